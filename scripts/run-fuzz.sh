@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (ASan + UBSan) and runs each one for the
+# given number of seconds on a scratch copy of its seed corpus.
+set -euo pipefail
+build=${1:-build-fuzz}
+seconds=${2:-60}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSCALORA_FUZZ=ON >/dev/null
+cmake --build "$build" -j "$(nproc)"
+status=0
+for target in "$build"/bin/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  seeds="fuzz/corpus/${name#fuzz_}"
+  work=$(mktemp -d)
+  [ -d "$seeds" ] && cp -r "$seeds/." "$work/"
+  echo "== $name for ${seconds}s"
+  if ! (cd "$work" && UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        "$OLDPWD/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 "$work" 2>&1 | tail -n 30); then
+    echo "!! $name found a problem (crash input kept in $work)"
+    status=1
+    continue
+  fi
+  rm -rf "$work"
+done
+exit $status

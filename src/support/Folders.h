@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace scalora {
+
+/// Folder of read-only run-time files (data/lang, docs/help, samples, skin), with a trailing '/':
+/// the running program's folder when it holds samples/, else <prefix>/share/scalora/.
+std::string ProgramFolder();
+
+/// Folder of the files the program writes (data/jobs.box, debug/, update files), trailing '/':
+/// $SCALORA_HOME, else $XDG_DATA_HOME/Scalora/, else ~/.local/share/Scalora/.
+std::string UserDataFolder();
+
+/// The user's cache folder for Scalora ($XDG_CACHE_HOME/Scalora/ or ~/.cache/Scalora/),
+/// created with mode 0700 when missing.
+std::string CacheFolder();
+
+/// The default output folder: $SCALORA_HOME/OutPut/ when SCALORA_HOME is set, else the
+/// user's pictures folder + Scalora/.
+std::string DefaultOutputFolder();
+
+/// The user's home folder with a trailing '/'.
+std::string HomeFolder();
+
+}  // namespace scalora

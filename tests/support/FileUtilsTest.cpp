@@ -1,0 +1,142 @@
+#include "support/FileUtils.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "common/TestUtil.h"
+#include "support/Errors.h"
+#include "support/Folders.h"
+#include "support/MessageSink.h"
+#include "support/Version.h"
+
+namespace scalora {
+namespace {
+
+using testing::TTempDir;
+
+TEST(ForceFolders, CreatesChainAndResolvesParentSegments) {
+  TTempDir dir;
+  EXPECT_TRUE(ForceFolders(dir / "out/a/../b"));
+  EXPECT_TRUE(FileExists(dir / "out/b"));
+  EXPECT_FALSE(FileExists(dir / "out/a"));
+  EXPECT_TRUE(ForceFolders(dir / "x//y/"));  // empty segments are harmless
+  EXPECT_TRUE(FileExists(dir / "x/y"));
+}
+
+TEST(ForceFolders, ReportsTheFailingPrefix) {
+  TTempDir dir;
+  testing::WriteFileText(dir / "file", "x");
+  try {
+    ForceFolders(dir / "file/sub/deeper");
+    FAIL() << "no error";
+  } catch (const EScaloraError& e) {
+    EXPECT_EQ(std::string(e.what()), "Can not create Folder " + (dir / "file/"));
+  }
+}
+
+TEST(EnsureFolder, CreatesOnlyTheLastLevel) {
+  TTempDir dir;
+  EXPECT_FALSE(EnsureFolder(dir / "new", false));
+  EXPECT_TRUE(EnsureFolder(dir / "new", true));
+  EXPECT_FALSE(EnsureFolder(dir / "a/b", true));
+}
+
+TEST(FindFiles, BreadthFirstWithExactExtensionFilter) {
+  TTempDir dir;
+  ForceFolders(dir / "sub/deep");
+  for (const char* name : {"x.jpg", "z.jpga", "B.JPG", "sub/y.png", "sub/w.jpg", "sub/deep/v.jpg", "noext"})
+    testing::WriteFileText(dir / name, "");
+  std::vector<std::string> all;
+  FindFiles(all, dir.Path(), "*.*", true);
+  EXPECT_EQ(all, (std::vector<std::string>{"B.JPG", "noext", "x.jpg", "z.jpga", "sub/w.jpg", "sub/y.png",
+                                           "sub/deep/v.jpg"}));
+  std::vector<std::string> jpgs;
+  FindFiles(jpgs, dir.Path(), "*.jpg", false);
+  EXPECT_EQ(jpgs, (std::vector<std::string>{"B.JPG", "x.jpg"}));
+  std::vector<std::string> missing;
+  FindFiles(missing, dir / "nothere", "*.*", true);
+  EXPECT_TRUE(missing.empty());
+}
+
+TEST(FindFiles, SurvivesSymbolicLinkLoops) {
+  TTempDir dir;
+  ForceFolders(dir / "a");
+  testing::WriteFileText(dir / "a/f.png", "");
+  ASSERT_EQ(symlink(dir.Path().c_str(), (dir / "a/loop").c_str()), 0);
+  std::vector<std::string> files;
+  FindFiles(files, dir.Path(), "*.png", true);
+  EXPECT_EQ(files, std::vector<std::string>{"a/f.png"});
+}
+
+TEST(PadLeft, TextAndNumberForms) {
+  EXPECT_EQ(PadLeft(0, '0', 4), "0000");
+  EXPECT_EQ(PadLeft(12, '0', 4), "0012");
+  EXPECT_EQ(PadLeft(12345, '0', 4), "12345");
+  EXPECT_EQ(PadLeft(7, '0', 2), "07");
+  EXPECT_EQ(PadLeft("123", '0', 2), "123");
+  EXPECT_EQ(PadLeft("ab", ' ', 4), "  ab");
+}
+
+TEST(ParseDigits, Table) {
+  struct Case {
+    const char* text;
+    int32_t value;
+  } cases[] = {{"8080", 8080},      {" 80a80", 8080}, {"-12", -12},          {"", 0},
+               {"-", 0},            {"x-1", 1},       {"2147483647", 2147483647}, {"2147483648", 0},
+               {"-2147483648", INT32_MIN}, {"1-2", 12}};
+  for (const Case& c : cases) EXPECT_EQ(ParseDigits(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(Version, WhatStringIsFoundInTheRunningProgram) {
+  EXPECT_EQ(FindWhatVersion("xx@(#)Scalora 1.2.3.4\0yy"), "1.2.3.4");
+  EXPECT_EQ(FindWhatVersion("@(#)Scalora \0@(#)Scalora 5.6.7.8"), "");
+  EXPECT_EQ(FindWhatVersion(std::string_view("@(#)Scalora \0@(#)Scalora 5.6.7.8", 33)), "5.6.7.8");
+  std::string text = VersionText();
+  ASSERT_EQ(text.rfind(" v", 0), 0u) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '.'), 3);
+  EXPECT_EQ(std::string(WhatString()), "@(#)Scalora" + text.substr(1).replace(0, 1, " "));
+}
+
+TEST(PathHelpers, SplitNames) {
+  EXPECT_EQ(ExtractFilePath("/a/b/c.JPG"), "/a/b/");
+  EXPECT_EQ(ExtractFileName("/a/b/c.JPG"), "c.JPG");
+  EXPECT_EQ(ExtractFileExt("/a/b.d/c.JPG"), ".JPG");
+  EXPECT_EQ(ExtractFileExt("/a/b.d/c"), "");
+  EXPECT_EQ(ExtractBaseName("/a/b/c.tar.gz"), "c.tar");
+  EXPECT_EQ(IncludeTrailingSlash(""), "");
+  EXPECT_EQ(IncludeTrailingSlash("/x"), "/x/");
+}
+
+TEST(Folders, FollowTheEnvironment) {
+  TTempDir dir;
+  setenv("SCALORA_HOME", (dir / "home").c_str(), 1);
+  EXPECT_EQ(UserDataFolder(), dir / "home/");
+  EXPECT_EQ(DefaultOutputFolder(), dir / "home/OutPut/");
+  setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+  EXPECT_EQ(CacheFolder(), dir / "cache/Scalora/");
+  struct stat st {};
+  ASSERT_EQ(stat((dir / "cache/Scalora").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  unsetenv("SCALORA_HOME");
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  EXPECT_EQ(UserDataFolder(), dir / "data/Scalora/");
+}
+
+class TCapturingSink : public IMessageSink {
+ public:
+  void ShowMessage(TMessageKind, const std::string& text) override { last = text; }
+  std::string last;
+};
+
+TEST(MessageSink, RoutesToTheInstalledSink) {
+  TCapturingSink sink;
+  SetMessageSink(&sink);
+  ShowMessage(TMessageKind::mkError, "hello");
+  SetMessageSink(nullptr);
+  EXPECT_EQ(sink.last, "hello");
+}
+
+}  // namespace
+}  // namespace scalora
