@@ -4,6 +4,7 @@
 set -euo pipefail
 build=${1:-build-fuzz}
 seconds=${2:-60}
+only=${3:-}   # optional: run only targets whose name contains this
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSCALORA_FUZZ=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
@@ -11,6 +12,7 @@ status=0
 for target in "$build"/bin/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
+  [ -n "$only" ] && [[ "$name" != *"$only"* ]] && continue
   seeds="fuzz/corpus/${name#fuzz_}"
   work=$(mktemp -d)
   [ -d "$seeds" ] && cp -r "$seeds/." "$work/"
