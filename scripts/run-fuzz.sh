@@ -16,6 +16,12 @@ for target in "$build"/bin/fuzz_*; do
   seeds="fuzz/corpus/${name#fuzz_}"
   work=$(mktemp -d)
   [ -d "$seeds" ] && cp -r "$seeds/." "$work/"
+  # fuzz/<name>.seeds lists folders of the shared corpus to seed from as well
+  if [ -f "fuzz/$name.seeds" ]; then
+    while read -r folder; do
+      [ -n "$folder" ] && [ -d "../shared/corpus/$folder" ] && cp "../shared/corpus/$folder"/* "$work/" 2>/dev/null || true
+    done < "fuzz/$name.seeds"
+  fi
   echo "== $name for ${seconds}s"
   if ! (cd "$work" && UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "$OLDPWD/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "imaging/Graphic.h"
+#include "imaging/codecs/Codecs.h"
+
+namespace scalora {
+
+/// A codec: one file format family.
+struct TCodec {
+  std::string CommonDescription;
+  TDecodeFunc Decode = nullptr;
+  TWriteFunc Write = nullptr;  // null: the format has no encoder
+};
+
+/// One registered extension (lower case, no dot) with its codec.
+struct TFormatEntry {
+  std::string Extension;
+  std::string OwnDescription;  // empty: the codec's CommonDescription applies
+  const TCodec* Codec = nullptr;
+  std::string Description() const;
+};
+
+/// An entry of the output format list: the text shown and the extension with its dot
+/// ("" for "As It Is").
+struct TOutputFormat {
+  std::string Text;
+  std::string Extension;
+};
+
+/// The registry in registration order; built on first use (call it once before threads start).
+const std::vector<TFormatEntry>& FormatRegistry();
+
+/// The codec for an extension (with or without dot) or a file name; nullptr when none.
+const TCodec* FindGraphicClass(const std::string& text);
+/// The codec's CommonDescription; empty for a codec that is not registered.
+std::string CodecDescription(const TCodec* codec);
+
+/// The output format list: AsItIsCaption first, then the writable entries.
+std::vector<TOutputFormat> OutputFormats(const std::string& asItIsCaption = "As It Is");
+/// The readable extensions, sorted without regard to case.
+std::vector<std::string> ReadableExtensions();
+
+/// Decodes Data with the codec registered for Extension. FileName, when given,
+/// lets decoders find side files. Message is "Unknown", "Unsupported file format"
+/// or the decoder's own text.
+bool LoadGraphicFromStream(std::span<const uint8_t> data, const std::string& extension, TGraphicPtr& graphic,
+                           std::string& message, const std::string& fileName = {});
+/// Reads FileName and decodes it by its extension ("File do not exist" when missing).
+bool LoadGraphicFromFile(const std::string& fileName, TGraphicPtr& graphic, std::string& message);
+/// Bitmap receives the graphic's pixels; false for none and for metafiles.
+bool GraphicToBitmap(const TGraphic* graphic, TBitmap& bitmap);
+/// LoadGraphicFromFile, then GraphicToBitmap.
+bool LoadWatermarkBitmap(const std::string& fileName, TBitmap& bitmap);
+
+/// The graphic to write for Extension; false with Message when nothing can be written.
+/// Throws for the metafile codec, which cannot take a bitmap.
+bool MakeOutputGraphic(const TBitmap& bitmap, TGraphicPtr& graphic, const std::string& extension,
+                       std::string& message);
+
+/// Draws Source centred onto Dest (offsets rounded half to even; negative offsets clip).
+void DrawCentered(const TBitmap& source, TBitmap& dest);
+
+}  // namespace scalora

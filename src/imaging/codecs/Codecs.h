@@ -1,0 +1,61 @@
+#pragma once
+
+// The decoders and encoders behind the format registry. Each decoder reads
+// the whole file from memory and gives a new graphic, or false with a message
+// a user can act on. Each writer encodes a bitmap into bytes.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "imaging/Graphic.h"
+
+namespace scalora {
+
+/// What a decoder gets: the file's bytes and, when known, its path (for side
+/// files such as a palette beside the image).
+struct TDecodeInput {
+  std::span<const uint8_t> Data;
+  std::string FileName;
+};
+
+using TDecodeFunc = bool (*)(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+using TWriteFunc = bool (*)(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
+
+// Readers.
+bool DecodeBmp(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodeIco(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodeMetafile(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodeJpeg(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodeTga(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodeTiff(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodeEps(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodePcx(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodeRla(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodeSgi(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodePsd(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodePnm(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodeAutodesk(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodePhotoCd(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodeGif(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodeCut(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodePsp(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodePng(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodeGed(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+
+// Writers (a null entry in the registry means the format cannot be written yet).
+bool WriteBmp(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
+bool WriteJpeg(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
+bool WriteTga(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
+bool WriteTiff(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
+bool WritePng(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
+bool WriteGif(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
+bool WritePpm(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
+bool WritePgm(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
+bool WritePbm(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
+bool WritePcx(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
+bool WriteSgi(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
+bool WritePsd(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
+
+}  // namespace scalora
