@@ -222,6 +222,12 @@ TEST(KeyTree, CopyFromAnotherBoxGivesTheSameIniText) {
 
   // Copying a key into itself or below itself is refused rather than looping.
   EXPECT_THROW(mark->OpenKey("Inner", false)->CopyFrom(source.OpenKey("Jobs", false)), EBoxError);
+  TKey* twin = source.OpenKey("Jobs\\0001", true);
+  twin->CopyFrom(source.OpenKey("Jobs\\0000", false));  // a sibling holds the name: ours is kept
+  EXPECT_EQ(twin->KeyName(), "0001");
+  EXPECT_TRUE(twin->ReadBool("Enabled"));
+  EXPECT_EQ(source.OpenKey("Jobs", false)->SubKeyCount(), 2);
+
   TKey* v = target.OpenKey("V", true);
   v->CopyValue(copy, "Opacity", -1);
   v->CopyValue(copy, "Missing", -1);
