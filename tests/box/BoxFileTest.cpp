@@ -274,6 +274,8 @@ TEST(BoxFile, HostileDataPartsRaiseClearErrors) {
       {"pair count past the block", Wrap4(RawPart(TBytes().I32(99999).I32(0).bytes, {})), "pair count 99999"},
       {"deep path", Wrap4(RawPart(deep, {})), "nested deeper than 512"},
       {"deep nested keys", v1Deep, "nested deeper than 512"},
+      {"twin children", TBytes().I32(1).U8(0).U8(0).Str("B").I32(0).I32(2).Str("k").I32(0).I32(0).Str("K").I32(0).I32(0).bytes,
+       "holds two children named \"K\""},
       {"value size", TBytes().I32(1).U8(0).U8(0).Str("B").I32(1).Str("v").I32(1 << 30).I32(1).bytes, "claims"},
       {"truncated header", TBytes().I32(4).I32(91).U8(0).bytes, "the data ends early"},
       {"huge RawSize", bomb, "is far too large"},

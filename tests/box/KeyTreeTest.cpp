@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include <sstream>
+
+#include "box/BoxTestUtil.h"
 #include "box/clRezizaz.h"
 #include "common/TestUtil.h"
 
@@ -233,6 +236,19 @@ TEST(KeyTree, CopyFromAnotherBoxGivesTheSameIniText) {
   v->CopyValue(copy, "Missing", -1);
   EXPECT_EQ(v->ReadInteger("Opacity"), 80);
   EXPECT_EQ(v->ValueCount(false), 1);
+}
+
+TEST(KeyTree, AKeyReadsTheNestedLayoutIntoItself) {
+  TRezizaz box;
+  TKey* key = box.OpenKey("Imported", true);
+  key->WriteInteger("Old", 1);
+  std::vector<uint8_t> bytes = testing::NestedKey("A", 5, "Sub", testing::NestedKey("B", 6));
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(key->LoadFromStream(in));
+  EXPECT_FALSE(key->ValueExists("Old"));
+  EXPECT_EQ(key->ReadInteger("A"), 5);
+  EXPECT_EQ(box.OpenKey("Imported\\Sub", false)->ReadInteger("B"), 6);
+  EXPECT_FALSE(key->LoadFromFile("/nonexistent/file"));
 }
 
 TEST(KeyTree, IniTextOfANewBoxAndItsFile) {
