@@ -101,7 +101,9 @@ void TqlmDadoDarudo::RestartAndInstall() {
   QCoreApplication* application = QCoreApplication::instance();
   if (!application) return;
   // A widget application closes its windows by their normal path; a plain core application just quits.
-  if (!QMetaObject::invokeMethod(application, "closeAllWindows", Qt::QueuedConnection))
+  if (application->inherits("QApplication"))
+    QMetaObject::invokeMethod(application, "closeAllWindows", Qt::QueuedConnection);
+  else
     QMetaObject::invokeMethod(application, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
