@@ -18,6 +18,7 @@ TEST(TIniText, ReadsValuesLiterally) {
       "quoted=\"kept\" \\n too\r\n"
       "no equals sign here\r\n"
       "empty=\r\n"
+      "stray=x\r\r\n"
       "newversion=3.0.0.0\r\n"
       "[update]\nlocalversion=second section is never read\n");
   const struct {
@@ -28,6 +29,7 @@ TEST(TIniText, ReadsValuesLiterally) {
       {"UPDATEURL", "https://example.org/a?b=c;d"},
       {"quoted", "\"kept\" \\n too"},
       {"empty", ""},
+      {"stray", "x"},
       {"localversion", "(missing)"},
       {"top", "(missing)"},
   };
