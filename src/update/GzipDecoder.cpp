@@ -84,10 +84,11 @@ class TInflater {
   }
 
  private:
+  // A whole member always has its 8-byte trailer after the body, so running out
+  // of input before the end of the body means the stream is cut short.
   bool InflateBody(std::istream& in, std::ostream& out, std::string& error) {
-    bool pendingOutput = false;  // a full output buffer may leave more output inside zlib
     for (;;) {
-      if (stream_.avail_in == 0 && !pendingOutput) {
+      if (stream_.avail_in == 0) {
         in.read(reinterpret_cast<char*>(input_.data()), static_cast<std::streamsize>(input_.size()));
         if (in.gcount() <= 0) return Fail(error, Z_BUF_ERROR, kTruncated);
         stream_.next_in = input_.data();
@@ -96,10 +97,6 @@ class TInflater {
       stream_.next_out = output_.data();
       stream_.avail_out = static_cast<uInt>(output_.size());
       int rc = inflate(&stream_, Z_NO_FLUSH);
-      if (rc == Z_BUF_ERROR && stream_.avail_in == 0) {
-        pendingOutput = false;
-        continue;
-      }
       if (rc == Z_NEED_DICT) rc = Z_DATA_ERROR;
       if (rc != Z_OK && rc != Z_STREAM_END) return Fail(error, rc, stream_.msg);
       const size_t produced = output_.size() - stream_.avail_out;
@@ -111,7 +108,6 @@ class TInflater {
         return false;
       }
       if (rc == Z_STREAM_END) return true;
-      pendingOutput = stream_.avail_out == 0;
     }
   }
 

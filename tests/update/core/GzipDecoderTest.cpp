@@ -64,7 +64,7 @@ TEST(GunzipStream, SkipsEveryOptionalHeaderField) {
 }
 
 TEST(GunzipStream, DecodesAcrossManyChunks) {
-  // Zeros shrink about a thousand times: the output buffer fills many times per input chunk.
+  // Zeros shrink about a thousand times: one input chunk fills the output buffer many times.
   for (const std::string& data : {std::string(3 << 20, '\0'), Mixed(200000), std::string()}) {
     std::string decoded, error;
     ASSERT_TRUE(Gunzip(MakeGzip(data, 0), decoded, error)) << error;
