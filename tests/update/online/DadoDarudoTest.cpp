@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "EventLoop.h"
 #include "LoopbackServer.h"
 #include "UpdateTestUtil.h"
@@ -74,9 +72,9 @@ class DadoDarudoTest : public ::testing::Test {
 TEST_F(DadoDarudoTest, CheckAndDownloadLeaveASignedInstallerReadyToRun) {
   auto checker = NewChecker(setup_);
   const std::string scratch = checker->ScratchFile();
-  EXPECT_TRUE(std::regex_match(scratch, std::regex(std::regex_replace(CacheFolder(), std::regex("[.+]"), "\\$&") +
-                                                   "[0-9A-F]{8}\\.inf")))
-      << scratch;
+  const std::string name = scratch.substr(CacheFolder().size());
+  EXPECT_EQ(scratch.rfind(CacheFolder(), 0), 0u) << scratch;
+  EXPECT_TRUE(name.size() == 12 && name.find_first_not_of("0123456789ABCDEF") == 8 && name.ends_with(".inf")) << name;
 
   const TCheckResult check = Check(*checker, "/gzip/update.inf?fields=name");
   EXPECT_TRUE(check.NewVersion);
