@@ -1,0 +1,20 @@
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace scalora {
+
+/// Decodes one gzip member (RFC 1952) from In into Out: the header and the optional
+/// extra field, name, comment and header check its flags announce are skipped, the
+/// deflate body is inflated 32 KB at a time and the CRC-32 and size trailer checked.
+/// On failure gives false and Error: "zLib decompression error <code>: <text>" for
+/// bad data, the system's text when Out cannot be written.
+bool GunzipStream(std::istream& in, std::ostream& out, std::string& error);
+
+/// GunzipStream from file Source into file Dest; Dest is replaced only once the
+/// whole stream has decoded, through a sibling file renamed over it.
+bool GunzipFile(const std::string& source, const std::string& dest, std::string& error);
+
+}  // namespace scalora

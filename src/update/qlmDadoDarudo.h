@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "update/PendingUpdate.h"
+#include "update/qlmAsyncURL.h"
+
+namespace scalora {
+
+/// Decides whether a newer build exists, downloads its installer and keeps the
+/// pending-install marker. Lives on the main thread; every handler runs there.
+class TqlmDadoDarudo {
+ public:
+  using TCheckDoneEvent = std::function<void(TqlmDadoDarudo& sender, bool newVersion, const std::string& updateUrl)>;
+  using TDownloadDoneEvent = std::function<void(TqlmDadoDarudo& sender, bool success)>;
+
+  /// Fixes ScratchFile in the user cache folder; starts nothing.
+  explicit TqlmDadoDarudo(TUpdateSetup setup = DefaultUpdateSetup());
+  /// Stops and waits for both transfers, then removes ScratchFile.
+  ~TqlmDadoDarudo();
+  TqlmDadoDarudo(const TqlmDadoDarudo&) = delete;
+  TqlmDadoDarudo& operator=(const TqlmDadoDarudo&) = delete;
+
+  /// These apply to transfers started afterwards.
+  void SetProxy(const TProxyData& proxy) { proxy_ = proxy; }
+  void SetOnProgress(TAsyncUrl::TProgressEvent handler) { onProgress_ = std::move(handler); }
+  void SetOnError(TAsyncUrl::TErrorEvent handler) { onError_ = std::move(handler); }
+
+  /// Fetches the control file at Url and reports through Handler; returns at once.
+  void CheckForUpdate(const std::string& url, TCheckDoneEvent handler);
+  /// Fetches the installer at Url, checks it against the signature the last check
+  /// read and reports through Handler; returns at once.
+  void DownloadUpdate(const std::string& url, TDownloadDoneEvent handler);
+  /// Asks for the installer to run when the program ends and asks the program to close.
+  static void RestartAndInstall();
+
+  const std::string& ScratchFile() const { return scratchFile_; }
+  const TProxyData& Proxy() const { return proxy_; }
+
+ private:
+  std::unique_ptr<TAsyncUrl> NewFetch(const std::string& url, const std::string& file, TAsyncUrl::TDoneEvent done);
+  void CheckDone(bool success);
+  void DownloadDone(TAsyncUrl& sender, bool success);
+  bool AcceptInstaller(TAsyncUrl& sender);
+
+  TUpdateSetup setup_;
+  TCheckDoneEvent onCheckDone_;
+  TProxyData proxy_;
+  TAsyncUrl::TProgressEvent onProgress_;
+  TAsyncUrl::TErrorEvent onError_;
+  std::unique_ptr<TAsyncUrl> downloadFetch_;
+  std::unique_ptr<TAsyncUrl> checkFetch_;
+  std::string scratchFile_;
+  TDownloadDoneEvent onDownloadDone_;
+  std::string signature_;  // of the installer the last check offered
+};
+
+}  // namespace scalora

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+#include "common/TestUtil.h"
+
+namespace scalora::testing {
+
+/// tests/update/loopback_server.py on free 127.0.0.1 ports, serving the files of
+/// its own scratch folder; stopped when destroyed.
+class TLoopbackServer {
+ public:
+  TLoopbackServer();
+  ~TLoopbackServer();
+  TLoopbackServer(const TLoopbackServer&) = delete;
+  TLoopbackServer& operator=(const TLoopbackServer&) = delete;
+
+  /// Where the served files go ("/files/NAME", "/gzip/NAME").
+  const TTempDir& Root() const { return root_; }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  /// The same paths over TLS, with a certificate nobody vouches for.
+  std::string TlsUrl(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(tlsPort_) + path; }
+  int ProxyPort() const { return proxyPort_; }
+  /// One line per request that passed through the proxy.
+  std::string ProxyLog() const;
+
+ private:
+  TTempDir root_;
+  TTempDir logDir_;
+  pid_t pid_ = 0;
+  int port_ = 0;
+  int proxyPort_ = 0;
+  int tlsPort_ = 0;
+};
+
+}  // namespace scalora::testing
