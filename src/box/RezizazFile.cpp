@@ -154,7 +154,6 @@ bool TBoxIO::AskPassword(TRezizaz& box, const std::string& digest, bool once) {
 void TBoxIO::ReadNestedKey(TKey& key, TRezizaz& box, TByteReader& in, bool root, int depth, size_t base) {
   CheckDepth(depth);
   if (box.OnProgress) box.OnProgress(static_cast<int32_t>(base + in.Position()), box.streamSize_);
-  key.TKey::Clear();
   if (root) box.boxName_ = in.ReadString();
   int32_t count = in.ReadCount(12, "value count");
   std::vector<TIDSortedList::TPair> pairs;
@@ -174,9 +173,10 @@ void TBoxIO::ReadNestedKey(TKey& key, TRezizaz& box, TByteReader& in, bool root,
   int32_t children = in.ReadCount(12, "key count");
   for (int32_t i = 0; i < children; ++i) {
     std::string name = in.ReadString();
-    auto it = key.children_.find(name);
-    TKey* child = it != key.children_.end() ? it->second.get() : key.AddChild(name);
-    ReadNestedKey(*child, box, in, false, depth + 1, base);
+    // The writers of these versions kept child names unique (without regard to case).
+    if (key.children_.count(name))
+      ThrowReadError("the key \"" + key.KeyName() + "\" holds two children named \"" + name + "\"");
+    ReadNestedKey(*key.AddChild(name), box, in, false, depth + 1, base);
   }
 }
 
@@ -323,6 +323,7 @@ void TBoxIO::CheckReferences(TRezizaz& box) {
 bool TKey::LoadFromStream(std::istream& stream) {
   std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
   TByteReader in(bytes.data(), bytes.size());
+  TKey::Clear();
   TBoxIO::ReadNestedKey(*this, *Box(), in, false, 0, 0);
   return true;
 }

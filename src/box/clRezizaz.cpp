@@ -173,15 +173,19 @@ void TKey::RenameKey(const std::string& newName) {
       name_ = newName;
     return;
   }
+  if (NameTakenBySibling(newName)) throw EBoxError("A key named \"" + newName + "\" already exists");
   auto& siblings = parent_->children_;
-  auto other = siblings.find(newName);
-  if (other != siblings.end() && other->second.get() != this)
-    throw EBoxError("A key named \"" + newName + "\" already exists");
   auto node = siblings.extract(name_);
   node.key() = newName;
   name_ = newName;
   siblings.insert(std::move(node));
   parent_->orderValid_ = false;
+}
+
+bool TKey::NameTakenBySibling(const std::string& name) const {
+  if (!parent_) return false;
+  auto other = parent_->children_.find(name);
+  return other != parent_->children_.end() && other->second.get() != this;
 }
 
 TRezizaz* TKey::Box() { return const_cast<TRezizaz*>(std::as_const(*this).Box()); }
@@ -375,7 +379,8 @@ void TKey::CopyValue(const TKey* source, const std::string& name, int32_t index)
 void TKey::CopyFrom(const TKey* source) {
   if (!source || source == this) return;
   if (IsInside(source)) throw EBoxError("TKey.CopyFrom : the source key contains the destination key");
-  RenameKey(source->KeyName());
+  // Copying a key next to its source keeps our own name: two siblings cannot share one.
+  if (!NameTakenBySibling(source->KeyName())) RenameKey(source->KeyName());
   for (int32_t i = 0; i < source->values_.Count(); ++i) CopyValue(source, source->ValueNames(i), i);
   // A snapshot: copying may add children to a key that is also being read.
   std::vector<TKey*> children = source->OrderedChildren();

@@ -111,6 +111,7 @@ class TKey {
   /// into this key under Name, replacing a value of that name.
   void CopyValue(const TKey* source, const std::string& name, int32_t index);
   /// Deep copy of Source (name, values, children) into this key; Source may live in another box.
+  /// The name is kept when a sibling already has Source's name.
   void CopyFrom(const TKey* source);
 
   /// Removes every child and value of this key.
@@ -146,6 +147,7 @@ class TKey {
   std::vector<uint8_t> SlotBytes(int32_t slot) const;
   const std::vector<TKey*>& OrderedChildren() const;
   bool IsInside(const TKey* key) const;
+  bool NameTakenBySibling(const std::string& name) const;
 
   TIDSortedList values_;
   std::map<std::string, std::unique_ptr<TKey>, TNoCaseLess> children_;
