@@ -151,7 +151,7 @@ void AddCommandLineTask(const TBatchOptions& o, TResizeTasks& tasks) {
   job.UseSuffix = !o.Suffix.empty();
   if (o.Watermark.empty()) return;
   TqlmWaterMarkDrawer defaults;
-  defaults.SaveToKey(*job.WaterMarkData);
+  defaults.SaveToKey(job.WaterMarkData.get());
   job.WaterMarkData->WriteWideString("WaterMarkFileName", Utf8ToUtf16(o.Watermark));
   job.UseWaterMark = true;
 }

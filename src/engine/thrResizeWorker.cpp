@@ -126,7 +126,7 @@ void TResizeWorker::ApplyWaterMark(TJob& task, TBitmap& bitmap, const std::strin
   {
     std::lock_guard guard(task.Lock);
     markFile = Utf16ToUtf8(task.WaterMarkData->ReadWideString("WaterMarkFileName"));
-    drawer.LoadFromKey(*task.WaterMarkData);
+    drawer.LoadFromKey(task.WaterMarkData.get());
     SaveSideFile(task);
     if (!task.WaterMarkBitmap) task.WaterMarkBitmap = std::make_unique<TBitmap>();
     if (task.WaterMarkBitmapFile != markFile) {

@@ -29,7 +29,7 @@ TEST(BatchOptions, ParsesACommandLineTask) {
   TBatchOptions o;
   std::string error;
   ASSERT_TRUE(ParseBatchOptions({"--size=640x480", "--filter", "mitchell", "--format", "PNG", "--suffix", "_s",
-                                 "-o", "out", "-r", "-j", "3", "--buffer", "8", "--no-overwrite", "-q", "a.jpg",
+                                 "--watermark", "logo.gif", "-o", "out", "-r", "-j", "3", "--buffer", "8", "--no-overwrite", "-q", "a.jpg",
                                  "--", "-odd.jpg"},
                                 o, error))
       << error;
@@ -50,6 +50,8 @@ TEST(BatchOptions, ParsesACommandLineTask) {
   EXPECT_EQ(tasks.Items(0).Extension, ".png");
   EXPECT_TRUE(tasks.Items(0).UseSuffix);
   EXPECT_FALSE(tasks.Items(0).UsePrefix);
+  EXPECT_TRUE(tasks.Items(0).UseWaterMark);
+  EXPECT_EQ(tasks.Items(0).WaterMarkData->ReadWideString("WaterMarkFileName"), u"logo.gif");
 }
 
 TEST(BatchOptions, BadUsage) {

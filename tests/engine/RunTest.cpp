@@ -176,6 +176,26 @@ TEST(Run, UnreadableWatermarkIsReportedOnceAndOutputsAreStillWritten) {
   EXPECT_TRUE(FileExists(UserDataFolder() + "debug/_._Marked.box")) << "the side file stays inside debug/";
 }
 
+TEST(Run, WatermarkIsStampedAndItsSettingsKeptOnce) {
+  TTempDir dir;
+  auto files = MakeImages(dir, 2);
+  testing::WriteTestImage(dir / "logo.bmp", 10, 10);
+  TResizer run(files, dir / "out", 2, 50 * 1048576LL, true);
+  AddWidthTask(run, 40, "_plain", ".bmp");
+  TJob& marked = AddWidthTask(run, 40, "_marked", ".bmp");
+  marked.Caption = "Stamped";
+  marked.UseWaterMark = true;
+  marked.WaterMarkData->WriteWideString("WaterMarkFileName", Utf8ToUtf16(dir / "logo.bmp"));
+  std::filesystem::create_directory(dir / "out");
+  RunToEnd(run);
+  EXPECT_TRUE(Entries(run).empty()) << Entries(run)[0];
+  for (const char* base : {"img0", "img1"})
+    EXPECT_NE(testing::ReadFileBytes(dir / ("out/" + std::string(base) + "_plain.bmp")),
+              testing::ReadFileBytes(dir / ("out/" + std::string(base) + "_marked.bmp")))
+        << base;
+  EXPECT_TRUE(FileExists(UserDataFolder() + "debug/Stamped.box"));
+}
+
 TEST(Run, UndecodedBytesStayWithinTheLimitPlusOneFile) {
   TTempDir dir;
   std::vector<std::string> files;
