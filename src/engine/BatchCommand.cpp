@@ -30,7 +30,8 @@ const std::map<std::string, TStretchFilter> kFilters = {
 };
 
 bool ParseNumber(const std::string& text, long min, long max, long& value) {
-  if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), ::isdigit)) return false;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), digit)) return false;
   value = std::stol(text);
   return value >= min && value <= max;
 }

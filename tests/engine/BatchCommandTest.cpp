@@ -13,6 +13,7 @@
 #include "box/clRezizaz.h"
 #include "common/TestUtil.h"
 #include "engine/BatchCommand.h"
+#include "engine/clResizer.h"
 #include "engine/clResizeTasks.h"
 #include "support/FileUtils.h"
 
@@ -109,6 +110,12 @@ TEST(BatchOptions, FoldersExpandToSortedPictures) {
   EXPECT_EQ(ExpandBatchPaths({dir / "pics", dir / "one.jpg"}, false),
             (std::vector<std::string>{dir / "pics/A.png", dir / "pics/b.JPG", dir / "one.jpg"}));
   EXPECT_EQ(ExpandBatchPaths({dir / "pics"}, true).size(), 3u);
+}
+
+TEST(BatchProgress, LineShowsCountsTimeAndBuffer) {
+  TResizer run({"a.jpg", "b.jpg"}, "", 1, 1048576, true);
+  run.Tasks.Add();
+  EXPECT_EQ(BatchProgressLine(run, 61.5), "0/2 files  0%  01:01:050  buffer 0% (0.00 KB)");
 }
 
 TEST(BatchCommand, UsageErrorsExitWithTwo) {
