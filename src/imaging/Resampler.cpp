@@ -185,7 +185,7 @@ TAxisTable PackTable(const std::vector<TRawEntry>& axis, int extent) {
       total += e.weights[k];
       magnitude += std::abs(int64_t(e.weights[k]));
     }
-    // Never reached by the seven kernels: their tables stay below 2^13 / 255.
+    // Never reached by the seven kernels: their weights sum to at most about 500 in magnitude.
     if (magnitude * 255 >= kExactLimit) throw std::overflow_error("Filter weights too large");
     for (size_t k = begin; k < end; k += 2) {
       const int16_t w0 = int16_t(e.weights[k]), w1 = k + 1 < end ? int16_t(e.weights[k + 1]) : 0;
