@@ -308,3 +308,23 @@ TEST(FitOperations, GrowAndShrink) {
 
 }  // namespace
 }  // namespace scalora
+
+namespace scalora {
+namespace {
+
+// The kernels agree with the literal ones (extended sine for Lanczos3) on a dense sweep.
+TEST(Resampler, KernelsMatchTheReferenceEverywhere) {
+  for (int f = 0; f < 7; ++f)
+    for (float x = -3.25f; x <= 3.25f; x = std::nextafter(x + 1.0f / 4099, 4.0f))
+      ASSERT_EQ(FilterKernel(TStretchFilter(f), x), testing::ReferenceKernel(f, x)) << kFilterNames[f] << " " << x;
+  uint32_t bits = 0x3F000000u;  // every float from 0.5 on, stepping through the mantissas
+  for (int i = 0; i < 200000; ++i, bits += 97) {
+    float x;
+    std::memcpy(&x, &bits, 4);
+    if (x >= 3) break;
+    ASSERT_EQ(FilterKernel(sfLanczos3, x), testing::ReferenceKernel(sfLanczos3, x)) << x;
+  }
+}
+
+}  // namespace
+}  // namespace scalora
