@@ -26,7 +26,6 @@ std::unique_ptr<TContainerItem> TContainer::Pop() {
   if (tail_ == item) tail_ = nullptr;
   item->Next = nullptr;
   count_.fetch_sub(1);
-  ItemPopped(*item);
   return std::unique_ptr<TContainerItem>(item);
 }
 
@@ -40,7 +39,6 @@ void TContainer::Clear() {
   head_.store(nullptr);
   tail_ = nullptr;
   count_.store(0);
-  Cleared();
 }
 
 }  // namespace scalora

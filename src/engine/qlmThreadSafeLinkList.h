@@ -20,7 +20,7 @@ class TContainerItem {
 };
 
 /// A first-in first-out queue that owns its items while they are in it. The
-/// hooks run with the queue's lock held and must not take another lock.
+/// hook runs with the queue's lock held and must not take another lock.
 class TContainer {
  public:
   TContainer() = default;
@@ -36,9 +36,8 @@ class TContainer {
   int32_t Count() const { return count_.load(); }
 
  protected:
+  /// Called after Item was linked in.
   virtual void ItemAdded(TContainerItem& item) { (void)item; }
-  virtual void ItemPopped(TContainerItem& item) { (void)item; }
-  virtual void Cleared() {}
 
  private:
   std::mutex queueLock_;
