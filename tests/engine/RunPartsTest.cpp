@@ -22,14 +22,14 @@ namespace {
 using testing::TTempDir;
 
 struct TCountedItem : TContainerItem {
-  TCountedItem(int value, int& alive) : Value(value), Alive(alive) { ++Alive; }
+  TCountedItem(int value, std::atomic<int>& alive) : Value(value), Alive(alive) { ++Alive; }
   ~TCountedItem() override { --Alive; }
   int Value;
-  int& Alive;
+  std::atomic<int>& Alive;
 };
 
 TEST(Container, IsFirstInFirstOutAndFreesWhatItHolds) {
-  int alive = 0;
+  std::atomic<int> alive{0};
   {
     TContainer queue;
     for (int i = 1; i <= 3; ++i) queue.Push(std::make_unique<TCountedItem>(i, alive));
@@ -52,7 +52,7 @@ TEST(Container, IsFirstInFirstOutAndFreesWhatItHolds) {
 }
 
 TEST(Container, ManyProducersAndConsumersLoseNothing) {
-  int alive = 0;
+  std::atomic<int> alive{0};
   TContainer queue;
   std::atomic<int> sum{0};
   std::atomic<int> popped{0};
