@@ -192,22 +192,31 @@ uint8_t TBitmap::NearestPaletteIndex(uint32_t bgra) const {
   return static_cast<uint8_t>(best);
 }
 
-void TBitmap::SetPixel(int x, int y, uint32_t bgra) {
+void TBitmap::PutPaletteIndex(int x, int y, uint8_t index) {
   uint8_t* row = ScanLine(y);
-  uint32_t b = bgra & 0xFF, g = (bgra >> 8) & 0xFF, r = (bgra >> 16) & 0xFF;
   switch (format_) {
     case pf1bit: {
-      uint8_t mask = uint8_t(0x80u >> (x & 7));
-      if (NearestPaletteIndex(bgra)) row[x >> 3] |= mask; else row[x >> 3] &= uint8_t(~mask);
+      const uint8_t mask = uint8_t(0x80u >> (x & 7));
+      row[x >> 3] = index ? uint8_t(row[x >> 3] | mask) : uint8_t(row[x >> 3] & ~mask);
       return;
     }
     case pf4bit: {
-      uint8_t index = NearestPaletteIndex(bgra);
       uint8_t& byte = row[x >> 1];
       byte = (x & 1) ? uint8_t((byte & 0xF0) | index) : uint8_t((byte & 0x0F) | (index << 4));
       return;
     }
-    case pf8bit: row[x] = NearestPaletteIndex(bgra); return;
+    default: row[x] = index; return;
+  }
+}
+
+void TBitmap::SetPixel(int x, int y, uint32_t bgra) {
+  if (IsPaletteFormat(format_)) {
+    PutPaletteIndex(x, y, NearestPaletteIndex(bgra));
+    return;
+  }
+  uint8_t* row = ScanLine(y);
+  uint32_t b = bgra & 0xFF, g = (bgra >> 8) & 0xFF, r = (bgra >> 16) & 0xFF;
+  switch (format_) {
     case pf15bit: {
       uint32_t w = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
       row[2 * x] = uint8_t(w);
@@ -275,6 +284,23 @@ void TBitmap::Draw(const TBitmap& source, int x, int y) {
   if (Is32BitLayout(source.PixelFormat()) && format_ == pf24bit) {
     for (int ty = y0; ty < y1; ++ty)
       Row32To24(ScanLine(ty) + size_t(x0) * 3, source.ScanLine(ty - y) + size_t(x0 - x) * 4, x1 - x0);
+    return;
+  }
+  if (IsPaletteFormat(format_)) {
+    // Pictures repeat colours; a small direct-mapped memo saves most palette searches.
+    std::vector<uint32_t> keys(4096, 0);
+    std::vector<uint8_t> indices(4096, 0);
+    for (int ty = y0; ty < y1; ++ty)
+      for (int tx = x0; tx < x1; ++tx) {
+        const uint32_t pixel = source.GetPixel(tx - x, ty - y);
+        const uint32_t key = (pixel & 0xFFFFFFu) | 0x1000000u;
+        const size_t slot = (key * 2654435761u) >> 20;
+        if (keys[slot] != key) {
+          keys[slot] = key;
+          indices[slot] = NearestPaletteIndex(pixel);
+        }
+        PutPaletteIndex(tx, ty, indices[slot]);
+      }
     return;
   }
   for (int ty = y0; ty < y1; ++ty)

@@ -113,6 +113,7 @@ class TBitmap {
  private:
   void Allocate(int width, int height, TPixelFormat format);
   uint8_t NearestPaletteIndex(uint32_t bgra) const;
+  void PutPaletteIndex(int x, int y, uint8_t index);
 
   int width_ = 0;
   int height_ = 0;

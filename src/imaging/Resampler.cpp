@@ -275,7 +275,8 @@ void LoadPaddedRow(const TBitmap& src, int y, bool is24, const TAxisTable& t, ui
 }
 
 // Row Y of Source with neighbours interleaved for the pairwise multiply-add.
-void LoadLineCache(const TBitmap& src, int y, bool is24, const TAxisTable& t) {
+// (This and the two passes stay out of line so that profiles show them apart.)
+[[gnu::noinline]] void LoadLineCache(const TBitmap& src, int y, bool is24, const TAxisTable& t) {
   const size_t count = size_t(t.maxIndex - t.minIndex);
   std::vector<uint32_t>& row = tLineCache.row;
   row.resize(count + 4);
@@ -295,7 +296,7 @@ void LoadLineCache(const TBitmap& src, int y, bool is24, const TAxisTable& t) {
   }
 }
 
-void HorizontalPass(const TBitmap& src, TBitmap& work, const TAxisTable& t, bool opaque) {
+[[gnu::noinline]] void HorizontalPass(const TBitmap& src, TBitmap& work, const TAxisTable& t, bool opaque) {
   const int dstWidth = work.Width();
   const bool is24 = src.PixelFormat() == pf24bit;
   for (int y = 0; y < src.Height(); ++y) {
@@ -340,7 +341,7 @@ inline void WeighColumns(const std::vector<const uint8_t*>& rows, const TLanes* 
   }
 }
 
-void VerticalPass(const TBitmap& work, TBitmap& dst, const TAxisTable& t, bool opaque) {
+[[gnu::noinline]] void VerticalPass(const TBitmap& work, TBitmap& dst, const TAxisTable& t, bool opaque) {
   const int width = dst.Width(), extent = work.Height();
   std::vector<const uint8_t*>& rows = tLineCache.rows;
   const auto load16 = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "imaging/Bitmap.h"
 
 namespace scalora {
@@ -63,6 +65,24 @@ TEST(Bitmap, ConversionDetails) {
   narrow.SetPixel(0, 0, 0xFFFFFFFF);
   narrow.SetPixelFormat(pf32bit);
   EXPECT_EQ(narrow.GetPixel(0, 0), 0xFFFFFFFFu);
+}
+
+// Whole-bitmap conversion onto a palette picks the nearest entry for every pixel.
+TEST(Bitmap, PaletteConversionMatchesPixelByPixel) {
+  std::mt19937 rng(9);
+  TBitmap source(64, 48, pf24bit);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) source.SetPixel(x, y, rng() & (rng() % 2 ? 0xFFFFFFu : 0xC0C0C0u));
+  for (TPixelFormat format : {pf1bit, pf4bit, pf8bit}) {
+    TBitmap converted = source;
+    converted.SetPixelFormat(format);
+    TBitmap one(64, 48, format);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) {
+        one.SetPixel(x, y, source.GetPixel(x, y));
+        ASSERT_EQ(converted.GetPixel(x, y), one.GetPixel(x, y)) << int(format) << " " << x << "," << y;
+      }
+  }
 }
 
 TEST(Bitmap, CopiesAreIndependent) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "ReferenceResampler.h"
 #include "imaging/RasterGraphic.h"
@@ -306,12 +307,6 @@ TEST(FitOperations, GrowAndShrink) {
   }
 }
 
-}  // namespace
-}  // namespace scalora
-
-namespace scalora {
-namespace {
-
 // The kernels agree with the literal ones (extended sine for Lanczos3) on a dense sweep.
 TEST(Resampler, KernelsMatchTheReferenceEverywhere) {
   for (int f = 0; f < 7; ++f)
@@ -324,6 +319,36 @@ TEST(Resampler, KernelsMatchTheReferenceEverywhere) {
     if (x >= 3) break;
     ASSERT_EQ(FilterKernel(sfLanczos3, x), testing::ReferenceKernel(sfLanczos3, x)) << x;
   }
+}
+
+// Each thread has its own line cache: concurrent resizes give the single-thread results.
+TEST(Resampler, ThreadsResizeConcurrently) {
+  struct Job {
+    TBitmap source;
+    int width, height;
+    TStretchFilter filter;
+    TBitmap expected;
+  };
+  std::mt19937 rng(8);
+  std::vector<Job> jobs;
+  for (int i = 0; i < 8; ++i) {
+    Job job{RandomBitmap(rng, 40 + 13 * i, 30 + 7 * i, pf24bit, false), 17 + 9 * i, 60 - 3 * i,
+            TStretchFilter(i % 7), {}};
+    job.expected = Resized(job.source, job.width, job.height, job.filter);
+    jobs.push_back(std::move(job));
+  }
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(4, 0);
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round)
+        for (size_t j = 0; j < jobs.size(); ++j) {
+          const Job& job = jobs[(j + size_t(t)) % jobs.size()];
+          mismatches[size_t(t)] += !SamePixels(Resized(job.source, job.width, job.height, job.filter), job.expected);
+        }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 }  // namespace
