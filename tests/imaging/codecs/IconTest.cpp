@@ -109,5 +109,26 @@ TEST(Icons, MakeIconCentresOnTheBackgroundColour) {
   EXPECT_FALSE(MakeIcon(small, 0, 4, graphic, false, false, pf24bit, 0));
 }
 
+// Rows of a square icon that the fitted picture covers (the rest is the masked background).
+std::vector<bool> CoveredRows(const TIconGraphic& icon) {
+  std::vector<bool> rows;
+  for (int y = 0; y < icon.Height(); ++y) rows.push_back(!icon.Masked(icon.Width() / 2, y));
+  return rows;
+}
+
+TEST(Icons, MakeIconShrinksOrGrowsThePictureToFit) {
+  TGraphicPtr graphic;
+  TBitmap wide(20, 10, pf24bit);
+  wide.Fill(kInk);
+  ASSERT_TRUE(MakeIcon(wide, 10, 10, graphic, false, true, pf24bit, 0x808080));
+  EXPECT_EQ(CoveredRows(static_cast<const TIconGraphic&>(*graphic)),
+            (std::vector<bool>{false, false, true, true, true, true, true, false, false, false}));
+  TBitmap tiny(2, 1, pf24bit);
+  tiny.Fill(kInk);
+  ASSERT_TRUE(MakeIcon(tiny, 8, 8, graphic, true, false, pf24bit, 0x808080));
+  EXPECT_EQ(CoveredRows(static_cast<const TIconGraphic&>(*graphic)),
+            (std::vector<bool>{false, false, true, true, true, true, false, false}));
+}
+
 }  // namespace
 }  // namespace scalora::testing

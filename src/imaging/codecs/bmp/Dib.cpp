@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "imaging/ImageLimits.h"
 #include "imaging/codecs/common/ByteReader.h"
 #include "imaging/codecs/common/CodecUtil.h"
 
@@ -11,11 +12,6 @@ namespace scalora {
 namespace {
 
 const char kTruncated[] = "The bitmap data is truncated";
-
-bool Fail(std::string& message, const std::string& text) {
-  message = text;
-  return false;
-}
 
 bool ValidBitCount(int bits) {
   return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
@@ -219,16 +215,19 @@ bool DecodeDibPixels(std::span<const uint8_t> pixels, const TDibHeader& h, bool 
                      std::string& message) {
   bool raw = true;
   TPixelFormat format = TargetFormat(h, raw);
-  if (!AllocateBitmap(bitmap, h.Width, h.Height, format, message)) return false;
-  if (!h.Palette.empty()) bitmap.SetPalette(h.Palette);
-  if (h.Compression == kBiRle4 || h.Compression == kBiRle8) {
-    TByteReader in(pixels);
-    return TRleDecoder(bitmap, h.Compression == kBiRle4).Run(in, message);
-  }
+  bool rle = h.Compression == kBiRle4 || h.Compression == kBiRle8;
+  if (!CheckImageSize(h.Width, h.Height, message)) return false;
+  // Both factors are below 2^32 here, so the products fit in 64 bits.
   uint64_t rowBytes = DibRowBytes(h.Width, h.BitCount);
   // The last row needs only its pixels, not its padding.
   uint64_t lastRow = (uint64_t(h.Width) * uint64_t(h.BitCount) + 7) / 8;
-  if (uint64_t(pixels.size()) < rowBytes * uint64_t(h.Height - 1) + lastRow) return Fail(message, kTruncated);
+  if (!rle && uint64_t(pixels.size()) < rowBytes * uint64_t(h.Height - 1) + lastRow) return Fail(message, kTruncated);
+  if (!AllocateBitmap(bitmap, h.Width, h.Height, format, message)) return false;
+  if (!h.Palette.empty()) bitmap.SetPalette(h.Palette);
+  if (rle) {
+    TByteReader in(pixels);
+    return TRleDecoder(bitmap, h.Compression == kBiRle4).Run(in, message);
+  }
   for (int y = 0; y < bitmap.Height(); ++y) {
     const uint8_t* src = pixels.data() + rowBytes * uint64_t(y);
     uint8_t* dst = bitmap.ScanLine(h.TopDown ? y : bitmap.Height() - 1 - y);

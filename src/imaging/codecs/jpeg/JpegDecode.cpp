@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -20,6 +21,7 @@ struct TJpegJob {
   bool Inverted = false;  // Adobe CMYK stores inverted values
   uint8_t** Rows = nullptr;  // target rows
   uint8_t* CmykRow = nullptr;
+  jpeg_progress_mgr Progress{};
 };
 
 void ReadHeaderStep(jpeg_decompress_struct& info, void* arg) {
@@ -46,15 +48,37 @@ void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width, bool inverte
   }
 }
 
+// A hostile progressive stream can hold thousands of tiny scans; no real file needs this many.
+constexpr int kMaxScans = 1000;
+// Coefficient buffers of progressive images live in memory; beyond this the load fails.
+constexpr long kMaxDecoderMemory = 1L << 30;
+
+void LimitScans(j_common_ptr common) {
+  auto* info = reinterpret_cast<j_decompress_ptr>(common);
+  if (info->input_scan_number > kMaxScans) {
+    std::snprintf(reinterpret_cast<TJpegErrorState*>(common->err)->Message, JMSG_LENGTH_MAX,
+                  "the image has more than %d scans", kMaxScans);
+    longjmp(reinterpret_cast<TJpegErrorState*>(common->err)->Jump, 1);
+  }
+}
+
 void DecodeStep(jpeg_decompress_struct& info, void* arg) {
   auto& job = *static_cast<TJpegJob*>(arg);
+  job.Progress.progress_monitor = LimitScans;
+  info.progress = &job.Progress;
+  info.mem->max_memory_to_use = kMaxDecoderMemory;
   info.out_color_space = job.Cmyk ? JCS_CMYK : JCS_EXT_BGR;
   jpeg_start_decompress(&info);
   while (info.output_scanline < info.output_height) {
-    uint8_t* target = job.Rows[info.output_scanline];
-    JSAMPROW row = job.Cmyk ? job.CmykRow : target;
+    JDIMENSION y = info.output_scanline;
+    if (!job.Cmyk) {
+      // Straight into the target rows, as many as the library gives per call.
+      jpeg_read_scanlines(&info, job.Rows + y, info.output_height - y);
+      continue;
+    }
+    JSAMPROW row = job.CmykRow;
     jpeg_read_scanlines(&info, &row, 1);
-    if (job.Cmyk) CmykToBgr(job.CmykRow, target, info.output_width, job.Inverted);
+    CmykToBgr(job.CmykRow, job.Rows[y], info.output_width, job.Inverted);
   }
   jpeg_finish_decompress(&info);
 }

@@ -25,7 +25,8 @@ void WriteAll(TPngSession& s, void* arg) {
   png_set_IHDR(s.Png, s.Info, png_uint_32(bitmap.Width()), png_uint_32(bitmap.Height()), job.BitDepth, job.ColorType,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (job.ColorType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(s.Png, s.Info, job.Palette, job.PaletteCount);
-  png_set_compression_level(s.Png, 6);
+  // Level 3 writes photos at about the size of level 6 in less than half the time.
+  png_set_compression_level(s.Png, 3);
   png_write_info(s.Png, s.Info);
   if (job.ColorType != PNG_COLOR_TYPE_PALETTE) png_set_bgr(s.Png);
   for (int y = 0; y < bitmap.Height(); ++y) {
