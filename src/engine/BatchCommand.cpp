@@ -127,12 +127,10 @@ bool CheckCombination(const TBatchOptions& o, std::string& error) {
   return error.empty();
 }
 
+// Extensions are the registry's: lower case, without the dot.
 bool IsReadable(const std::string& name, const std::vector<std::string>& extensions) {
   std::string ext = LowerCase(ExtractFileExt(name));
-  if (ext.size() < 2) return false;
-  return std::any_of(extensions.begin(), extensions.end(), [&](const std::string& e) {
-    return LowerCase(e[0] == '.' ? e.substr(1) : e) == ext.substr(1);
-  });
+  return ext.size() > 1 && std::find(extensions.begin(), extensions.end(), ext.substr(1)) != extensions.end();
 }
 
 void AddCommandLineTask(const TBatchOptions& o, TResizeTasks& tasks) {
