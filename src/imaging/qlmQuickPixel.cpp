@@ -59,16 +59,17 @@ std::string PixelFormatName(uint8_t format) {
 }
 
 TQuickPixel::TQuickPixel(TBitmap& bitmap)
-    : bitmap_(bitmap), width_(bitmap.Width()), height_(bitmap.Height()), format_(bitmap.PixelFormat()) {
+    : bitmap_(bitmap),
+      width_(bitmap.Width()),
+      height_(bitmap.Height()),
+      format_(bitmap.PixelFormat()),
+      is32_(Is32BitLayout(format_)) {
   rows_.reserve(size_t(height_));
   for (int y = 0; y < height_; ++y) rows_.push_back(bitmap.ScanLine(y));
   if (IsPaletteFormat(format_)) palette_ = bitmap.Palette();
 }
 
-uint8_t* TQuickPixel::Row(int y) const {
-  if (y < 0 || y >= height_) throw std::out_of_range("Row index out of range");
-  return rows_[size_t(y)];
-}
+void TQuickPixel::ThrowRowRange() { throw std::out_of_range("Row index out of range"); }
 
 uint8_t TQuickPixel::PaletteIndex(int x, int y) const {
   switch (format_) {
@@ -109,7 +110,7 @@ TRGBTriple TQuickPixel::PixelRGB(int x, int y) const {
   }
 }
 
-uint32_t TQuickPixel::Pixel32(int x, int y) const {
+uint32_t TQuickPixel::Pixel32Converted(int x, int y) const {
   switch (format_) {
     case pf1bit:
     case pf4bit:
@@ -117,14 +118,7 @@ uint32_t TQuickPixel::Pixel32(int x, int y) const {
       TPaletteEntry e = PaletteEntry(x, y);
       return TripleTo32({e.Blue, e.Green, e.Red}) | (uint32_t(255 - e.Flags) << 24);
     }
-    case pf15bit:
-    case pf16bit:
-    case pf24bit: return TripleTo32(PixelRGB(x, y));
-    default: {
-      uint32_t v;
-      std::memcpy(&v, Row(y) + 4 * x, 4);
-      return v;
-    }
+    default: return TripleTo32(PixelRGB(x, y));  // 15, 16 and 24 bits
   }
 }
 
@@ -137,15 +131,13 @@ void TQuickPixel::SetPixelRGB(int x, int y, uint32_t v) {
   bitmap_.SetPixel(x, y, v | 0xFF000000u);
 }
 
-void TQuickPixel::SetPixel32(int x, int y, uint32_t v) {
+void TQuickPixel::SetPixel32Converted(int x, int y, uint32_t v) {
   uint8_t* row = Row(y);
   if (format_ == pf24bit) {
     uint8_t* p = row + 3 * x;
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
     p[2] = uint8_t(v >> 16);
-  } else if (Is32BitLayout(format_)) {
-    std::memcpy(row + 4 * x, &v, 4);
   } else {
     bitmap_.SetPixel(x, y, v);
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,19 +44,36 @@ class TQuickPixel {
   TRGBTriple PixelRGB(int x, int y) const;
   /// The pixel as blue bits 0-7, green 8-15, red 16-23, alpha 24-31. 15-, 16- and
   /// 24-bit pixels read alpha 0; palette pixels 255 - the entry's flags.
-  uint32_t Pixel32(int x, int y) const;
+  uint32_t Pixel32(int x, int y) const {
+    if (!is32_) return Pixel32Converted(x, y);
+    uint32_t v;
+    std::memcpy(&v, Row(y) + 4 * x, 4);
+    return v;
+  }
   /// Writes blue, green, red (bits 0-23 of V); 32-bit pixels get a fourth byte of 255.
   void SetPixelRGB(int x, int y, uint32_t v);
   /// Writes a 32-bit value; 24-bit pixels drop the alpha, other formats take the nearest colour.
-  void SetPixel32(int x, int y, uint32_t v);
+  void SetPixel32(int x, int y, uint32_t v) {
+    if (is32_)
+      std::memcpy(Row(y) + 4 * x, &v, 4);
+    else
+      SetPixel32Converted(x, y, v);
+  }
 
  private:
-  uint8_t* Row(int y) const;
+  uint8_t* Row(int y) const {
+    if (y < 0 || y >= height_) ThrowRowRange();
+    return rows_[size_t(y)];
+  }
+  [[noreturn]] static void ThrowRowRange();
+  uint32_t Pixel32Converted(int x, int y) const;
+  void SetPixel32Converted(int x, int y, uint32_t v);
 
   TBitmap& bitmap_;
   int width_;
   int height_;
   TPixelFormat format_;
+  bool is32_;
   std::vector<uint8_t*> rows_;
   std::vector<TPaletteEntry> palette_;
 };

@@ -148,6 +148,33 @@ TEST(WatermarkDrawer, MethodsWithBlackAndWhiteMarks) {
   }
 }
 
+// Marks that end up with nothing to draw, or partly off the image, leave the rest alone.
+TEST(WatermarkDrawer, NothingOrPartlyDrawn) {
+  struct Case {
+    const char* what;
+    int margin;
+    TPoint offset;
+    int markSize;
+    int changed;
+  };
+  const Case cases[] = {{"margin as large as the image", 20, {0, 0}, 5, 0},
+                        {"empty mark", 0, {0, 0}, 0, 0},
+                        {"pushed off to the right", 0, {-3, 0}, 5, 2 * 5},
+                        {"pushed off below", 0, {0, -4}, 5, 5 * 1}};
+  for (const Case& c : cases) {
+    TBitmap image = Filled(20, 20, pf24bit, 0x000000);
+    TqlmWaterMarkDrawer d = PlainDrawer();
+    d.SetShrinkToFit(true);
+    d.SetMargines(c.margin);
+    d.SetOffset(c.offset);
+    d.DrawWatermark(image, Filled(c.markSize, c.markSize, pf24bit, 0xFFFFFF));
+    int changed = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x) changed += ColorAt(image, x, y) != 0;
+    EXPECT_EQ(changed, c.changed) << c.what;
+  }
+}
+
 TEST(WatermarkDrawer, DefaultsKeyTheBackgroundAndBlendTheRestInGray) {
   TBitmap mark = Filled(10, 8, pf24bit, 0x0000FF);  // red background
   for (int y = 2; y < 6; ++y)
