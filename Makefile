@@ -22,7 +22,7 @@ build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	$(BIN)/scalora-box --help
+	$(BIN)/scalora-batch --width 400 --suffix _small -o $(BUILD)/samples-out $(BIN)/samples
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)

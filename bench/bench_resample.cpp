@@ -1,0 +1,54 @@
+// Filtered resizes of a photo-sized image, one thread, reported as source
+// megapixels per second.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "imaging/RasterGraphic.h"
+#include "imaging/qlmQuickPixel.h"
+
+namespace {
+
+using namespace scalora;
+
+// A smooth gradient with noise, 24 bits like a decoded JPEG.
+const TRasterGraphic& Photo(int width, int height) {
+  static std::vector<std::unique_ptr<TRasterGraphic>> cache;
+  for (const auto& g : cache)
+    if (g->Width() == width && g->Height() == height) return *g;
+  TBitmap b(width, height, pf24bit);
+  std::mt19937 rng(1);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = b.ScanLine(y);
+    for (int x = 0; x < width; ++x) {
+      row[3 * x] = uint8_t(x * 255 / width + rng() % 16);
+      row[3 * x + 1] = uint8_t(y * 255 / height + rng() % 16);
+      row[3 * x + 2] = uint8_t(rng());
+    }
+  }
+  cache.push_back(std::make_unique<TRasterGraphic>(std::move(b)));
+  return *cache.back();
+}
+
+void Resize(benchmark::State& state, int sw, int sh, int dw, int dh) {
+  const auto filter = TStretchFilter(state.range(0));
+  const TRasterGraphic& source = Photo(sw, sh);
+  TBitmap target;
+  for (auto _ : state) {
+    ResizeBitmap(dw, dh, filter, target, source);
+    benchmark::DoNotOptimize(target.ScanLine(0));
+  }
+  state.SetLabel(kFilterNames[filter]);
+  state.counters["src_MP/s"] =
+      benchmark::Counter(double(sw) * sh / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void Reduce4000x3000To800x600(benchmark::State& state) { Resize(state, 4000, 3000, 800, 600); }
+void Enlarge800x600To1600x1200(benchmark::State& state) { Resize(state, 800, 600, 1600, 1200); }
+
+BENCHMARK(Reduce4000x3000To800x600)->DenseRange(sfBox, sfNone)->Unit(benchmark::kMillisecond);
+BENCHMARK(Enlarge800x600To1600x1200)->DenseRange(sfBox, sfNone)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

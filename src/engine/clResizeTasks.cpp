@@ -1,0 +1,179 @@
+#include "engine/clResizeTasks.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "box/clRezizaz.h"
+#include "engine/WideText.h"
+#include "imaging/Graphic.h"
+#include "support/Errors.h"
+#include "support/FileUtils.h"
+
+namespace scalora {
+
+namespace {
+
+constexpr int kWaterMarkBlockSize = 16384;
+const char* const kWaterMarkKey = "WaterMarkData";
+
+// Rounds half to even (the default floating-point rounding mode) and checks the 32-bit range.
+int32_t RoundedSize(double value) {
+  double rounded = std::nearbyint(value);
+  if (!(rounded >= 0 && rounded <= std::numeric_limits<int32_t>::max()))
+    throw EScaloraError("The new image size is out of range");
+  return static_cast<int32_t>(rounded);
+}
+
+double Ratio(uint16_t wanted, int side) {
+  if (side <= 0) throw EScaloraError("The image has no width or height to scale from");
+  return static_cast<double>(wanted) / side;
+}
+
+uint16_t ReadSize(const TKey& key, const std::string& name) {
+  uint32_t value = key.ReadDWord(name);
+  if (value > 0xFFFF) throw std::range_error("Range check error: \"" + name + "\" is " + std::to_string(value));
+  return static_cast<uint16_t>(value);
+}
+
+}  // namespace
+
+TJob::TJob() : WaterMarkData(std::make_unique<TRezizaz>(kWaterMarkBlockSize)) {}
+
+TJob::~TJob() = default;
+
+void TJob::Assign(const TJob& source) {
+  if (&source == this) return;
+  Caption = source.Caption;
+  SizeOption = source.SizeOption;
+  Percentage = source.Percentage;
+  Width = source.Width;
+  Height = source.Height;
+  CustomWidth = source.CustomWidth;
+  CustomHeight = source.CustomHeight;
+  Suffix = source.Suffix;
+  Prefix = source.Prefix;
+  UseSuffix = source.UseSuffix;
+  UsePrefix = source.UsePrefix;
+  Enabled = source.Enabled;
+  ListIndex = source.ListIndex;
+  Extension = source.Extension;
+  ResamplingFilter = source.ResamplingFilter;
+  UseWaterMark = source.UseWaterMark.load();
+  WaterMarkData = std::make_unique<TRezizaz>(kWaterMarkBlockSize);
+  WaterMarkData->CopyFrom(source.WaterMarkData.get());
+  if (source.WaterMarkBitmap) {
+    WaterMarkBitmap = std::make_unique<TBitmap>(*source.WaterMarkBitmap);
+    WaterMarkBitmapFile = source.WaterMarkBitmapFile;
+  } else {
+    WaterMarkBitmap.reset();
+    WaterMarkBitmapFile.clear();
+  }
+}
+
+void TJob::LoadFromKey(TKey& key) {
+  Caption = Utf16ToUtf8(key.ReadWideString("Caption"));
+  SizeOption = static_cast<TSizeOption>(key.ReadByte("SizeOption"));
+  Percentage = ReadSize(key, "Procentage");
+  Width = ReadSize(key, "Width");
+  Height = ReadSize(key, "Height");
+  CustomWidth = ReadSize(key, "WidthAndHeight.Width");
+  CustomHeight = ReadSize(key, "WidthAndHeight.Height");
+  Suffix = Utf16ToUtf8(key.ReadWideString("Sufix"));
+  Prefix = Utf16ToUtf8(key.ReadWideString("Prefix"));
+  UseSuffix = key.ReadBool("UseSufix");
+  UsePrefix = key.ReadBool("UsePrefix");
+  Enabled = key.ReadBool("Enabled");
+  Extension = Utf16ToUtf8(key.ReadWideString("Extension"));
+  ResamplingFilter = FilterFromStored(key.ReadDWord("resamplingFilter"));
+  UseWaterMark = key.ReadBool("UseWaterMark");
+  if (TKey* stored = key.OpenKey(kWaterMarkKey, false)) WaterMarkData->CopyFrom(stored);
+}
+
+void TJob::SaveToKey(TKey& key) {
+  key.WriteWideString("Caption", Utf8ToUtf16(Caption));
+  key.WriteByte("SizeOption", SizeOption);
+  key.WriteDWord("Procentage", Percentage);
+  key.WriteDWord("Width", Width);
+  key.WriteDWord("Height", Height);
+  key.WriteDWord("WidthAndHeight.Width", CustomWidth);
+  key.WriteDWord("WidthAndHeight.Height", CustomHeight);
+  key.WriteDWord("resamplingFilter", FilterToStored(ResamplingFilter));
+  key.WriteWideString("Extension", Utf8ToUtf16(Extension));
+  key.WriteWideString("Sufix", Utf8ToUtf16(Suffix));
+  key.WriteWideString("Prefix", Utf8ToUtf16(Prefix));
+  key.WriteBool("UseSufix", UseSuffix);
+  key.WriteBool("UsePrefix", UsePrefix);
+  key.WriteBool("Enabled", Enabled);
+  key.WriteBool("UseWaterMark", UseWaterMark);
+  WaterMarkData->RenameKey(kWaterMarkKey);
+  key.OpenKey(kWaterMarkKey, true)->CopyFrom(WaterMarkData.get());
+}
+
+void TJob::ComputeTargetSize(int width, int height, int32_t& newWidth, int32_t& newHeight) const {
+  switch (SizeOption) {
+    case soPercentage:
+      newWidth = RoundedSize(static_cast<double>(int64_t{width} * Percentage) / 100.0);
+      newHeight = RoundedSize(static_cast<double>(int64_t{height} * Percentage) / 100.0);
+      return;
+    case soFixedWidth:
+      newWidth = Width;
+      newHeight = RoundedSize(height * Ratio(Width, width));
+      return;
+    case soFixedHeight:
+      newHeight = Height;
+      newWidth = RoundedSize(width * Ratio(Height, height));
+      return;
+    case soCustom:
+      newWidth = CustomWidth;
+      newHeight = CustomHeight;
+      return;
+  }
+  throw EScaloraError("Unknown size rule " + std::to_string(static_cast<int>(SizeOption)) +
+                      " in task \"" + Caption + "\"");
+}
+
+void TJob::ComputeTargetSize(const TGraphic& source, int32_t& newWidth, int32_t& newHeight) const {
+  ComputeTargetSize(source.Width(), source.Height(), newWidth, newHeight);
+}
+
+std::string TJob::BuildOutputPath(const std::string& folder, const std::string& baseName,
+                                  const std::string& outputExtension) const {
+  std::string path = IncludeTrailingSlash(folder);
+  if (UsePrefix) path += Prefix;
+  path += baseName;
+  if (UseSuffix) path += Suffix;
+  return path + outputExtension;
+}
+
+bool TJob::HasWaterMarkFile() const {
+  if (!WaterMarkData->ValueExists("WaterMarkFileName")) return false;
+  return FileExists(Utf16ToUtf8(WaterMarkData->ReadWideString("WaterMarkFileName")));
+}
+
+TJob& TResizeTasks::Add() { return *items_.emplace_back(std::make_unique<TJob>()); }
+
+void SaveTaskList(TKey& root, TResizeTasks& tasks, int32_t selectedIndex) {
+  TKey* jobs = root.OpenKey("Jobs", true);
+  for (int i = 0; i < tasks.Count(); ++i) tasks.Items(i).SaveToKey(*jobs->OpenKey(PadLeft(i, '0', 4), true));
+  root.WriteInteger("SelectedJobIndex", selectedIndex);
+}
+
+int32_t LoadTaskList(TKey& root, TResizeTasks& tasks) {
+  if (TKey* jobs = root.OpenKey("Jobs", false)) {
+    for (int i = 0; i < jobs->SubKeyCount(); ++i) {
+      TJob& job = tasks.Add();
+      job.LoadFromKey(*jobs->SubKeys(i));
+      job.ListIndex = i;
+    }
+  }
+  return root.ReadInteger("SelectedJobIndex");
+}
+
+int32_t LoadTaskListFile(const std::string& fileName, TResizeTasks& tasks) {
+  TRezizaz box(kWaterMarkBlockSize);
+  if (!box.LoadFromFile(fileName)) throw EScaloraError("The task list " + fileName + " could not be read");
+  return LoadTaskList(box, tasks);
+}
+
+}  // namespace scalora

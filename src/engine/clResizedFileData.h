@@ -1,0 +1,59 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/qlmThreadSafeLinkList.h"
+
+namespace scalora {
+
+class TLoadedFiles;
+
+/// A file of the run read into memory, waiting to be decoded.
+class TResizerFile : public TContainerItem {
+ public:
+  explicit TResizerFile(std::string fileName) : FileName(std::move(fileName)) {}
+  ~TResizerFile() override;
+
+  /// Reads the whole file into Data; false with the system's reason when it cannot.
+  bool LoadData(std::string& message);
+  /// Frees Data and takes its bytes off the queue's count of undecoded bytes.
+  void ReleaseData();
+
+  const std::string FileName;
+  std::vector<uint8_t> Data;
+
+ private:
+  friend class TLoadedFiles;
+  std::atomic<int64_t>* heldBytes_ = nullptr;  // the queue's count this file's bytes are in
+};
+
+/// The queue of files read but not yet decoded. BufferedBytes counts the bytes
+/// of every file from its push until its data is released (after decoding),
+/// so files a worker has popped but not decoded yet still count.
+class TLoadedFiles : public TContainer {
+ public:
+  ~TLoadedFiles() override;
+
+  void PushFile(std::unique_ptr<TResizerFile> file) { Push(std::move(file)); }
+  std::unique_ptr<TResizerFile> PopFile();
+
+  int64_t BufferedBytes() const { return bufferedBytes_.load(); }
+  /// The highest BufferedBytes seen since the queue was made.
+  int64_t PeakBufferedBytes() const { return peakBytes_.load(); }
+
+ protected:
+  void ItemAdded(TContainerItem& item) override;
+
+ private:
+  using TContainer::Pop;  // only files go in and out
+  using TContainer::Push;
+
+  std::atomic<int64_t> bufferedBytes_{0};
+  std::atomic<int64_t> peakBytes_{0};
+};
+
+}  // namespace scalora

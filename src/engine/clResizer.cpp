@@ -1,0 +1,75 @@
+#include "engine/clResizer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "support/FileUtils.h"
+
+namespace scalora {
+
+TResizer::TResizer(const std::vector<std::string>& files, const std::string& outputFolder, int threadCount,
+                   int64_t readBufferLimit, bool overwrite, std::string missingFileText)
+    : Overwrite(overwrite),
+      FileCount(static_cast<int32_t>(files.size())),
+      OutputFolder(IncludeTrailingSlash(outputFolder)),
+      ThreadCount(std::clamp(threadCount, 1, kMaxThreads)),
+      loader_(queue_, files, errors_, std::move(missingFileText)) {
+  loader_.SetReadBufferLimit(readBufferLimit);
+}
+
+TResizer::~TResizer() {
+  // Tell every thread first so that they stop together, then wait for each.
+  loader_.Terminate();
+  for (auto& worker : workers_) worker->Terminate();
+  workers_.clear();
+  loader_.WaitFor();
+}
+
+void TResizer::Start() {
+  if (started_) return;
+  started_ = true;
+  processedUnits_.store(0);
+  filesDone_.store(0);
+  loader_.Start();
+  workers_.reserve(static_cast<size_t>(ThreadCount));
+  for (int i = 0; i < ThreadCount; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    workers_.push_back(std::make_unique<TResizeWorker>(*this, queue_));
+    workers_.back()->Start();
+  }
+}
+
+int TResizer::RunningWorkers() const {
+  return static_cast<int>(std::count_if(workers_.begin(), workers_.end(), [](const auto& w) { return !w->Done(); }));
+}
+
+bool TResizer::IsFinished() const { return loader_.Finished() && RunningWorkers() == 0; }
+
+uint8_t TResizer::ProgressPercent() const {
+  int64_t total = TotalUnits();
+  if (total <= 0) return 0;
+  return static_cast<uint8_t>(std::min<int64_t>(int64_t{ProcessedUnits()} * 100 / total, 255));
+}
+
+std::string TResizer::CurrentFile() const {
+  std::lock_guard guard(stateLock_);
+  return currentFile_;
+}
+
+void TResizer::AddProgress(int units) {
+  std::lock_guard guard(stateLock_);
+  processedUnits_.fetch_add(units);
+}
+
+void TResizer::IncFilesDone() {
+  std::lock_guard guard(stateLock_);
+  filesDone_.fetch_add(1);
+}
+
+void TResizer::SetCurrentFile(const std::string& fileName) {
+  std::lock_guard guard(stateLock_);
+  currentFile_ = fileName;
+}
+
+}  // namespace scalora

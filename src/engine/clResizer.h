@@ -1,0 +1,81 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/clResizeTasks.h"
+#include "engine/clResizedFileData.h"
+#include "engine/clResizerErrors.h"
+#include "engine/thrFileLoader.h"
+#include "engine/thrResizeWorker.h"
+
+namespace scalora {
+
+/// One run: applies every task of Tasks to every listed file, with one reading
+/// thread and ThreadCount workers. Fill Tasks, then Start; poll IsFinished.
+class TResizer {
+ public:
+  static constexpr int kMaxThreads = 20;
+
+  /// No thread runs until Start. OutputFolder empty: outputs go beside their sources.
+  /// ThreadCount is held to 1..kMaxThreads.
+  TResizer(const std::vector<std::string>& files, const std::string& outputFolder, int threadCount,
+           int64_t readBufferLimit, bool overwrite, std::string missingFileText = "File does not exist.");
+  /// Stops the threads and waits for them; written outputs stay.
+  ~TResizer();
+  TResizer(const TResizer&) = delete;
+  TResizer& operator=(const TResizer&) = delete;
+
+  /// The run's private task copies; fill before Start, leave alone afterwards.
+  TResizeTasks Tasks;
+  /// Called by a worker thread after each finished file (set before Start).
+  std::function<void(const std::string& fileName)> OnFileDone;
+
+  /// Starts the loader, then the workers 10 ms apart. Later calls do nothing.
+  void Start();
+
+  int RunningWorkers() const;
+  bool IsFinished() const;
+  bool LoaderFinished() const { return loader_.Finished(); }
+  /// trunc(ProcessedUnits / TotalUnits * 100); 0 while TotalUnits is 0.
+  uint8_t ProgressPercent() const;
+  /// Tasks.Count x FileCount.
+  int64_t TotalUnits() const { return int64_t{Tasks.Count()} * FileCount; }
+  /// Bytes read but not yet decoded.
+  int64_t BufferedBytes() const { return queue_.BufferedBytes(); }
+  int64_t PeakBufferedBytes() const { return queue_.PeakBufferedBytes(); }
+  int64_t ReadBufferLimit() const { return loader_.ReadBufferLimit(); }
+  int32_t ProcessedUnits() const { return processedUnits_.load(); }
+  int32_t FilesDone() const { return filesDone_.load(); }
+  /// The file a worker finished last (a copy taken under the run's lock).
+  std::string CurrentFile() const;
+  TErrorMessages& Errors() { return errors_; }
+
+  // For the workers.
+  void AddProgress(int units);
+  void IncFilesDone();
+  void SetCurrentFile(const std::string& fileName);
+
+  const bool Overwrite;
+  const int32_t FileCount;
+  const std::string OutputFolder;  // with a trailing '/', or empty
+  const int ThreadCount;
+
+ private:
+  mutable std::mutex stateLock_;
+  std::atomic<int32_t> processedUnits_{0};
+  std::atomic<int32_t> filesDone_{0};
+  std::string currentFile_;
+  TErrorMessages errors_;
+  TLoadedFiles queue_;
+  bool started_ = false;
+  TFileLoader loader_;
+  std::vector<std::unique_ptr<TResizeWorker>> workers_;  // last: stopped first
+};
+
+}  // namespace scalora

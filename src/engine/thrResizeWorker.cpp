@@ -1,0 +1,144 @@
+#include "engine/thrResizeWorker.h"
+
+#include <chrono>
+#include <thread>
+
+#include "box/clRezizaz.h"
+#include "engine/OutputFile.h"
+#include "engine/WideText.h"
+#include "engine/clResizer.h"
+#include "imaging/FormatRegistry.h"
+#include "imaging/qlmQuickPixel.h"
+#include "imaging/qlmWaterMartDrawer.h"
+#include "support/FileUtils.h"
+#include "support/Folders.h"
+
+namespace scalora {
+
+namespace {
+
+std::string SideFilePath(const std::string& caption) {
+  return UserDataFolder() + "debug/" + SideFileName(caption) + ".box";
+}
+
+// One copy of a watermarked task's settings, kept for looking into; written once.
+void SaveSideFile(TJob& task) {
+  std::string path = SideFilePath(task.Caption);
+  if (FileExists(path)) return;
+  ForceFolders(ExtractFilePath(path));
+  task.WaterMarkData->SaveToFile(path);
+}
+
+}  // namespace
+
+void TResizeWorker::Start() {
+  thread_.Start([this] { Execute(); });
+}
+
+void TResizeWorker::Execute() {
+  while (!thread_.Stopping()) {
+    std::unique_ptr<TResizerFile> file = NextFile();
+    if (!file) break;
+    tasksDoneForFile_ = 0;
+    try {
+      ProcessFile(*file);
+    } catch (const std::exception& e) {
+      resizer_.Errors().AddError(file->FileName, e.what());
+    } catch (...) {
+      resizer_.Errors().AddError(file->FileName, "Unexpected failure while resizing");
+    }
+    // Each file accounts for exactly one unit per task, whatever happened to it.
+    if (resizer_.Tasks.Count() > tasksDoneForFile_) resizer_.AddProgress(resizer_.Tasks.Count() - tasksDoneForFile_);
+    resizer_.IncFilesDone();
+    resizer_.SetCurrentFile(file->FileName);
+    if (resizer_.OnFileDone) resizer_.OnFileDone(file->FileName);
+  }
+  done_.store(true);
+}
+
+std::unique_ptr<TResizerFile> TResizeWorker::NextFile() {
+  while (!thread_.Stopping()) {
+    if (std::unique_ptr<TResizerFile> file = queue_.PopFile()) return file;
+    // Finished is read after an empty pop, so a file pushed just before it is still seen.
+    if (resizer_.LoaderFinished()) return queue_.PopFile();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return nullptr;
+}
+
+void TResizeWorker::ProcessFile(TResizerFile& file) {
+  TGraphicPtr graphic;
+  std::string message;
+  bool decoded = LoadGraphicFromStream(file.Data, ExtractFileExt(file.FileName), graphic, message, file.FileName);
+  file.ReleaseData();
+  if (!decoded || !graphic) {
+    resizer_.Errors().AddError(file.FileName, message);
+    return;
+  }
+  for (int i = 0; i < resizer_.Tasks.Count() && !thread_.Stopping(); ++i) {
+    TJob& task = resizer_.Tasks.Items(i);
+    if (!task.Enabled || !RunTask(task, file.FileName, *graphic)) continue;
+    ++tasksDoneForFile_;
+    resizer_.AddProgress(1);
+  }
+}
+
+bool TResizeWorker::RunTask(TJob& task, const std::string& fileName, const TGraphic& graphic) {
+  std::string extension = task.Extension.empty() ? ExtractFileExt(fileName) : task.Extension;
+  std::string folder = resizer_.OutputFolder.empty() ? ExtractFilePath(fileName) : resizer_.OutputFolder;
+  std::string outputPath = task.BuildOutputPath(folder, ExtractBaseName(fileName), extension);
+  std::string message;
+  bool written = false;
+  if (!resizer_.Overwrite && FileExists(outputPath)) {
+    message = kFileAlreadyExists;
+  } else {
+    try {
+      written = WriteOutput(task, fileName, graphic, outputPath, extension, message);
+    } catch (const std::exception& e) {
+      message = e.what();
+    }
+  }
+  if (!written) resizer_.Errors().AddError(outputPath, message);
+  return written;
+}
+
+bool TResizeWorker::WriteOutput(TJob& task, const std::string& fileName, const TGraphic& graphic,
+                                const std::string& outputPath, const std::string& extension, std::string& message) {
+  int32_t newWidth = 0;
+  int32_t newHeight = 0;
+  task.ComputeTargetSize(graphic, newWidth, newHeight);
+  TBitmap bitmap;
+  ResizeBitmap(newWidth, newHeight, task.ResamplingFilter, bitmap, graphic);
+  ApplyWaterMark(task, bitmap, fileName);
+  TGraphicPtr output;
+  if (!MakeOutputGraphic(bitmap, output, extension, message) || !output) return false;
+  std::vector<uint8_t> bytes;
+  if (!output->SaveToBytes(bytes, message)) return false;
+  return WriteFileReplacing(outputPath, bytes, resizer_.Overwrite, message);
+}
+
+void TResizeWorker::ApplyWaterMark(TJob& task, TBitmap& bitmap, const std::string& fileName) {
+  if (!task.UseWaterMark) return;
+  TqlmWaterMarkDrawer drawer;
+  TBitmap mark;
+  std::string markFile;
+  bool unreadable = false;
+  {
+    std::lock_guard guard(task.Lock);
+    markFile = Utf16ToUtf8(task.WaterMarkData->ReadWideString("WaterMarkFileName"));
+    drawer.LoadFromKey(task.WaterMarkData.get());
+    SaveSideFile(task);
+    if (!task.WaterMarkBitmap) task.WaterMarkBitmap = std::make_unique<TBitmap>();
+    if (task.WaterMarkBitmapFile != markFile) {
+      task.WaterMarkBitmapFile = markFile;
+      unreadable = !LoadWatermarkBitmap(markFile, *task.WaterMarkBitmap);
+      // Switched off once for the whole run: later files neither retry nor report again.
+      task.UseWaterMark = !unreadable;
+    }
+    mark = *task.WaterMarkBitmap;
+  }
+  if (unreadable) resizer_.Errors().AddError(fileName, "Watermark image could not be read: " + markFile);
+  if (task.UseWaterMark) drawer.DrawWatermark(bitmap, mark);
+}
+
+}  // namespace scalora

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "engine/RunThread.h"
+
+namespace scalora {
+
+class TBitmap;
+class TGraphic;
+class TJob;
+class TLoadedFiles;
+class TResizer;
+class TResizerFile;
+
+/// A worker of a run: pops loaded files, decodes them and runs every enabled task on each.
+class TResizeWorker {
+ public:
+  TResizeWorker(TResizer& resizer, TLoadedFiles& queue) : resizer_(resizer), queue_(queue) {}
+
+  void Start();
+  void Terminate() { thread_.Terminate(); }
+  void WaitFor() { thread_.WaitFor(); }
+  /// True once the worker's loop has ended.
+  bool Done() const { return done_.load(); }
+
+ private:
+  void Execute();
+  /// The next loaded file; nullptr once the loader has finished and the queue is empty.
+  std::unique_ptr<TResizerFile> NextFile();
+  void ProcessFile(TResizerFile& file);
+  /// Runs one task on the decoded picture; true when its output was written.
+  bool RunTask(TJob& task, const std::string& fileName, const TGraphic& graphic);
+  /// Writes the output of one task, failures as exceptions or a false result with Message.
+  bool WriteOutput(TJob& task, const std::string& fileName, const TGraphic& graphic, const std::string& outputPath,
+                   const std::string& extension, std::string& message);
+  void ApplyWaterMark(TJob& task, TBitmap& bitmap, const std::string& fileName);
+
+  TResizer& resizer_;
+  TLoadedFiles& queue_;
+  int tasksDoneForFile_ = 0;
+  std::atomic<bool> done_{false};
+  TRunThread thread_;  // last: stopped before the members above go
+};
+
+}  // namespace scalora

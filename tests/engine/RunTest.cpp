@@ -1,0 +1,230 @@
+// Whole runs over small pictures.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "EngineTestImages.h"
+#include "common/TestUtil.h"
+#include "engine/WideText.h"
+#include "box/clRezizaz.h"
+#include "engine/clResizer.h"
+#include "support/FileUtils.h"
+#include "support/Folders.h"
+
+namespace scalora {
+namespace {
+
+using testing::TTempDir;
+
+struct TRunOptions {
+  std::string OutputFolder;
+  int Threads = 2;
+  bool Overwrite = true;
+  int64_t BufferLimit = 50 * 1048576LL;
+};
+
+// Adds a fixed-width task and returns it.
+TJob& AddWidthTask(TResizer& run, uint16_t width, const std::string& suffix, const std::string& extension = ".png") {
+  TJob& job = run.Tasks.Add();
+  job.Width = width;
+  job.Suffix = suffix;
+  job.UseSuffix = true;
+  job.Extension = extension;
+  return job;
+}
+
+void RunToEnd(TResizer& run) {
+  run.Start();
+  while (!run.IsFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+std::vector<std::string> Entries(const TResizer& run) {
+  std::vector<std::string> lines;
+  auto& errors = const_cast<TResizer&>(run).Errors();
+  for (int i = 0; i < errors.Count(); ++i) lines.push_back(errors.Get(i).FileName + " - " + errors.Get(i).Message);
+  return lines;
+}
+
+std::vector<std::string> MakeImages(const TTempDir& dir, int count, const std::string& ext = ".bmp") {
+  std::vector<std::string> files;
+  for (int i = 0; i < count; ++i) {
+    files.push_back(dir / ("img" + std::to_string(i) + ext));
+    testing::WriteTestImage(files.back(), 40, 30);
+  }
+  return files;
+}
+
+TEST(Run, TwoTasksOnThreeFiles) {
+  TTempDir dir;
+  auto files = MakeImages(dir, 3);
+  TResizer run(files, dir / "out", 2, 50 * 1048576LL, true);
+  AddWidthTask(run, 20, "_a");
+  AddWidthTask(run, 8, "_b", ".jpg");
+  std::filesystem::create_directory(dir / "out");
+  RunToEnd(run);
+  EXPECT_EQ(run.TotalUnits(), 6);
+  EXPECT_EQ(run.ProcessedUnits(), 6);
+  EXPECT_EQ(run.FilesDone(), 3);
+  EXPECT_EQ(run.ProgressPercent(), 100);
+  EXPECT_TRUE(Entries(run).empty()) << Entries(run)[0];
+  int w = 0, h = 0;
+  ASSERT_TRUE(testing::ReadImageSize(dir / "out/img2_a.png", w, h));
+  EXPECT_EQ(w, 20);
+  EXPECT_EQ(h, 15);
+  ASSERT_TRUE(testing::ReadImageSize(dir / "out/img0_b.jpg", w, h));
+  EXPECT_EQ(w, 8);
+  EXPECT_EQ(h, 6);
+}
+
+TEST(Run, DisabledTaskWritesNothingButCounts) {
+  TTempDir dir;
+  auto files = MakeImages(dir, 2);
+  TResizer run(files, "", 1, 50 * 1048576LL, true);
+  AddWidthTask(run, 20, "_on");
+  AddWidthTask(run, 20, "_off").Enabled = false;
+  RunToEnd(run);
+  EXPECT_EQ(run.TotalUnits(), 4);
+  EXPECT_EQ(run.ProcessedUnits(), 4);
+  EXPECT_TRUE(FileExists(dir / "img1_on.png"));
+  EXPECT_FALSE(FileExists(dir / "img1_off.png"));
+}
+
+TEST(Run, ExistingOutputIsKeptAndTheOtherTasksRun) {
+  TTempDir dir;
+  auto files = MakeImages(dir, 1);
+  testing::WriteFileText(dir / "img0_a.png", "keep me");
+  TResizer run(files, "", 1, 50 * 1048576LL, false);
+  AddWidthTask(run, 20, "_a");
+  AddWidthTask(run, 20, "_b");
+  RunToEnd(run);
+  EXPECT_EQ(Entries(run), std::vector<std::string>{(dir / "img0_a.png") + " - File already Exists"});
+  EXPECT_EQ(testing::ReadFileText(dir / "img0_a.png"), "keep me");
+  EXPECT_TRUE(FileExists(dir / "img0_b.png"));
+  EXPECT_EQ(run.ProcessedUnits(), 2);
+}
+
+TEST(Run, MissingBrokenAndBadlySizedFilesAreReported) {
+  TTempDir dir;
+  auto files = MakeImages(dir, 1);
+  testing::WriteFileText(dir / "broken.bmp", "not a picture");
+  files.insert(files.begin(), {dir / "missing.bmp", dir / "broken.bmp"});
+  TResizer run(files, "", 2, 50 * 1048576LL, true);
+  AddWidthTask(run, 20, "_a").SizeOption = static_cast<TSizeOption>(9);
+  AddWidthTask(run, 20, "_b");
+  RunToEnd(run);
+  auto entries = Entries(run);
+  ASSERT_EQ(entries.size(), 3u) << ::testing::PrintToString(entries);
+  EXPECT_NE(std::find(entries.begin(), entries.end(), (dir / "missing.bmp") + " - File does not exist."),
+            entries.end());
+  EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                          [&](const std::string& e) { return e.rfind(dir / "broken.bmp - ", 0) == 0; }),
+            1);
+  EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                          [&](const std::string& e) { return e.find("Unknown size rule 9") != std::string::npos; }),
+            1);
+  EXPECT_TRUE(FileExists(dir / "img0_b.png")) << "a failing task does not stop the file's other tasks";
+  EXPECT_EQ(run.FilesDone(), 2);
+  EXPECT_EQ(run.ProcessedUnits(), 4) << "the missing file adds nothing";
+  EXPECT_LT(run.ProgressPercent(), 100);
+}
+
+TEST(Run, OneThreadFinishesFilesInListOrder) {
+  TTempDir dir;
+  auto files = MakeImages(dir, 6);
+  std::reverse(files.begin(), files.end());
+  TResizer run(files, "", 1, 1, true);  // a tiny buffer: read one, decode one
+  AddWidthTask(run, 10, "_s");
+  std::vector<std::string> order;
+  std::mutex lock;
+  run.OnFileDone = [&](const std::string& name) {
+    std::lock_guard guard(lock);
+    order.push_back(name);
+  };
+  RunToEnd(run);
+  EXPECT_EQ(order, files);
+  EXPECT_EQ(run.CurrentFile(), files.back());
+}
+
+TEST(Run, AsItIsKeepsTheSourceExtension) {
+  TTempDir dir;
+  testing::WriteTestImage(dir / "a.bmp", 40, 30);
+  std::filesystem::rename(dir / "a.bmp", dir / "a.BMP");
+  TResizer run({dir / "a.BMP"}, "", 1, 50 * 1048576LL, true);
+  AddWidthTask(run, 10, "_01", "");
+  RunToEnd(run);
+  EXPECT_TRUE(Entries(run).empty()) << Entries(run)[0];
+  EXPECT_TRUE(FileExists(dir / "a_01.BMP"));
+}
+
+TEST(Run, UnreadableWatermarkIsReportedOnceAndOutputsAreStillWritten) {
+  TTempDir dir;
+  auto files = MakeImages(dir, 3);
+  testing::WriteFileText(dir / "logo.gif", "not a gif");
+  TResizer run(files, "", 2, 50 * 1048576LL, true);
+  TJob& job = AddWidthTask(run, 20, "_w");
+  job.Caption = "../Marked";
+  job.UseWaterMark = true;
+  job.WaterMarkData->WriteWideString("WaterMarkFileName", Utf8ToUtf16(dir / "logo.gif"));
+  RunToEnd(run);
+  auto entries = Entries(run);
+  ASSERT_EQ(entries.size(), 1u) << ::testing::PrintToString(entries);
+  EXPECT_NE(entries[0].find(" - Watermark image could not be read: " + (dir / "logo.gif")), std::string::npos);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(FileExists(dir / ("img" + std::to_string(i) + "_w.png")));
+  EXPECT_TRUE(FileExists(UserDataFolder() + "debug/_._Marked.box")) << "the side file stays inside debug/";
+}
+
+TEST(Run, WatermarkIsStampedAndItsSettingsKeptOnce) {
+  TTempDir dir;
+  auto files = MakeImages(dir, 2);
+  testing::WriteTestImage(dir / "logo.bmp", 10, 10);
+  TResizer run(files, dir / "out", 2, 50 * 1048576LL, true);
+  AddWidthTask(run, 40, "_plain", ".bmp");
+  TJob& marked = AddWidthTask(run, 40, "_marked", ".bmp");
+  marked.Caption = "Stamped";
+  marked.UseWaterMark = true;
+  marked.WaterMarkData->WriteWideString("WaterMarkFileName", Utf8ToUtf16(dir / "logo.bmp"));
+  std::filesystem::create_directory(dir / "out");
+  RunToEnd(run);
+  EXPECT_TRUE(Entries(run).empty()) << Entries(run)[0];
+  for (const char* base : {"img0", "img1"})
+    EXPECT_NE(testing::ReadFileBytes(dir / ("out/" + std::string(base) + "_plain.bmp")),
+              testing::ReadFileBytes(dir / ("out/" + std::string(base) + "_marked.bmp")))
+        << base;
+  EXPECT_TRUE(FileExists(UserDataFolder() + "debug/Stamped.box"));
+}
+
+TEST(Run, UndecodedBytesStayWithinTheLimitPlusOneFile) {
+  TTempDir dir;
+  std::vector<std::string> files;
+  for (int i = 0; i < 4; ++i) {
+    files.push_back(dir / ("big" + std::to_string(i) + ".bmp"));
+    testing::WriteTestImage(files.back(), 1300, 1000);  // about 3.9 MB each
+  }
+  int64_t fileBytes = static_cast<int64_t>(std::filesystem::file_size(files[0]));
+  TResizer run(files, dir / "out", 3, 1048576, true);
+  std::filesystem::create_directory(dir / "out");
+  AddWidthTask(run, 100, "");
+  RunToEnd(run);
+  EXPECT_EQ(run.FilesDone(), 4);
+  EXPECT_LE(run.PeakBufferedBytes(), 1048576 + fileBytes);
+  EXPECT_EQ(run.BufferedBytes(), 0);
+}
+
+TEST(Run, NoThreadRunsBeforeStart) {
+  TTempDir dir;
+  auto files = MakeImages(dir, 1);
+  {
+    TResizer run(files, "", 2, 50 * 1048576LL, true);
+    AddWidthTask(run, 10, "_x");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(run.IsFinished());
+    EXPECT_EQ(run.ProgressPercent(), 0);
+  }
+  EXPECT_FALSE(FileExists(dir / "img0_x.png"));
+}
+
+}  // namespace
+}  // namespace scalora

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "box/clRezizaz.h"
+#include "common/TestUtil.h"
+#include "engine/WideText.h"
+#include "engine/clResizeTasks.h"
+#include "support/Errors.h"
+
+namespace scalora {
+namespace {
+
+using testing::TTempDir;
+
+TEST(Job, Defaults) {
+  TJob job;
+  EXPECT_EQ(job.SizeOption, soFixedWidth);
+  EXPECT_EQ(job.Percentage, 50);
+  EXPECT_EQ(job.Width, 800);
+  EXPECT_EQ(job.Height, 600);
+  EXPECT_EQ(job.CustomWidth, 800);
+  EXPECT_EQ(job.CustomHeight, 0);
+  EXPECT_TRUE(job.Enabled);
+  EXPECT_TRUE(job.Extension.empty());
+  EXPECT_EQ(job.ResamplingFilter, sfBox);
+  EXPECT_EQ(job.Caption, "New Job");
+  EXPECT_FALSE(job.UseWaterMark);
+  EXPECT_FALSE(job.UsePrefix || job.UseSuffix);
+  EXPECT_FALSE(job.WaterMarkBitmap);
+}
+
+TEST(Job, SizeRules) {
+  struct TCase {
+    int W, H;
+    TSizeOption Rule;
+    uint16_t Value, Value2;
+    int32_t NewW, NewH;
+  };
+  const TCase cases[] = {
+      {1000, 750, soFixedWidth, 800, 0, 800, 600},  {1000, 750, soFixedHeight, 100, 0, 133, 100},
+      {1000, 750, soPercentage, 10, 0, 100, 75},    {5, 5, soPercentage, 50, 0, 2, 2},
+      {7, 7, soPercentage, 50, 0, 4, 4},            {1000, 750, soCustom, 800, 0, 800, 0},
+      {3, 1000, soFixedWidth, 1, 0, 1, 333},        {1000, 750, soPercentage, 0, 0, 0, 0},
+      {10, 1, soFixedHeight, 1, 0, 10, 1},          {1, 1, soPercentage, 65535, 0, 655, 655},
+  };
+  for (const TCase& c : cases) {
+    TJob job;
+    job.SizeOption = c.Rule;
+    job.Percentage = job.Width = job.Height = job.CustomWidth = c.Value;
+    job.CustomHeight = c.Value2;
+    int32_t w = -1, h = -1;
+    job.ComputeTargetSize(c.W, c.H, w, h);
+    EXPECT_EQ(w, c.NewW) << c.W << "x" << c.H << " rule " << int(c.Rule) << " value " << c.Value;
+    EXPECT_EQ(h, c.NewH) << c.W << "x" << c.H << " rule " << int(c.Rule) << " value " << c.Value;
+  }
+}
+
+TEST(Job, SizeRuleFailuresAreErrors) {
+  struct TCase {
+    int W, H;
+    uint8_t Rule;
+  };
+  const TCase cases[] = {{0, 750, soFixedWidth}, {1000, 0, soFixedHeight}, {1, 100000, soFixedWidth}, {10, 10, 9}};
+  for (const TCase& c : cases) {
+    TJob job;
+    job.SizeOption = static_cast<TSizeOption>(c.Rule);
+    job.Width = 65535;
+    int32_t w = 0, h = 0;
+    EXPECT_THROW(job.ComputeTargetSize(c.W, c.H, w, h), EScaloraError) << c.W << "x" << c.H << " rule " << int(c.Rule);
+  }
+}
+
+TEST(Job, OutputPaths) {
+  struct TCase {
+    const char* Folder;
+    bool UsePrefix, UseSuffix;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"/out", true, true, "/out/s_IMG1_01.png"},
+      {"/out/", false, true, "/out/IMG1_01.png"},
+      {"", false, false, "IMG1.png"},
+      {"", true, false, "s_IMG1.png"},
+  };
+  for (const TCase& c : cases) {
+    TJob job;
+    job.Prefix = "s_";
+    job.Suffix = "_01";
+    job.UsePrefix = c.UsePrefix;
+    job.UseSuffix = c.UseSuffix;
+    EXPECT_EQ(job.BuildOutputPath(c.Folder, "IMG1", ".png"), c.Expected);
+  }
+}
+
+void FillAllFields(TJob& job) {
+  job.Caption = "Web \u2603";
+  job.SizeOption = soCustom;
+  job.Percentage = 33;
+  job.Width = 1024;
+  job.Height = 768;
+  job.CustomWidth = 640;
+  job.CustomHeight = 480;
+  job.Suffix = "_web";
+  job.Prefix = "p_";
+  job.UseSuffix = true;
+  job.UsePrefix = true;
+  job.ResamplingFilter = sfMitchell;
+  job.Enabled = false;
+  job.Extension = ".png";
+  job.UseWaterMark = true;
+  job.ListIndex = 7;
+  job.WaterMarkData->WriteWideString("WaterMarkFileName", u"/pics/logo.gif");
+  job.WaterMarkData->OpenKey("Deeper", true)->WriteDWord("Opacity", 128);
+}
+
+void ExpectSameSettings(const TJob& a, const TJob& b) {
+  EXPECT_EQ(a.Caption, b.Caption);
+  EXPECT_EQ(a.SizeOption, b.SizeOption);
+  EXPECT_EQ(a.Percentage, b.Percentage);
+  EXPECT_EQ(a.Width, b.Width);
+  EXPECT_EQ(a.Height, b.Height);
+  EXPECT_EQ(a.CustomWidth, b.CustomWidth);
+  EXPECT_EQ(a.CustomHeight, b.CustomHeight);
+  EXPECT_EQ(a.Suffix, b.Suffix);
+  EXPECT_EQ(a.Prefix, b.Prefix);
+  EXPECT_EQ(a.UseSuffix, b.UseSuffix);
+  EXPECT_EQ(a.UsePrefix, b.UsePrefix);
+  EXPECT_EQ(a.ResamplingFilter, b.ResamplingFilter);
+  EXPECT_EQ(a.Enabled, b.Enabled);
+  EXPECT_EQ(a.Extension, b.Extension);
+  EXPECT_EQ(a.UseWaterMark, b.UseWaterMark);
+  EXPECT_EQ(b.WaterMarkData->ReadWideString("WaterMarkFileName"), u"/pics/logo.gif");
+  TKey* deeper = b.WaterMarkData->OpenKey("Deeper", false);
+  ASSERT_NE(deeper, nullptr);
+  EXPECT_EQ(deeper->ReadDWord("Opacity"), 128u);
+}
+
+TEST(Job, SaveAndLoadKeepEverySetting) {
+  TJob job;
+  FillAllFields(job);
+  TRezizaz box(16384);
+  TKey& key = *box.OpenKey("Jobs\\0000", true);
+  job.SaveToKey(key);
+  for (const char* name : {"Caption", "SizeOption", "Procentage", "Width", "Height", "WidthAndHeight.Width",
+                           "WidthAndHeight.Height", "resamplingFilter", "Extension", "Sufix", "Prefix", "UseSufix",
+                           "UsePrefix", "Enabled", "UseWaterMark"})
+    EXPECT_TRUE(key.ValueExists(name)) << name;
+  EXPECT_EQ(key.ReadDWord("Procentage"), 33u);
+  TJob loaded;
+  loaded.LoadFromKey(key);
+  ExpectSameSettings(job, loaded);
+  EXPECT_EQ(loaded.ListIndex, 0) << "the row is not stored";
+}
+
+TEST(Job, FilterMapping) {
+  const std::pair<TStretchFilter, uint32_t> saved[] = {{sfBox, 0}, {sfMitchell, 6}, {sfNone, 0xFFFFFFFFu}};
+  for (auto [filter, stored] : saved) {
+    TJob job;
+    job.ResamplingFilter = filter;
+    TRezizaz box(16384);
+    job.SaveToKey(box);
+    EXPECT_EQ(box.ReadDWord("resamplingFilter"), stored);
+  }
+  const std::pair<uint32_t, TStretchFilter> loaded[] = {{5, sfLanczos3}, {7, sfNone}, {12, sfNone}, {0xFFFFFFFFu, sfNone}};
+  for (auto [stored, filter] : loaded) {
+    TRezizaz box(16384);
+    box.WriteDWord("resamplingFilter", stored);
+    TJob job;
+    job.LoadFromKey(box);
+    EXPECT_EQ(job.ResamplingFilter, filter) << stored;
+  }
+}
+
+TEST(Job, MissingValuesLoadAsZero) {
+  TRezizaz box(16384);
+  box.WriteWideString("Caption", u"Old");
+  TJob job;
+  job.LoadFromKey(box);
+  EXPECT_FALSE(job.Enabled);
+  EXPECT_EQ(job.SizeOption, soPercentage);
+  EXPECT_EQ(job.Width, 0);
+  EXPECT_EQ(job.Caption, "Old");
+}
+
+TEST(Job, SizeAbove16BitsEndsTheLoad) {
+  TRezizaz box(16384);
+  box.WriteDWord("Width", 70000);
+  TJob job;
+  EXPECT_THROW(job.LoadFromKey(box), std::range_error);
+}
+
+TEST(Job, AssignMakesAPrivateCopy) {
+  TJob source;
+  FillAllFields(source);
+  source.WaterMarkBitmap = std::make_unique<TBitmap>(3, 2, pf24bit);
+  source.WaterMarkBitmapFile = "/pics/logo.gif";
+  TJob copy;
+  copy.Assign(source);
+  ExpectSameSettings(source, copy);
+  EXPECT_EQ(copy.ListIndex, 7);
+  ASSERT_TRUE(copy.WaterMarkBitmap);
+  EXPECT_NE(copy.WaterMarkBitmap.get(), source.WaterMarkBitmap.get());
+  EXPECT_EQ(copy.WaterMarkBitmap->Width(), 3);
+  EXPECT_EQ(copy.WaterMarkBitmapFile, "/pics/logo.gif");
+  source.WaterMarkData->WriteWideString("WaterMarkFileName", u"changed");
+  EXPECT_EQ(copy.WaterMarkData->ReadWideString("WaterMarkFileName"), u"/pics/logo.gif");
+  TJob plain;
+  copy.Assign(plain);
+  EXPECT_FALSE(copy.WaterMarkBitmap);
+  EXPECT_TRUE(copy.WaterMarkBitmapFile.empty());
+}
+
+TEST(Job, HasWaterMarkFile) {
+  TTempDir dir;
+  testing::WriteFileText(dir / "logo.gif", "GIF");
+  TJob job;
+  EXPECT_FALSE(job.HasWaterMarkFile());
+  job.WaterMarkData->WriteWideString("WaterMarkFileName", Utf8ToUtf16(dir / "missing.gif"));
+  EXPECT_FALSE(job.HasWaterMarkFile());
+  job.WaterMarkData->WriteWideString("WaterMarkFileName", Utf8ToUtf16(dir / "logo.gif"));
+  EXPECT_TRUE(job.HasWaterMarkFile());
+}
+
+TEST(TaskList, FileLayoutRoundTrip) {
+  TTempDir dir;
+  TResizeTasks tasks;
+  for (const char* caption : {"Small", "Medium", "Large"}) tasks.Add().Caption = caption;
+  tasks.Items(1).Enabled = false;
+  TRezizaz box(16384);
+  SaveTaskList(box, tasks, 2);
+  EXPECT_EQ(box.ReadInteger("SelectedJobIndex"), 2);
+  ASSERT_NE(box.OpenKey("Jobs\\0002", false), nullptr);
+  EXPECT_EQ(box.OpenKey("Jobs\\0002", false)->ReadWideString("Caption"), u"Large");
+  box.SaveToFile(dir / "jobs.box");
+
+  TResizeTasks loaded;
+  EXPECT_EQ(LoadTaskListFile(dir / "jobs.box", loaded), 2);
+  ASSERT_EQ(loaded.Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(loaded.Items(i).Caption, tasks.Items(i).Caption);
+    EXPECT_EQ(loaded.Items(i).ListIndex, i);
+  }
+  EXPECT_FALSE(loaded.Items(1).Enabled);
+  loaded.Clear();
+  EXPECT_EQ(loaded.Count(), 0);
+}
+
+}  // namespace
+}  // namespace scalora

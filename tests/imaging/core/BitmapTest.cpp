@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "imaging/Bitmap.h"
+
+namespace scalora {
+namespace {
+
+const TPixelFormat kFormats[] = {pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom};
+
+// Black and white survive every format; the fourth byte reads 255 for them.
+TEST(Bitmap, DrawConvertsBetweenAnyTwoFormats) {
+  for (TPixelFormat from : kFormats)
+    for (TPixelFormat to : kFormats) {
+      TBitmap source(3, 2, from);
+      source.Fill(0xFFFFFF);
+      source.SetPixel(1, 0, 0xFF000000u);
+      TBitmap dest(5, 4, to);
+      dest.Fill(0x000000);
+      dest.Draw(source, 2, 1);
+      SCOPED_TRACE(::testing::Message() << int(from) << " -> " << int(to));
+      EXPECT_EQ(dest.GetPixel(2, 1), 0xFFFFFFFFu);
+      EXPECT_EQ(dest.GetPixel(3, 1), 0xFF000000u);
+      EXPECT_EQ(dest.GetPixel(4, 2), 0xFFFFFFFFu);
+      EXPECT_EQ(dest.GetPixel(1, 1), 0xFF000000u);
+      EXPECT_EQ(dest.GetPixel(2, 3), 0xFF000000u);
+    }
+}
+
+TEST(Bitmap, DrawClipsAtEveryEdge) {
+  struct Case {
+    int x, y;
+    int whiteCount;
+  };
+  const Case cases[] = {{-2, -1, 1}, {3, 3, 1}, {-3, 0, 0}, {0, 4, 0}, {1, 1, 6}};
+  for (const Case& c : cases) {
+    TBitmap source(3, 2, pf24bit);
+    source.Fill(0xFFFFFF);
+    TBitmap dest(4, 4, pf32bit);
+    dest.Draw(source, c.x, c.y);
+    int white = 0;
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) white += dest.GetPixel(x, y) == 0xFFFFFFFFu;
+    EXPECT_EQ(white, c.whiteCount) << c.x << "," << c.y;
+  }
+}
+
+TEST(Bitmap, ConversionDetails) {
+  TBitmap b(2, 1, pf24bit);
+  b.SetPixel(0, 0, 0x00030201);
+  b.SetPixelFormat(pf32bit);
+  EXPECT_EQ(b.GetPixel(0, 0), 0xFF030201u);  // fourth byte 255
+  b.SetPixel(1, 0, 0x12345678);
+  b.SetPixelFormat(pf24bit);
+  EXPECT_EQ(b.GetPixel(1, 0), 0xFF345678u);
+
+  TBitmap wide(1, 1, pf32bit);
+  wide.SetPixel(0, 0, 0xFF0103FA);  // red 1, green 3, blue 250
+  wide.SetPixelFormat(pf8bit);      // nearest colour of the standard palette
+  EXPECT_EQ(wide.GetPixel(0, 0), 0xFF0000FFu);
+  EXPECT_EQ(wide.Palette().size(), 256u);
+
+  TBitmap narrow(1, 1, pf16bit);
+  narrow.SetPixel(0, 0, 0xFFFFFFFF);
+  narrow.SetPixelFormat(pf32bit);
+  EXPECT_EQ(narrow.GetPixel(0, 0), 0xFFFFFFFFu);
+}
+
+// Whole-bitmap conversion onto a palette picks the nearest entry for every pixel.
+TEST(Bitmap, PaletteConversionMatchesPixelByPixel) {
+  std::mt19937 rng(9);
+  TBitmap source(64, 48, pf24bit);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) source.SetPixel(x, y, rng() & (rng() % 2 ? 0xFFFFFFu : 0xC0C0C0u));
+  for (TPixelFormat format : {pf1bit, pf4bit, pf8bit}) {
+    TBitmap converted = source;
+    converted.SetPixelFormat(format);
+    TBitmap one(64, 48, format);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) {
+        one.SetPixel(x, y, source.GetPixel(x, y));
+        ASSERT_EQ(converted.GetPixel(x, y), one.GetPixel(x, y)) << int(format) << " " << x << "," << y;
+      }
+  }
+}
+
+TEST(Bitmap, CopiesAreIndependent) {
+  TBitmap a(2, 2, pf8bit);
+  a.SetPalette({{0, 0, 0, 0}, {255, 0, 0, 0}});
+  a.SetTransparentColor(0x0000FF);
+  TBitmap b = a;
+  b.SetPixel(0, 0, 0xFFFF0000u);
+  EXPECT_EQ(a.GetPixel(0, 0), 0xFF000000u);
+  EXPECT_EQ(b.GetPixel(0, 0), 0xFFFF0000u);
+  TBitmap c(7, 7, pf24bit);
+  CopyBitmapInto(c, b);
+  EXPECT_EQ(c.PixelFormat(), pf8bit);
+  EXPECT_EQ(c.Width(), 2);
+  EXPECT_EQ(c.Palette(), b.Palette());
+  EXPECT_EQ(c.TransparentColor(), 0x0000FFu);
+  EXPECT_EQ(c.GetPixel(0, 0), 0xFFFF0000u);
+}
+
+TEST(Bitmap, TransparentDrawingAndDefaultKey) {
+  TBitmap source(2, 2, pf24bit);
+  source.Fill(0x00FF00);
+  source.SetPixel(1, 0, 0xFF0000FFu);
+  EXPECT_EQ(source.TransparentColor(), 0x00FF00u);  // bottom-left pixel
+  TBitmap dest(2, 2, pf32bit);
+  dest.Fill(0x123456);
+  dest.DrawTransparent(source, 0, 0, source.TransparentColor());
+  EXPECT_EQ(PixelToColor(dest.GetPixel(0, 0)), 0x123456u);
+  EXPECT_EQ(PixelToColor(dest.GetPixel(1, 0)), 0xFF0000u);
+}
+
+TEST(Bitmap, StretchDrawPicksPixelCentres) {
+  TBitmap source(4, 1, pf24bit);
+  for (int x = 0; x < 4; ++x) source.SetPixel(x, 0, 0xFF000000u | uint32_t(x));
+  struct Case {
+    int width;
+    std::vector<uint32_t> columns;
+  };
+  const Case cases[] = {{2, {1, 3}}, {8, {0, 0, 1, 1, 2, 2, 3, 3}}, {3, {0, 2, 3}}};
+  for (const Case& c : cases) {
+    TBitmap dest(c.width, 1, pf24bit);
+    dest.StretchDraw(source, c.width, 1);
+    for (int x = 0; x < c.width; ++x) EXPECT_EQ(dest.GetPixel(x, 0) & 0xFF, c.columns[size_t(x)]) << c.width;
+  }
+}
+
+}  // namespace
+}  // namespace scalora

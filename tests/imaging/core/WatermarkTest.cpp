@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include "box/clRezizaz.h"
+#include "imaging/qlmQuickPixel.h"
+#include "imaging/qlmWaterMartDrawer.h"
+
+namespace scalora {
+namespace {
+
+TBitmap Filled(int width, int height, TPixelFormat format, TColor color) {
+  TBitmap b(width, height, format);
+  b.Fill(color);
+  return b;
+}
+
+TColor ColorAt(const TBitmap& b, int x, int y) { return PixelToColor(b.GetPixel(x, y)); }
+
+// A drawer that stamps the watermark as it is: no gray, no fitting, no key, full opacity.
+TqlmWaterMarkDrawer PlainDrawer(TDrawMethod method = dmMultiplication) {
+  TqlmWaterMarkDrawer d;
+  d.SetGrayScaleWatermark(false);
+  d.SetShrinkToFit(false);
+  d.SetTransparentMode(trNone);
+  d.SetOpacity(255);
+  d.SetDrawMethod(method);
+  return d;
+}
+
+TEST(WatermarkDrawer, Placement) {
+  struct Case {
+    const char* what;
+    THorizontalAlignment h;
+    TVerticalAlignment v;
+    TPoint offset;
+    int margin, imageW, imageH, markW, markH;
+    TRect source, dest;
+  };
+  const Case cases[] = {
+      {"centre of 101", haCenter, vaCenter, {0, 0}, 0, 101, 101, 50, 50, {0, 0, 50, 50}, {25, 25, 75, 75}},
+      {"300 wide, right", haRight, vaTop, {0, 0}, 0, 200, 50, 300, 20, {100, 0, 300, 20}, {0, 0, 200, 20}},
+      {"300 wide, left", haLeft, vaTop, {0, 0}, 0, 200, 50, 300, 20, {0, 0, 200, 20}, {0, 0, 200, 20}},
+      {"300 wide, centre", haCenter, vaTop, {0, 0}, 0, 200, 50, 300, 20, {50, 0, 250, 20}, {0, 0, 200, 20}},
+      {"margin 10", haRight, vaBottom, {0, 0}, 10, 100, 100, 90, 90, {10, 10, 90, 90}, {10, 10, 90, 90}},
+      {"offsets, near", haLeft, vaTop, {5, 7}, 0, 100, 100, 20, 10, {0, 0, 20, 10}, {5, 7, 25, 17}},
+      {"offsets, far", haRight, vaBottom, {5, 7}, 0, 100, 100, 20, 10, {0, 0, 20, 10}, {75, 83, 95, 93}},
+      {"offsets, centre", haCenter, vaCenter, {-5, 3}, 0, 100, 100, 20, 10, {0, 0, 20, 10}, {35, 48, 55, 58}},
+  };
+  for (const Case& c : cases) {
+    TqlmWaterMarkDrawer d;
+    d.SetHorizontalAlignment(c.h);
+    d.SetVerticalAlignment(c.v);
+    d.SetOffset(c.offset);
+    d.SetMargines(c.margin);
+    TRect source, dest;
+    d.PlaceWatermark(c.imageW, c.imageH, c.markW, c.markH, source, dest);
+    EXPECT_EQ(source, c.source) << c.what;
+    EXPECT_EQ(dest, c.dest) << c.what;
+  }
+}
+
+TEST(WatermarkDrawer, BlendArithmetic) {
+  struct Case {
+    TDrawMethod method;
+    uint32_t w, p, expected;
+  };
+  const Case cases[] = {
+      {dmMultiplication, 0x00FFFFFFu, 0x11223344u, 0x11223344u},  // alpha 0: untouched
+      {dmMultiplication, 0xFFC8C8C8u, 0x80646464u, 0x80C8C8C8u},  // opaque copy, image alpha kept
+      // 204/255 is a hair above 0.8: 255 -> 204, 100 -> 180, and 100 - 80.000...04 truncates to 19.
+      {dmMultiplication, 0xCCFFC800u, 0xFF006464u, 0xFFCCB413u},
+      {dmAddition, 0xFFFFFFFFu, 0xFF102030u, 0xFFFFFFFFu},
+      {dmAddition, 0xFF000000u, 0xFF102030u, 0xFF102030u},
+      {dmAddition, 0x80646464u, 0xFF000000u, 0xFF323232u},  // 100 * 128/255 = 50.2
+      {dmSubtraction, 0xFFFFFFFFu, 0xFF102030u, 0xFF000000u},
+      {dmSubtraction, 0xFF000000u, 0xFF102030u, 0xFF102030u},
+      {dmSubtraction, 0xFF0A0A0Au, 0xFF64C8FFu, 0xFF5ABEF5u},
+      {TDrawMethod(7), 0xFFC8C8C8u, 0x80646464u, 0x80C8C8C8u},  // unknown methods blend
+  };
+  for (const Case& c : cases) {
+    TqlmWaterMarkDrawer d;
+    d.SetDrawMethod(c.method);
+    EXPECT_EQ(d.BlendPixel(c.w, c.p), c.expected) << std::hex << c.w << " on " << c.p;
+  }
+}
+
+TEST(WatermarkDrawer, CentredMarkLandsAt25) {
+  TBitmap image = Filled(101, 101, pf24bit, 0x000000);
+  TqlmWaterMarkDrawer d = PlainDrawer();
+  d.SetHorizontalAlignment(haCenter);
+  d.SetVerticalAlignment(vaCenter);
+  d.DrawWatermark(image, Filled(50, 50, pf24bit, 0xFFFFFF));
+  EXPECT_EQ(image.PixelFormat(), pf24bit);
+  EXPECT_EQ(ColorAt(image, 24, 24), 0x000000u);
+  EXPECT_EQ(ColorAt(image, 25, 25), 0xFFFFFFu);
+  EXPECT_EQ(ColorAt(image, 74, 74), 0xFFFFFFu);
+  EXPECT_EQ(ColorAt(image, 75, 75), 0x000000u);
+}
+
+TEST(WatermarkDrawer, WideMarkKeepsItsRightmostColumns) {
+  TBitmap mark(300, 20, pf24bit);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 300; ++x) mark.SetPixel(x, y, 0xFF000000u | uint32_t(x & 0xFF) << 16 | uint32_t(x >> 8) << 8);
+  TBitmap image = Filled(200, 50, pf32bit, 0x808080);
+  PlainDrawer().DrawWatermark(image, mark);
+  EXPECT_EQ(ColorAt(image, 0, 49), ColorAt(mark, 100, 19));
+  EXPECT_EQ(ColorAt(image, 199, 49), ColorAt(mark, 299, 19));
+  EXPECT_EQ(ColorAt(image, 0, 29), 0x808080u);
+}
+
+TEST(WatermarkDrawer, MarginShrinksThenCuts) {
+  TBitmap image = Filled(100, 100, pf24bit, 0x000000);
+  TqlmWaterMarkDrawer d = PlainDrawer();
+  d.SetShrinkToFit(true);
+  d.SetMargines(10);
+  d.SetStretchFilter(sfBox);
+  d.DrawWatermark(image, Filled(200, 200, pf24bit, 0xFFFFFF));
+  // Fitted into 90 x 90, drawn into the 80 x 80 free area at the bottom right.
+  struct Probe {
+    int x, y;
+    TColor color;
+  };
+  const Probe probes[] = {{9, 50, 0}, {10, 50, 0xFFFFFF}, {89, 50, 0xFFFFFF}, {90, 50, 0},
+                          {50, 9, 0}, {50, 10, 0xFFFFFF}, {50, 89, 0xFFFFFF}, {50, 90, 0}};
+  for (const Probe& p : probes) EXPECT_EQ(ColorAt(image, p.x, p.y), p.color) << p.x << "," << p.y;
+}
+
+TEST(WatermarkDrawer, MethodsWithBlackAndWhiteMarks) {
+  struct Case {
+    TDrawMethod method;
+    TColor mark;
+    uint8_t opacity;
+    TColor expected;
+  };
+  const TColor base = 0x3C78B4;
+  const Case cases[] = {
+      {dmAddition, 0x000000, 255, base},       {dmSubtraction, 0x000000, 255, base},
+      {dmAddition, 0xFFFFFF, 255, 0xFFFFFF},   {dmSubtraction, 0xFFFFFF, 255, 0x000000},
+      {dmMultiplication, 0xFFFFFF, 0, base},   {dmAddition, 0xFFFFFF, 0, base},
+      {dmSubtraction, 0xFFFFFF, 0, base},      {dmMultiplication, 0x000000, 255, 0x000000},
+  };
+  for (const Case& c : cases) {
+    TBitmap image = Filled(30, 20, pf24bit, base);
+    TqlmWaterMarkDrawer d = PlainDrawer(c.method);
+    d.SetOpacity(c.opacity);
+    d.DrawWatermark(image, Filled(10, 10, pf24bit, c.mark));
+    EXPECT_EQ(ColorAt(image, 25, 15), c.expected) << int(c.method) << " " << std::hex << c.mark;
+    EXPECT_EQ(ColorAt(image, 5, 5), base);
+  }
+}
+
+// Marks that end up with nothing to draw, or partly off the image, leave the rest alone.
+TEST(WatermarkDrawer, NothingOrPartlyDrawn) {
+  struct Case {
+    const char* what;
+    int margin;
+    TPoint offset;
+    int markSize;
+    int changed;
+  };
+  const Case cases[] = {{"margin as large as the image", 20, {0, 0}, 5, 0},
+                        {"empty mark", 0, {0, 0}, 0, 0},
+                        {"pushed off to the right", 0, {-3, 0}, 5, 2 * 5},
+                        {"pushed off below", 0, {0, -4}, 5, 5 * 1}};
+  for (const Case& c : cases) {
+    TBitmap image = Filled(20, 20, pf24bit, 0x000000);
+    TqlmWaterMarkDrawer d = PlainDrawer();
+    d.SetShrinkToFit(true);
+    d.SetMargines(c.margin);
+    d.SetOffset(c.offset);
+    d.DrawWatermark(image, Filled(c.markSize, c.markSize, pf24bit, 0xFFFFFF));
+    int changed = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x) changed += ColorAt(image, x, y) != 0;
+    EXPECT_EQ(changed, c.changed) << c.what;
+  }
+}
+
+TEST(WatermarkDrawer, DefaultsKeyTheBackgroundAndBlendTheRestInGray) {
+  TBitmap mark = Filled(10, 8, pf24bit, 0x0000FF);  // red background
+  for (int y = 2; y < 6; ++y)
+    for (int x = 3; x < 7; ++x) mark.SetPixel(x, y, 0xFFFFFFFFu);
+  TBitmap image = Filled(40, 30, pf24bit, 0x143264);  // red 100, green 50, blue 20
+  TqlmWaterMarkDrawer().DrawWatermark(image, mark);
+  // Bottom right: the mark covers (30, 22) .. (39, 29).
+  EXPECT_EQ(ColorAt(image, 30, 22), 0x143264u);  // keyed background
+  // White at 204/255 over (100, 50, 20): 100 + 155 * 0.8 = 224, 50 + 164, 20 + 188.
+  EXPECT_EQ(ColorAt(image, 34, 25), 0xD0D6E0u);
+  EXPECT_EQ(ColorAt(image, 29, 25), 0x143264u);
+}
+
+TEST(WatermarkDrawer, FixedColourThatIsNotGrayNeverMatchesAfterGrayscale) {
+  TBitmap image = Filled(20, 20, pf24bit, 0x000000);
+  TqlmWaterMarkDrawer d;
+  d.SetTransparentMode(trFixedColor);  // the default key $00FF00FF
+  d.SetOpacity(255);
+  d.DrawWatermark(image, Filled(5, 5, pf24bit, 0xFF00FF));
+  EXPECT_EQ(ColorAt(image, 19, 19), 0x515151u);  // (255 * 61 + 255 * 21) >> 8 = 81
+}
+
+TEST(WatermarkDrawer, GrayscaleCopyKeepsTheReadFourthByte) {
+  TBitmap palette(2, 1, pf8bit);
+  palette.SetPalette({{255, 0, 0, 5}, {0, 0, 255, 0}});
+  palette.ScanLine(0)[0] = 0;
+  palette.ScanLine(0)[1] = 1;
+  TBitmap gray(1, 1, pf8bit);
+  GrayscaleCopy(palette, gray);
+  ASSERT_EQ(gray.PixelFormat(), pf32bit);
+  EXPECT_EQ(gray.GetPixel(0, 0), 0xFA3C3C3Cu);  // alpha 255 - 5, gray 255 * 61 >> 8 = 60
+  EXPECT_EQ(gray.GetPixel(1, 0), 0xFF141414u);  // 255 * 21 >> 8 = 20
+
+  TBitmap gray24(1, 1, pf24bit);
+  GrayscaleCopy(Filled(3, 2, pf24bit, 0xFFFFFF), gray24);
+  EXPECT_EQ(gray24.PixelFormat(), pf24bit);
+  EXPECT_EQ(ColorAt(gray24, 2, 1), 0xFFFFFFu);
+}
+
+TEST(WatermarkDrawer, SettingsRoundTripThroughAKey) {
+  TRezizaz box;
+  TKey* key = box.OpenKey("Watermark", true);
+  TqlmWaterMarkDrawer written;
+  written.SetShrinkToFit(false);
+  written.SetZoomToFit(true);
+  written.SetStretchFilter(sfMitchell);
+  written.SetTransparentColor(0x00123456);
+  written.SetTransparentMode(trFixedColor);
+  written.SetOpacity(17);
+  written.SetGrayScaleWatermark(false);
+  written.SetVerticalAlignment(vaTop);
+  written.SetHorizontalAlignment(haCenter);
+  written.SetOffset({-3, 9});
+  written.SetMargines(12);
+  written.SetDrawMethod(dmSubtraction);
+  written.SetTransparentPixelSource(pcBottomRight);
+  written.SaveToKey(key);
+
+  struct Kind {
+    const char* name;
+    TValueKindInfo kind;
+  };
+  const Kind kinds[] = {{"ShrinkToFit", vkBool},         {"ZoomToFit", vkBool},
+                        {"StretchFilter", vkInteger},    {"TransparentColor", vkInteger},
+                        {"TransparentMode", vkInteger},  {"Opacity", vkByte},
+                        {"GrayScaleWatermark", vkBool},  {"VerticalAlignment", vkInteger},
+                        {"HorizontalAlignment", vkInteger}, {"Offset", vkPoint},
+                        {"Margines", vkInteger},         {"DrawMethod", vkInteger},
+                        {"TransparentPixelSource", vkInteger}};
+  uint8_t buffer[16];
+  for (const Kind& k : kinds) EXPECT_TRUE(key->ReadValue(k.name, buffer, k.kind, sizeof buffer)) << k.name;
+
+  TqlmWaterMarkDrawer read;
+  read.LoadFromKey(key);
+  EXPECT_FALSE(read.ShrinkToFit());
+  EXPECT_TRUE(read.ZoomToFit());
+  EXPECT_EQ(read.StretchFilter(), sfMitchell);
+  EXPECT_EQ(read.TransparentColor(), 0x00123456u);
+  EXPECT_EQ(read.TransparentMode(), trFixedColor);
+  EXPECT_EQ(read.Opacity(), 17);
+  EXPECT_FALSE(read.GrayScaleWatermark());
+  EXPECT_EQ(read.VerticalAlignment(), vaTop);
+  EXPECT_EQ(read.HorizontalAlignment(), haCenter);
+  EXPECT_EQ(read.Offset(), (TPoint{-3, 9}));
+  EXPECT_EQ(read.Margines(), 12);
+  EXPECT_EQ(read.DrawMethod(), dmSubtraction);
+  EXPECT_EQ(read.TransparentPixelSource(), pcBottomRight);
+}
+
+TEST(WatermarkDrawer, LoadSkipsMissingValuesAndKeepsLowBytes) {
+  TRezizaz box;
+  TKey* key = box.OpenKey("Partial", true);
+  key->WriteInteger("DrawMethod", 0x101);
+  key->WriteByte("Opacity", 9);
+  TqlmWaterMarkDrawer d;
+  d.LoadFromKey(key);
+  d.LoadFromKey(nullptr);
+  EXPECT_EQ(d.DrawMethod(), dmSubtraction);
+  EXPECT_EQ(d.Opacity(), 9);
+  EXPECT_TRUE(d.ShrinkToFit());
+  EXPECT_EQ(d.StretchFilter(), sfLanczos3);
+  EXPECT_EQ(d.TransparentColor(), 0x00FF00FFu);
+
+  key->WriteInteger("Opacity", 9);  // stored under another kind
+  EXPECT_ANY_THROW(d.LoadFromKey(key));
+}
+
+}  // namespace
+}  // namespace scalora
