@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -265,6 +266,20 @@ TEST(Resampler, KernelsAndNames) {
   EXPECT_STREQ(kFilterNames[sfLanczos3], "Lanczos3");
   EXPECT_STREQ(kFilterNames[sfNone], "NONE");
   EXPECT_EQ(DefaultFilterRadius(sfBell), 1.5f);
+}
+
+// The kernels vanish beyond their own support, so a wider radius changes nothing;
+// a radius that no table can hold takes the plain stretch.
+TEST(Resampler, RadiusBeyondTheSupport) {
+  std::mt19937 rng(10);
+  const TBitmap source = RandomBitmap(rng, 30, 20, pf24bit, false);
+  const TRasterGraphic graphic(source);
+  for (float radius : {7.0f, 1e9f, NAN}) {
+    TBitmap wide;
+    ResizeBitmap(13, 9, sfMitchell, wide, graphic, radius);
+    EXPECT_TRUE(SamePixels(wide, radius < 10 ? Resized(source, 13, 9, sfMitchell) : PlainStretchOf(source, 13, 9)))
+        << radius;
+  }
 }
 
 TEST(Resampler, ZeroScaleReductionRaises) {
