@@ -71,8 +71,9 @@ TEST(Resampler, MatchesTheReferenceOnRandomSizes) {
     const int sw = 1 + int(rng() % 24), sh = 1 + int(rng() % 24);
     const int dw = 1 + int(rng() % 40), dh = 1 + int(rng() % 40);
     const auto filter = TStretchFilter(rng() % 7);
-    const TPixelFormat format = rng() % 3 == 0 ? pf24bit : pf32bit;
-    const TBitmap source = RandomBitmap(rng, sw, sh, format, format == pf32bit && rng() % 2);
+    const TPixelFormat formats[] = {pf24bit, pf32bit, pf32bit, pf8bit, pf16bit, pfDevice};
+    const TPixelFormat format = formats[rng() % 6];
+    const TBitmap source = RandomBitmap(rng, sw, sh, format, BitsPerPixel(format) == 32 && rng() % 2);
     SCOPED_TRACE(::testing::Message() << sw << "x" << sh << " -> " << dw << "x" << dh << " filter " << int(filter));
     EXPECT_TRUE(SamePixels(Resized(source, dw, dh, filter), Expected(source, dw, dh, filter)));
   }
@@ -82,7 +83,8 @@ TEST(Resampler, MatchesTheReferenceOnLargerImages) {
   struct Case {
     int sw, sh, dw, dh;
   };
-  const Case cases[] = {{640, 480, 123, 77}, {97, 61, 400, 333}, {1100, 3, 2, 5}, {300, 200, 299, 201}};
+  const Case cases[] = {{640, 480, 123, 77}, {97, 61, 400, 333}, {1100, 3, 2, 5},
+                        {300, 200, 299, 201}, {3, 4, 500, 7}, {2000, 5, 7, 3}};
   std::mt19937 rng(7);
   for (const Case& c : cases)
     for (int f = 0; f < 7; ++f) {
