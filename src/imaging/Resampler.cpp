@@ -95,7 +95,8 @@ int32_t Mirror(int64_t j, int extent) {
   return int32_t(2 * int64_t(extent) - 1 - j);
 }
 
-// The weights of source indices Left, Left + 1, ... (before mirroring), zeros included.
+// The weights of source indices Left, Left + 1, ... (before mirroring) from
+// the first tap of nonzero weight to the last; zeros between them included.
 struct TRawEntry {
   int64_t left = 0;
   std::vector<int32_t> weights;
@@ -104,12 +105,18 @@ struct TRawEntry {
 // Weigh gives the 1/256 weight of source index j before rounding.
 template <typename TWeigh>
 TRawEntry BuildRawEntry(TExtended center, TExtended reach, TWeigh weigh) {
-  TExtended left = std::floor(center - reach), right = std::ceil(center + reach);
+  const TExtended left = std::floor(center - reach), right = std::ceil(center + reach);
   if (!(right - left < kMaxTapSpan)) throw std::length_error("Filter support too wide");
   TRawEntry entry;
-  entry.left = int64_t(left);
-  for (int64_t j = entry.left; j <= int64_t(right); ++j)
-    entry.weights.push_back(int32_t(std::rint(weigh(j))));  // ties to even in the default rounding mode
+  for (int64_t j = int64_t(left); j <= int64_t(right); ++j) {
+    const int32_t weight = int32_t(std::rint(weigh(j)));  // ties to even in the default rounding mode
+    if (entry.weights.empty()) {
+      if (weight == 0) continue;
+      entry.left = j;
+    }
+    entry.weights.push_back(weight);
+  }
+  while (!entry.weights.empty() && entry.weights.back() == 0) entry.weights.pop_back();
   return entry;
 }
 
@@ -155,8 +162,8 @@ struct TLanes {
   __m128i v;
 };
 
-// One axis, with the zero weights at both ends of each entry trimmed. Taps go
-// in pairs; a pair's weights are held as eight 16-bit values w0 w1 w0 w1 ...
+// One axis. Taps go in pairs; a pair's weights are held as eight 16-bit values
+// w0 w1 w0 w1 ...
 struct TAxisTable {
   int64_t minIndex = 0;           // the lowest source index (before mirroring) of any tap
   int64_t maxIndex = 0;           // one past the highest, rounded up to whole pairs
@@ -175,11 +182,8 @@ TAxisTable PackTable(const std::vector<TRawEntry>& axis, int extent) {
   t.maxIndex = INT64_MIN;
   t.firstPair.push_back(0);
   for (const TRawEntry& e : axis) {
-    size_t begin = 0, end = e.weights.size();
-    while (begin < end && e.weights[begin] == 0) ++begin;
-    while (end > begin && e.weights[end - 1] == 0) --end;
     int64_t total = 0, magnitude = 0;
-    for (size_t k = begin; k < end; ++k) {
+    for (size_t k = 0; k < e.weights.size(); ++k) {
       const int32_t m = Mirror(e.left + int64_t(k), extent);
       if (e.weights[k] != 0 && (m < 0 || m >= extent)) throw std::out_of_range("Filter tap outside the source");
       total += e.weights[k];
@@ -187,17 +191,16 @@ TAxisTable PackTable(const std::vector<TRawEntry>& axis, int extent) {
     }
     // Never reached by the seven kernels: their weights sum to at most about 500 in magnitude.
     if (magnitude * 255 >= kExactLimit) throw std::overflow_error("Filter weights too large");
-    for (size_t k = begin; k < end; k += 2) {
-      const int16_t w0 = int16_t(e.weights[k]), w1 = k + 1 < end ? int16_t(e.weights[k + 1]) : 0;
+    for (size_t k = 0; k < e.weights.size(); k += 2) {
+      const int16_t w0 = int16_t(e.weights[k]), w1 = k + 1 < e.weights.size() ? int16_t(e.weights[k + 1]) : 0;
       t.pairWeights.push_back({_mm_setr_epi16(w0, w1, w0, w1, w0, w1, w0, w1)});
     }
-    const int64_t first = e.left + int64_t(begin);
-    const int64_t pairs = (int64_t(end - begin) + 1) / 2;
-    t.left.push_back(first);
+    const int64_t pairs = (int64_t(e.weights.size()) + 1) / 2;
+    t.left.push_back(e.left);
     t.firstPair.push_back(int32_t(t.pairWeights.size()));
     if (pairs > 0) {
-      t.minIndex = std::min(t.minIndex, first);
-      t.maxIndex = std::max(t.maxIndex, first + 2 * pairs);
+      t.minIndex = std::min(t.minIndex, e.left);
+      t.maxIndex = std::max(t.maxIndex, e.left + 2 * pairs);
     }
     const float reciprocal = total == 0 ? 0.0f : 1.0f / float(std::abs(total));
     t.factor.push_back(total < 0 ? -reciprocal : reciprocal);

@@ -36,7 +36,8 @@ struct TContributorItem {
   bool operator==(const TContributorItem&) const = default;
 };
 
-/// The taps of one destination column or row; only the first Count are used.
+/// The taps of one destination column or row; only the first Count are used
+/// (Contributors is as long as the span from the first to the last tap).
 struct TContributorEntry {
   int32_t Count = 0;
   std::vector<TContributorItem> Contributors;

@@ -163,11 +163,13 @@ void TqlmWaterMarkDrawer::DrawWatermark(TBitmap& image, const TBitmap& watermark
 void TqlmWaterMarkDrawer::LoadFromKey(const TKey* key) {
   if (!key) return;
   const auto integer = [key](const char* name, auto& setting) {
-    if (key->ValueExists(name)) setting = static_cast<std::remove_reference_t<decltype(setting)>>(key->ReadInteger(name));
+    using TSetting = std::remove_reference_t<decltype(setting)>;
+    if (key->ValueExists(name)) setting = static_cast<TSetting>(key->ReadInteger(name));
   };
+  // Integers read into byte settings keep their low 8 bits.
   const auto byteSetting = [key](const char* name, auto& setting) {
-    if (key->ValueExists(name))
-      setting = static_cast<std::remove_reference_t<decltype(setting)>>(uint8_t(key->ReadInteger(name)));
+    using TSetting = std::remove_reference_t<decltype(setting)>;
+    if (key->ValueExists(name)) setting = static_cast<TSetting>(uint8_t(key->ReadInteger(name)));
   };
   const auto boolean = [key](const char* name, bool& setting) {
     if (key->ValueExists(name)) setting = key->ReadBool(name);

@@ -109,7 +109,9 @@ float ReferenceKernel(int filter, float x) {
     case 1: return a < 1 ? float(1 - a) : 0;
     case 2: return a < 1 ? float(a * a * (2 * a - 3) + 1) : 0;
     case 3: return a < 0.5L ? float(0.75L - a * a) : (a < 1.5L ? float(0.5L * (a - 1.5L) * (a - 1.5L)) : 0);
-    case 4: return a < 1 ? float(0.5L * a * a * a - a * a + 2.0L / 3) : (a < 2 ? float((2 - a) * (2 - a) * (2 - a) / 6) : 0);
+    case 4:
+      if (a < 1) return float(0.5L * a * a * a - a * a + 2.0L / 3);
+      return a < 2 ? float((2 - a) * (2 - a) * (2 - a) / 6) : 0;
     case 5: return a < 3 ? float(Ext(Sinc(float(a))) * Sinc(float(a / 3))) : 0;
     default:
       if (a < 1) return float((7 * a * a * a - 12 * a * a + 16.0L / 3) / 6);

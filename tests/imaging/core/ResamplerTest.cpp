@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -70,8 +71,9 @@ TEST(Resampler, MatchesTheReferenceOnRandomSizes) {
     const int sw = 1 + int(rng() % 24), sh = 1 + int(rng() % 24);
     const int dw = 1 + int(rng() % 40), dh = 1 + int(rng() % 40);
     const auto filter = TStretchFilter(rng() % 7);
-    const TPixelFormat format = rng() % 3 == 0 ? pf24bit : pf32bit;
-    const TBitmap source = RandomBitmap(rng, sw, sh, format, format == pf32bit && rng() % 2);
+    const TPixelFormat formats[] = {pf24bit, pf32bit, pf32bit, pf8bit, pf16bit, pfDevice};
+    const TPixelFormat format = formats[rng() % 6];
+    const TBitmap source = RandomBitmap(rng, sw, sh, format, BitsPerPixel(format) == 32 && rng() % 2);
     SCOPED_TRACE(::testing::Message() << sw << "x" << sh << " -> " << dw << "x" << dh << " filter " << int(filter));
     EXPECT_TRUE(SamePixels(Resized(source, dw, dh, filter), Expected(source, dw, dh, filter)));
   }
@@ -81,7 +83,8 @@ TEST(Resampler, MatchesTheReferenceOnLargerImages) {
   struct Case {
     int sw, sh, dw, dh;
   };
-  const Case cases[] = {{640, 480, 123, 77}, {97, 61, 400, 333}, {1100, 3, 2, 5}, {300, 200, 299, 201}};
+  const Case cases[] = {{640, 480, 123, 77}, {97, 61, 400, 333}, {1100, 3, 2, 5},
+                        {300, 200, 299, 201}, {3, 4, 500, 7}, {2000, 5, 7, 3}};
   std::mt19937 rng(7);
   for (const Case& c : cases)
     for (int f = 0; f < 7; ++f) {
@@ -265,6 +268,20 @@ TEST(Resampler, KernelsAndNames) {
   EXPECT_STREQ(kFilterNames[sfLanczos3], "Lanczos3");
   EXPECT_STREQ(kFilterNames[sfNone], "NONE");
   EXPECT_EQ(DefaultFilterRadius(sfBell), 1.5f);
+}
+
+// The kernels vanish beyond their own support, so a wider radius changes nothing;
+// a radius that no table can hold takes the plain stretch.
+TEST(Resampler, RadiusBeyondTheSupport) {
+  std::mt19937 rng(10);
+  const TBitmap source = RandomBitmap(rng, 30, 20, pf24bit, false);
+  const TRasterGraphic graphic(source);
+  for (float radius : {7.0f, 1e9f, NAN}) {
+    TBitmap wide;
+    ResizeBitmap(13, 9, sfMitchell, wide, graphic, radius);
+    EXPECT_TRUE(SamePixels(wide, radius < 10 ? Resized(source, 13, 9, sfMitchell) : PlainStretchOf(source, 13, 9)))
+        << radius;
+  }
 }
 
 TEST(Resampler, ZeroScaleReductionRaises) {
