@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,32 @@ void FilteredStretch(int newWidth, int newHeight, TStretchFilter filter, float r
                      TBitmap& target);
 /// FilteredStretch with the bitmap as source and target.
 void FilteredStretchInPlace(int newWidth, int newHeight, TStretchFilter filter, float radius, TBitmap& bitmap);
+
+/// The filtered path for a picture that arrives row by row, top to bottom, as
+/// 24-bit or 32-bit pixels: the same bytes as FilteredStretchBitmap, holding
+/// only as many intermediate rows as the vertical filter spans. The
+/// constructor sizes Target (32 bits) and throws wherever the filtered path
+/// fails, before any row is taken. Opaque: every fourth byte of the source is
+/// 255 (always so for 24-bit rows).
+class TRowResampler {
+ public:
+  TRowResampler(int srcWidth, int srcHeight, bool opaque, int newWidth, int newHeight, TStretchFilter filter,
+                float radius, TBitmap& target);
+  ~TRowResampler();
+  TRowResampler(const TRowResampler&) = delete;
+  TRowResampler& operator=(const TRowResampler&) = delete;
+
+  /// The next source row (srcWidth pixels); rows beyond srcHeight are ignored.
+  void AddRow(const uint8_t* row, bool is24);
+  /// Every row of Source (24 bits or a 32-bit layout, srcWidth x srcHeight).
+  void AddBitmapRows(const TBitmap& source);
+  /// True once every target row is made.
+  bool Complete() const;
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> state_;
+};
 
 /// The filtered path from a raster bitmap of any pixel format (the working
 /// copy of FilteredStretch); throws on any failure.
