@@ -106,7 +106,7 @@ bool ApplyFlag(const std::string& name, TBatchOptions& o) {
   const std::map<std::string, std::function<void()>> flags = {
       {"--recursive", [&] { o.Recursive = true; }}, {"--no-overwrite", [&] { o.Overwrite = false; }},
       {"--quiet", [&] { o.Quiet = true; }},         {"--help", [&] { o.Help = true; }},
-      {"--version", [&] { o.Version = true; }},
+      {"--version", [&] { o.Version = true; }},     {"--fast-jpeg", [&] { o.FastJpeg = true; }},
   };
   auto it = flags.find(name);
   if (it == flags.end()) return false;
@@ -206,6 +206,7 @@ int RunBatch(const TBatchOptions& o, std::ostream& out, std::ostream& err, bool 
   }
   TResizer run(files, o.OutputFolder, o.Threads, int64_t{o.BufferMB} * 1048576, o.Overwrite);
   std::string error;
+  run.FastJpegDecoding = o.FastJpeg;
   if (!BuildBatchTasks(o, run.Tasks, error)) {
     err << "scalora-batch: " << error << '\n';
     return beUsage;
@@ -240,6 +241,8 @@ std::string BatchUsage() {
          "  -j, --threads N         worker threads, 1..20 (default 4)\n"
          "  --buffer MB             read-buffer limit in MB (default 50)\n"
          "  --no-overwrite          keep existing output files (\"File already Exists\")\n"
+         "  --fast-jpeg             decode JPEG sources reduced at least twice at a reduced DCT scale\n"
+         "                          (faster, approximate)\n"
          "  -q, --quiet\n"
          "  -h, --help              usage; --version prints the version\n"
          "Exit status: 0 all files done, 1 some failed, 2 bad usage, 130 interrupted.\n";

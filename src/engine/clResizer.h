@@ -33,6 +33,9 @@ class TResizer {
 
   /// The run's private task copies; fill before Start, leave alone afterwards.
   TResizeTasks Tasks;
+  /// JPEG sources reduced at least twice by every task are decoded at a
+  /// reduced DCT scale: faster, no longer byte-exact (set before Start).
+  bool FastJpegDecoding = false;
   /// Called by a worker thread after each finished file (set before Start).
   std::function<void(const std::string& fileName)> OnFileDone;
 

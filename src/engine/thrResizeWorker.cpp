@@ -8,6 +8,7 @@
 #include "engine/WideText.h"
 #include "engine/clResizer.h"
 #include "imaging/FormatRegistry.h"
+#include "imaging/SizesFromOneDecode.h"
 #include "imaging/qlmQuickPixel.h"
 #include "imaging/qlmWaterMartDrawer.h"
 #include "support/FileUtils.h"
@@ -75,25 +76,58 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
     resizer_.Errors().AddError(file.FileName, message);
     return;
   }
+  std::vector<TResizeRequest> resized = ResizeAllAtOnce(file.FileName, *graphic);
   for (int i = 0; i < resizer_.Tasks.Count() && !thread_.Stopping(); ++i) {
     TJob& task = resizer_.Tasks.Items(i);
-    if (!task.Enabled || !RunTask(task, file.FileName, *graphic)) continue;
+    TResizeRequest& request = resized[size_t(i)];
+    if (!task.Enabled || !RunTask(task, file.FileName, *graphic, request.Done ? &request.Result : nullptr)) continue;
     ++tasksDoneForFile_;
     resizer_.AddProgress(1);
   }
 }
 
-bool TResizeWorker::RunTask(TJob& task, const std::string& fileName, const TGraphic& graphic) {
-  std::string extension = task.Extension.empty() ? ExtractFileExt(fileName) : task.Extension;
+std::string TResizeWorker::OutputPath(const TJob& task, const std::string& fileName, std::string& extension) const {
+  extension = task.Extension.empty() ? ExtractFileExt(fileName) : task.Extension;
   std::string folder = resizer_.OutputFolder.empty() ? ExtractFilePath(fileName) : resizer_.OutputFolder;
-  std::string outputPath = task.BuildOutputPath(folder, ExtractBaseName(fileName), extension);
+  return task.BuildOutputPath(folder, ExtractBaseName(fileName), extension);
+}
+
+// Every task that will resize gets its size made from one pass over the
+// picture; the others (and any the filtered path refuses) resize on their own.
+std::vector<TResizeRequest> TResizeWorker::ResizeAllAtOnce(const std::string& fileName, const TGraphic& graphic) {
+  std::vector<TResizeRequest> requests(size_t(resizer_.Tasks.Count()));
+  std::vector<TResizeRequest> wanted;
+  std::vector<size_t> owner;
+  for (int i = 0; i < resizer_.Tasks.Count(); ++i) {
+    const TJob& task = resizer_.Tasks.Items(i);
+    std::string extension;
+    if (!task.Enabled || (!resizer_.Overwrite && FileExists(OutputPath(task, fileName, extension)))) continue;
+    TResizeRequest request;
+    request.Filter = task.ResamplingFilter;
+    try {
+      task.ComputeTargetSize(graphic, request.Width, request.Height);
+    } catch (const std::exception&) {
+      continue;  // reported when the task runs
+    }
+    if (request.Width < 0 || request.Height < 0) continue;
+    wanted.push_back(std::move(request));
+    owner.push_back(size_t(i));
+  }
+  ResizeToSizes(graphic, wanted, resizer_.FastJpegDecoding);
+  for (size_t k = 0; k < wanted.size(); ++k) requests[owner[k]] = std::move(wanted[k]);
+  return requests;
+}
+
+bool TResizeWorker::RunTask(TJob& task, const std::string& fileName, const TGraphic& graphic, TBitmap* resized) {
+  std::string extension;
+  std::string outputPath = OutputPath(task, fileName, extension);
   std::string message;
   bool written = false;
   if (!resizer_.Overwrite && FileExists(outputPath)) {
     message = kFileAlreadyExists;
   } else {
     try {
-      written = WriteOutput(task, fileName, graphic, outputPath, extension, message);
+      written = WriteOutput(task, fileName, graphic, resized, outputPath, extension, message);
     } catch (const std::exception& e) {
       message = e.what();
     }
@@ -102,13 +136,17 @@ bool TResizeWorker::RunTask(TJob& task, const std::string& fileName, const TGrap
   return written;
 }
 
-bool TResizeWorker::WriteOutput(TJob& task, const std::string& fileName, const TGraphic& graphic,
+bool TResizeWorker::WriteOutput(TJob& task, const std::string& fileName, const TGraphic& graphic, TBitmap* resized,
                                 const std::string& outputPath, const std::string& extension, std::string& message) {
-  int32_t newWidth = 0;
-  int32_t newHeight = 0;
-  task.ComputeTargetSize(graphic, newWidth, newHeight);
   TBitmap bitmap;
-  ResizeBitmap(newWidth, newHeight, task.ResamplingFilter, bitmap, graphic);
+  if (resized) {
+    bitmap = std::move(*resized);
+  } else {
+    int32_t newWidth = 0;
+    int32_t newHeight = 0;
+    task.ComputeTargetSize(graphic, newWidth, newHeight);
+    ResizeBitmap(newWidth, newHeight, task.ResamplingFilter, bitmap, graphic);
+  }
   ApplyWaterMark(task, bitmap, fileName);
   TGraphicPtr output;
   if (!MakeOutputGraphic(bitmap, output, extension, message) || !output) return false;

@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
+
+#include "imaging/SizesFromOneDecode.h"
 
 #include "engine/RunThread.h"
 
@@ -30,11 +33,16 @@ class TResizeWorker {
   /// The next loaded file; nullptr once the loader has finished and the queue is empty.
   std::unique_ptr<TResizerFile> NextFile();
   void ProcessFile(TResizerFile& file);
-  /// Runs one task on the decoded picture; true when its output was written.
-  bool RunTask(TJob& task, const std::string& fileName, const TGraphic& graphic);
+  /// The output path of a task for a file, and the extension it is written with.
+  std::string OutputPath(const TJob& task, const std::string& fileName, std::string& extension) const;
+  /// The filtered resizes of every task that will run, from one pass over the picture (indexed like Tasks).
+  std::vector<TResizeRequest> ResizeAllAtOnce(const std::string& fileName, const TGraphic& graphic);
+  /// Runs one task on the decoded picture (Resized: its picture already resized, or
+  /// nullptr); true when its output was written.
+  bool RunTask(TJob& task, const std::string& fileName, const TGraphic& graphic, TBitmap* resized);
   /// Writes the output of one task, failures as exceptions or a false result with Message.
-  bool WriteOutput(TJob& task, const std::string& fileName, const TGraphic& graphic, const std::string& outputPath,
-                   const std::string& extension, std::string& message);
+  bool WriteOutput(TJob& task, const std::string& fileName, const TGraphic& graphic, TBitmap* resized,
+                   const std::string& outputPath, const std::string& extension, std::string& message);
   void ApplyWaterMark(TJob& task, TBitmap& bitmap, const std::string& fileName);
 
   TResizer& resizer_;

@@ -493,19 +493,23 @@ TContributorList BuildContributors(float scale, int count, int extent, TStretchF
   return list;
 }
 
+const TBitmap& ResampleSource(const TBitmap& source, TBitmap& scratch) {
+  if (source.PixelFormat() == pf24bit || Is32BitLayout(source.PixelFormat())) return source;
+  scratch = TBitmap(source.Width(), source.Height(), pf32bit);
+  scratch.Draw(source, 0, 0);
+  return scratch;
+}
+
+bool IsOpaqueSource(const TBitmap& source) { return IsOpaque(source); }
+
 void FilteredStretchBitmap(int newWidth, int newHeight, TStretchFilter filter, float radius, const TBitmap& source,
                            TBitmap& target) {
   CheckFilter(filter);
   if (source.Empty()) return;
-  const TBitmap* src = &source;
-  TBitmap converted;
-  if (source.PixelFormat() != pf24bit && !Is32BitLayout(source.PixelFormat())) {
-    converted = TBitmap(source.Width(), source.Height(), pf32bit);
-    converted.Draw(source, 0, 0);
-    src = &converted;
-  }
-  TRowResampler resampler(src->Width(), src->Height(), IsOpaque(*src), newWidth, newHeight, filter, radius, target);
-  resampler.AddBitmapRows(*src);
+  TBitmap scratch;
+  const TBitmap& src = ResampleSource(source, scratch);
+  TRowResampler resampler(src.Width(), src.Height(), IsOpaque(src), newWidth, newHeight, filter, radius, target);
+  resampler.AddBitmapRows(src);
 }
 
 void FilteredStretch(int newWidth, int newHeight, TStretchFilter filter, float radius, const TGraphic& source,

@@ -87,6 +87,12 @@ class TRowResampler {
   std::unique_ptr<TState> state_;
 };
 
+/// Source itself when it is 24 bits or a 32-bit layout, else Scratch holding
+/// it drawn onto 32 bits: the rows the filtered path reads.
+const TBitmap& ResampleSource(const TBitmap& source, TBitmap& scratch);
+/// True when the fourth byte of every pixel of a resample source counts as 255.
+bool IsOpaqueSource(const TBitmap& source);
+
 /// The filtered path from a raster bitmap of any pixel format (the working
 /// copy of FilteredStretch); throws on any failure.
 void FilteredStretchBitmap(int newWidth, int newHeight, TStretchFilter filter, float radius, const TBitmap& source,

@@ -19,7 +19,11 @@ struct TJpegJob {
   size_t ScanStart = 0;  // offset of the first scan's entropy-coded data
   bool Cmyk = false;
   bool Inverted = false;  // Adobe CMYK stores inverted values
-  uint8_t** Rows = nullptr;  // target rows
+  int Denominator = 1;  // DCT scaling: the image is decoded at 1 / Denominator
+  int PixelBytes = 3;   // 3: BGR, 4: BGR and a fourth byte of 255
+  uint8_t** Rows = nullptr;  // target rows (all of them, or one batch for a sink)
+  int BatchRows = 0;         // with a sink: rows per batch
+  TJpegRowSink* Sink = nullptr;
   uint8_t* CmykRow = nullptr;
   jpeg_progress_mgr Progress{};
 };
@@ -31,10 +35,13 @@ void ReadHeaderStep(jpeg_decompress_struct& info, void* arg) {
   job.ScanStart = job.Size - info.src->bytes_in_buffer;
   job.Cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   job.Inverted = info.saw_Adobe_marker;
+  info.scale_num = 1;
+  info.scale_denom = unsigned(job.Denominator);
+  jpeg_calc_output_dimensions(&info);
 }
 
-void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width, bool inverted) {
-  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width, bool inverted, int pixelBytes) {
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += pixelBytes) {
     unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
     if (!inverted) {
       c = 255 - c;
@@ -45,6 +52,7 @@ void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width, bool inverte
     bgr[0] = uint8_t((y * k + 127) / 255);
     bgr[1] = uint8_t((m * k + 127) / 255);
     bgr[2] = uint8_t((c * k + 127) / 255);
+    if (pixelBytes == 4) bgr[3] = 255;
   }
 }
 
@@ -62,23 +70,44 @@ void LimitScans(j_common_ptr common) {
   }
 }
 
-void DecodeStep(jpeg_decompress_struct& info, void* arg) {
-  auto& job = *static_cast<TJpegJob*>(arg);
+void StartDecoding(jpeg_decompress_struct& info, TJpegJob& job) {
   job.Progress.progress_monitor = LimitScans;
   info.progress = &job.Progress;
   info.mem->max_memory_to_use = kMaxDecoderMemory;
-  info.out_color_space = job.Cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  info.out_color_space = job.Cmyk ? JCS_CMYK : job.PixelBytes == 4 ? JCS_EXT_BGRX : JCS_EXT_BGR;
   jpeg_start_decompress(&info);
+}
+
+// Rows Y onwards into Rows[0..Count); returns how many were decoded.
+JDIMENSION ReadRows(jpeg_decompress_struct& info, TJpegJob& job, uint8_t** rows, JDIMENSION count) {
+  // Straight into the target rows, as many as the library gives per call;
+  // CMYK goes through one row of its own.
+  if (!job.Cmyk) return jpeg_read_scanlines(&info, rows, count);
+  JSAMPROW row = job.CmykRow;
+  const JDIMENSION read = jpeg_read_scanlines(&info, &row, 1);
+  if (read == 1) CmykToBgr(job.CmykRow, rows[0], info.output_width, job.Inverted, job.PixelBytes);
+  return read;
+}
+
+void DecodeStep(jpeg_decompress_struct& info, void* arg) {
+  auto& job = *static_cast<TJpegJob*>(arg);
+  StartDecoding(info, job);
   while (info.output_scanline < info.output_height) {
-    JDIMENSION y = info.output_scanline;
-    if (!job.Cmyk) {
-      // Straight into the target rows, as many as the library gives per call.
-      jpeg_read_scanlines(&info, job.Rows + y, info.output_height - y);
-      continue;
-    }
-    JSAMPROW row = job.CmykRow;
-    jpeg_read_scanlines(&info, &row, 1);
-    CmykToBgr(job.CmykRow, job.Rows[y], info.output_width, job.Inverted);
+    const JDIMENSION y = info.output_scanline;
+    ReadRows(info, job, job.Rows + y, info.output_height - y);
+  }
+  jpeg_finish_decompress(&info);
+}
+
+// Batches of rows to the sink while they are still in the cache.
+void DecodeRowsStep(jpeg_decompress_struct& info, void* arg) {
+  auto& job = *static_cast<TJpegJob*>(arg);
+  StartDecoding(info, job);
+  while (info.output_scanline < info.output_height) {
+    JDIMENSION filled = 0;
+    while (filled < JDIMENSION(job.BatchRows) && info.output_scanline < info.output_height)
+      filled += ReadRows(info, job, job.Rows + filled, JDIMENSION(job.BatchRows) - filled);
+    job.Sink->Rows(job.Rows, int(filled));
   }
   jpeg_finish_decompress(&info);
 }
@@ -144,6 +173,29 @@ bool DecodeJpegInto(std::span<const uint8_t> data, TBitmap& out, std::string& me
   out = std::move(bitmap);
   return true;
 }
+
+bool DecodeJpegRows(std::span<const uint8_t> data, int denominator, TJpegRowSink& sink, std::string& message) {
+  constexpr int kBatchRows = 16;
+  TDecompressor d;
+  TJpegJob job;
+  job.Data = data.data();
+  job.Size = data.size();
+  job.Denominator = denominator;
+  job.PixelBytes = 4;
+  if (!d.Run(ReadHeaderStep, job, message)) return false;
+  const size_t stride = size_t(d.Info().output_width) * 4;
+  std::vector<uint8_t> buffer(stride * kBatchRows);
+  std::vector<uint8_t*> rows(kBatchRows);
+  for (int i = 0; i < kBatchRows; ++i) rows[size_t(i)] = buffer.data() + stride * size_t(i);
+  std::vector<uint8_t> cmykRow(job.Cmyk ? stride : 0);
+  job.Rows = rows.data();
+  job.BatchRows = kBatchRows;
+  job.Sink = &sink;
+  job.CmykRow = cmykRow.data();
+  return d.Run(DecodeRowsStep, job, message);
+}
+
+int JpegScaledExtent(int extent, int denominator) { return (extent + denominator - 1) / denominator; }
 
 bool TJpegGraphic::ToRaster(TBitmap& out, std::string& message) const { return DecodeJpegInto(data_, out, message); }
 

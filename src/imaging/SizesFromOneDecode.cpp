@@ -1,0 +1,120 @@
+#include "imaging/SizesFromOneDecode.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "imaging/codecs/jpeg/JpegGraphic.h"
+
+namespace scalora {
+
+namespace {
+
+using TResamplers = std::vector<std::unique_ptr<TRowResampler>>;
+
+// A resampler for every request the filtered path accepts at this source size.
+TResamplers Prepare(int width, int height, bool opaque, std::vector<TResizeRequest>& requests) {
+  TResamplers resamplers(requests.size());
+  for (size_t i = 0; i < requests.size(); ++i) {
+    TResizeRequest& r = requests[i];
+    if (r.Filter == sfNone) continue;
+    try {
+      resamplers[i] = std::make_unique<TRowResampler>(width, height, opaque, r.Width, r.Height, r.Filter, 0.0f,
+                                                      r.Result);
+    } catch (const std::exception&) {
+      r.Result.Clear();  // ResizeBitmap will take its plain stretch
+    }
+  }
+  return resamplers;
+}
+
+bool AnyPrepared(const TResamplers& resamplers) {
+  return std::any_of(resamplers.begin(), resamplers.end(), [](const auto& r) { return r != nullptr; });
+}
+
+class TFanOut : public TJpegRowSink {
+ public:
+  explicit TFanOut(const TResamplers& resamplers) : resamplers_(resamplers) {}
+  void Rows(const uint8_t* const* rows, int count) override {
+    for (const auto& r : resamplers_)
+      if (r)
+        for (int i = 0; i < count; ++i) r->AddRow(rows[i], false);
+  }
+
+ private:
+  const TResamplers& resamplers_;
+};
+
+bool FeedJpeg(const TJpegGraphic& jpeg, int denominator, const TResamplers& resamplers) {
+  TFanOut sink(resamplers);
+  std::string message;
+  return DecodeJpegRows(jpeg.Data(), denominator, sink, message);
+}
+
+// Rows of the whole bitmap to every resampler, one row to all of them at a time.
+void FeedBitmap(const TBitmap& source, const TResamplers& resamplers) {
+  const bool is24 = source.PixelFormat() == pf24bit;
+  for (int y = 0; y < source.Height(); ++y)
+    for (const auto& r : resamplers)
+      if (r) r->AddRow(source.ScanLine(y), is24);
+}
+
+void Finish(std::vector<TResizeRequest>& requests, const TResamplers& resamplers, bool fed) {
+  for (size_t i = 0; i < requests.size(); ++i) {
+    requests[i].Done = fed && resamplers[i] && resamplers[i]->Complete();
+    if (!requests[i].Done) requests[i].Result.Clear();
+  }
+}
+
+void ResizeJpeg(const TJpegGraphic& jpeg, std::vector<TResizeRequest>& requests, bool fastJpeg) {
+  const int denominator = fastJpeg ? FastJpegDenominator(jpeg.Width(), jpeg.Height(), requests) : 1;
+  TResamplers resamplers = Prepare(JpegScaledExtent(jpeg.Width(), denominator),
+                                   JpegScaledExtent(jpeg.Height(), denominator), true, requests);
+  if (!AnyPrepared(resamplers)) return;
+  Finish(requests, resamplers, FeedJpeg(jpeg, denominator, resamplers));
+}
+
+void ResizeRaster(const TBitmap& raster, std::vector<TResizeRequest>& requests) {
+  if (raster.Empty()) return;
+  TBitmap scratch;
+  const TBitmap& source = ResampleSource(raster, scratch);
+  TResamplers resamplers = Prepare(source.Width(), source.Height(), IsOpaqueSource(source), requests);
+  if (!AnyPrepared(resamplers)) return;
+  FeedBitmap(source, resamplers);
+  Finish(requests, resamplers, true);
+}
+
+}  // namespace
+
+int FastJpegDenominator(int width, int height, const std::vector<TResizeRequest>& requests) {
+  int widest = 0, tallest = 0;
+  for (const TResizeRequest& r : requests) {
+    if (2 * int64_t(r.Width) > width || 2 * int64_t(r.Height) > height) return 1;
+    widest = std::max(widest, r.Width);
+    tallest = std::max(tallest, r.Height);
+  }
+  for (int denominator : {8, 4, 2})
+    if (JpegScaledExtent(width, denominator) >= 2 * int64_t(widest) &&
+        JpegScaledExtent(height, denominator) >= 2 * int64_t(tallest))
+      return denominator;
+  return 1;
+}
+
+void ResizeToSizes(const TGraphic& source, std::vector<TResizeRequest>& requests, bool fastJpeg) {
+  for (TResizeRequest& r : requests) r.Done = false;
+  if (source.Empty() || requests.empty()) return;
+  if (source.Kind() == TGraphicKind::gkJpeg) {
+    ResizeJpeg(static_cast<const TJpegGraphic&>(source), requests, fastJpeg);
+    return;
+  }
+  if (const TBitmap* raster = source.Raster()) {
+    ResizeRaster(*raster, requests);
+    return;
+  }
+  TBitmap raster;
+  std::string message;
+  if (source.ToRaster(raster, message)) ResizeRaster(raster, requests);
+}
+
+}  // namespace scalora
