@@ -11,6 +11,9 @@
 #include "engine/WideText.h"
 #include "box/clRezizaz.h"
 #include "engine/clResizer.h"
+#include "imaging/FormatRegistry.h"
+#include "imaging/qlmQuickPixel.h"
+#include "imaging/qlmWaterMartDrawer.h"
 #include "support/FileUtils.h"
 #include "support/Folders.h"
 
@@ -194,6 +197,55 @@ TEST(Run, WatermarkIsStampedAndItsSettingsKeptOnce) {
               testing::ReadFileBytes(dir / ("out/" + std::string(base) + "_marked.bmp")))
         << base;
   EXPECT_TRUE(FileExists(UserDataFolder() + "debug/Stamped.box"));
+}
+
+// What a task writes when it resizes the file on its own.
+std::vector<uint8_t> ResizedAlone(const std::string& file, const TJob& task, const TBitmap* mark) {
+  TGraphicPtr source;
+  std::string message;
+  EXPECT_TRUE(LoadGraphicFromFile(file, source, message)) << message;
+  int32_t width = 0, height = 0;
+  task.ComputeTargetSize(*source, width, height);
+  TBitmap bitmap;
+  ResizeBitmap(width, height, task.ResamplingFilter, bitmap, *source);
+  if (mark) {
+    TqlmWaterMarkDrawer drawer;
+    drawer.LoadFromKey(task.WaterMarkData.get());
+    drawer.DrawWatermark(bitmap, *mark);
+  }
+  TGraphicPtr output;
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(MakeOutputGraphic(bitmap, output, task.Extension, message) && output->SaveToBytes(bytes, message));
+  return bytes;
+}
+
+TEST(Run, TasksSharingOneDecodeWriteWhatEachWouldAlone) {
+  TTempDir dir;
+  const std::vector<std::string> files{dir / "photo.jpg", dir / "picture.bmp"};
+  testing::WriteTestImage(files[0], 131, 77);
+  testing::WriteTestImage(files[1], 64, 48);
+  testing::WriteTestImage(dir / "logo.bmp", 12, 9);
+  TResizer run(files, dir / "out", 1, 50 * 1048576LL, true);
+  AddWidthTask(run, 50, "_lanczos");
+  AddWidthTask(run, 300, "_box", ".bmp").ResamplingFilter = sfBox;
+  AddWidthTask(run, 1, "_column").ResamplingFilter = sfMitchell;  // refused by the filters: stretched
+  AddWidthTask(run, 20, "_none", ".bmp").ResamplingFilter = sfNone;
+  TJob& marked = AddWidthTask(run, 33, "_marked");
+  marked.ResamplingFilter = sfSpline;
+  marked.UseWaterMark = true;
+  marked.WaterMarkData->WriteWideString("WaterMarkFileName", Utf8ToUtf16(dir / "logo.bmp"));
+  std::filesystem::create_directory(dir / "out");
+  RunToEnd(run);
+  EXPECT_TRUE(Entries(run).empty()) << Entries(run)[0];
+  TBitmap mark;
+  ASSERT_TRUE(LoadWatermarkBitmap(dir / "logo.bmp", mark));
+  for (const std::string& file : files)
+    for (int i = 0; i < run.Tasks.Count(); ++i) {
+      const TJob& task = run.Tasks.Items(i);
+      const std::string output = dir / ("out/" + ExtractBaseName(file) + task.Suffix + task.Extension);
+      EXPECT_EQ(testing::ReadFileBytes(output), ResizedAlone(file, task, task.UseWaterMark ? &mark : nullptr))
+          << output;
+    }
 }
 
 TEST(Run, UndecodedBytesStayWithinTheLimitPlusOneFile) {
