@@ -11,11 +11,12 @@ namespace {
 
 using namespace scalora;
 
-// A smooth gradient with noise, 24 bits like a decoded JPEG.
-const TRasterGraphic& Photo(int width, int height) {
+// A smooth gradient with noise, 24 bits like a decoded JPEG, or 32 bits with
+// a fourth byte of 255 as the batch decodes JPEGs.
+const TRasterGraphic& Photo(int width, int height, TPixelFormat format = pf24bit) {
   static std::vector<std::unique_ptr<TRasterGraphic>> cache;
   for (const auto& g : cache)
-    if (g->Width() == width && g->Height() == height) return *g;
+    if (g->Width() == width && g->Height() == height && g->Raster()->PixelFormat() == format) return *g;
   TBitmap b(width, height, pf24bit);
   std::mt19937 rng(1);
   for (int y = 0; y < height; ++y) {
@@ -26,13 +27,14 @@ const TRasterGraphic& Photo(int width, int height) {
       row[3 * x + 2] = uint8_t(rng());
     }
   }
+  b.SetPixelFormat(format);
   cache.push_back(std::make_unique<TRasterGraphic>(std::move(b)));
   return *cache.back();
 }
 
-void Resize(benchmark::State& state, int sw, int sh, int dw, int dh) {
+void Resize(benchmark::State& state, int sw, int sh, int dw, int dh, TPixelFormat format = pf24bit) {
   const auto filter = TStretchFilter(state.range(0));
-  const TRasterGraphic& source = Photo(sw, sh);
+  const TRasterGraphic& source = Photo(sw, sh, format);
   TBitmap target;
   for (auto _ : state) {
     ResizeBitmap(dw, dh, filter, target, source);
@@ -45,8 +47,10 @@ void Resize(benchmark::State& state, int sw, int sh, int dw, int dh) {
 
 void Reduce4000x3000To800x600(benchmark::State& state) { Resize(state, 4000, 3000, 800, 600); }
 void Enlarge800x600To1600x1200(benchmark::State& state) { Resize(state, 800, 600, 1600, 1200); }
+void Reduce4000x3000To800x600From32Bits(benchmark::State& state) { Resize(state, 4000, 3000, 800, 600, pf32bit); }
 
 BENCHMARK(Reduce4000x3000To800x600)->DenseRange(sfBox, sfNone)->Unit(benchmark::kMillisecond);
+BENCHMARK(Reduce4000x3000To800x600From32Bits)->Arg(sfLanczos3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Enlarge800x600To1600x1200)->DenseRange(sfBox, sfNone)->Unit(benchmark::kMillisecond);
 
 }  // namespace

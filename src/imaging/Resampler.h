@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,11 +66,11 @@ void FilteredStretchInPlace(int newWidth, int newHeight, TStretchFilter filter, 
 /// 24-bit or 32-bit pixels: the same bytes as FilteredStretchBitmap, holding
 /// only as many intermediate rows as the vertical filter spans. The
 /// constructor sizes Target (32 bits) and throws wherever the filtered path
-/// fails, before any row is taken. Opaque: every fourth byte of the source is
-/// 255 (always so for 24-bit rows).
+/// fails, before any row is taken. Opaque tells (asked only where some weights
+/// cancel out) whether every fourth byte of the source is 255, as in 24-bit rows.
 class TRowResampler {
  public:
-  TRowResampler(int srcWidth, int srcHeight, bool opaque, int newWidth, int newHeight, TStretchFilter filter,
+  TRowResampler(int srcWidth, int srcHeight, const std::function<bool()>& opaque, int newWidth, int newHeight, TStretchFilter filter,
                 float radius, TBitmap& target);
   ~TRowResampler();
   TRowResampler(const TRowResampler&) = delete;

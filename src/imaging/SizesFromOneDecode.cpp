@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,8 @@ namespace {
 using TResamplers = std::vector<std::unique_ptr<TRowResampler>>;
 
 // A resampler for every request the filtered path accepts at this source size.
-TResamplers Prepare(int width, int height, bool opaque, std::vector<TResizeRequest>& requests) {
+TResamplers Prepare(int width, int height, const std::function<bool()>& opaque,
+                    std::vector<TResizeRequest>& requests) {
   TResamplers resamplers(requests.size());
   for (size_t i = 0; i < requests.size(); ++i) {
     TResizeRequest& r = requests[i];
@@ -70,7 +72,7 @@ void Finish(std::vector<TResizeRequest>& requests, const TResamplers& resamplers
 void ResizeJpeg(const TJpegGraphic& jpeg, std::vector<TResizeRequest>& requests, bool fastJpeg) {
   const int denominator = fastJpeg ? FastJpegDenominator(jpeg.Width(), jpeg.Height(), requests) : 1;
   TResamplers resamplers = Prepare(JpegScaledExtent(jpeg.Width(), denominator),
-                                   JpegScaledExtent(jpeg.Height(), denominator), true, requests);
+                                   JpegScaledExtent(jpeg.Height(), denominator), [] { return true; }, requests);
   if (!AnyPrepared(resamplers)) return;
   Finish(requests, resamplers, FeedJpeg(jpeg, denominator, resamplers));
 }
@@ -79,7 +81,13 @@ void ResizeRaster(const TBitmap& raster, std::vector<TResizeRequest>& requests) 
   if (raster.Empty()) return;
   TBitmap scratch;
   const TBitmap& source = ResampleSource(raster, scratch);
-  TResamplers resamplers = Prepare(source.Width(), source.Height(), IsOpaqueSource(source), requests);
+  bool known = false, opaque = false;  // asked once for all sizes
+  const auto isOpaque = [&] {
+    if (!known) opaque = IsOpaqueSource(source);
+    known = true;
+    return opaque;
+  };
+  TResamplers resamplers = Prepare(source.Width(), source.Height(), isOpaque, requests);
   if (!AnyPrepared(resamplers)) return;
   FeedBitmap(source, resamplers);
   Finish(requests, resamplers, true);
