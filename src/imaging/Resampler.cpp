@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <stdexcept>
 
@@ -220,6 +221,29 @@ TAxisTable PackTable(const std::vector<TRawEntry>& axis, int extent) {
   for (size_t i = 0; i < t.left.size(); ++i)
     if (t.firstPair[i] == t.firstPair[i + 1]) t.left[i] = t.minIndex;  // empty entries read nothing
   return t;
+}
+
+struct TTableKey {
+  float scale;
+  int count;
+  int extent;
+  TStretchFilter filter;
+  float radius;
+  bool operator==(const TTableKey&) const = default;
+};
+
+// A batch resizes picture after picture of the same size: each thread keeps
+// the tables it built last (enough for both axes of a few sizes).
+std::shared_ptr<const TAxisTable> AxisTable(const TTableKey& key) {
+  constexpr size_t kKept = 6;
+  thread_local std::vector<std::pair<TTableKey, std::shared_ptr<const TAxisTable>>> recent;
+  for (const auto& [k, table] : recent)
+    if (k == key) return table;
+  auto table = std::make_shared<const TAxisTable>(
+      PackTable(BuildRawAxis(key.scale, key.count, key.filter, key.radius), key.extent));
+  if (recent.size() == kKept) recent.erase(recent.begin());
+  recent.emplace_back(key, table);
+  return table;
 }
 
 // Four 32-bit sums (blue, green, red, fourth byte) to four bytes in the low
@@ -437,8 +461,8 @@ bool IsOpaque(const TBitmap& bitmap) { return bitmap.PixelFormat() == pf24bit ||
 // ring just deep enough for the widest span of source rows any target row
 // needs; a target row is made as soon as its last source row has arrived.
 struct TRowResampler::TState {
-  TAxisTable horizontal;
-  TAxisTable vertical;
+  std::shared_ptr<const TAxisTable> horizontalTable;
+  std::shared_ptr<const TAxisTable> verticalTable;
   bool opaque = false;
   int srcWidth = 0;
   int srcHeight = 0;
@@ -456,7 +480,7 @@ struct TRowResampler::TState {
 };
 
 void TRowResampler::TState::EmitRow(int32_t y) {
-  const TAxisTable& t = vertical;
+  const TAxisTable& t = *verticalTable;
   const int pairs = t.firstPair[size_t(y) + 1] - t.firstPair[size_t(y)];
   tapRows.clear();
   for (int k = 0; k < 2 * pairs; ++k) {
@@ -485,13 +509,14 @@ TRowResampler::TRowResampler(int srcWidth, int srcHeight, const std::function<bo
     s.target = nullptr;
     return;
   }
-  s.horizontal = PackTable(BuildRawAxis(AxisScale(srcWidth, newWidth), newWidth, filter, radius), srcWidth);
+  s.horizontalTable = AxisTable({AxisScale(srcWidth, newWidth), newWidth, srcWidth, filter, radius});
   if (srcHeight < 2 || newHeight < 2) throw std::runtime_error("Resampling needs at least two rows");
-  s.vertical = PackTable(BuildRawAxis(AxisScale(srcHeight, newHeight), newHeight, filter, radius), srcHeight);
-  s.opaque = (s.horizontal.anyZeroTotal || s.vertical.anyZeroTotal) && opaque();
+  s.verticalTable = AxisTable({AxisScale(srcHeight, newHeight), newHeight, srcHeight, filter, radius});
+  const TAxisTable& vertical = *s.verticalTable;
+  s.opaque = (s.horizontalTable->anyZeroTotal || vertical.anyZeroTotal) && opaque();
   int32_t ready = 0;
   for (int y = 0; y < newHeight; ++y) {
-    const int32_t lowest = s.vertical.lowest[size_t(y)], highest = s.vertical.highest[size_t(y)];
+    const int32_t lowest = vertical.lowest[size_t(y)], highest = vertical.highest[size_t(y)];
     ready = std::max(ready, highest);
     s.readyAfter.push_back(ready);
     if (lowest >= 0) s.depth = std::max(s.depth, ready - lowest + 1);
@@ -509,7 +534,7 @@ bool TRowResampler::Complete() const {
 void TRowResampler::AddRow(const uint8_t* row, bool is24) {
   TState& s = *state_;
   if (!s.target || s.rowsIn >= s.srcHeight) return;
-  HorizontalRow(row, s.srcWidth, is24, s.horizontal, s.opaque, s.RingRow(s.rowsIn), s.target->Width());
+  HorizontalRow(row, s.srcWidth, is24, *s.horizontalTable, s.opaque, s.RingRow(s.rowsIn), s.target->Width());
   ++s.rowsIn;
   while (s.rowsOut < s.target->Height() && s.readyAfter[size_t(s.rowsOut)] < s.rowsIn) s.EmitRow(s.rowsOut++);
 }

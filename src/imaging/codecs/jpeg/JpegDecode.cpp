@@ -115,8 +115,12 @@ void DecodeRowsStep(jpeg_decompress_struct& info, void* arg) {
 // Entropy-coded data never holds FF D9 (FF bytes are stuffed), so a complete
 // stream has one after the first scan starts.
 bool HasEndMarker(std::span<const uint8_t> data, size_t from) {
-  for (size_t i = from; i + 1 < data.size(); ++i)
-    if (data[i] == 0xFF && data[i + 1] == 0xD9) return true;
+  const uint8_t* end = data.data() + data.size();
+  for (const uint8_t* p = data.data() + std::min(from, data.size()); p + 1 < end; ++p) {
+    p = static_cast<const uint8_t*>(std::memchr(p, 0xFF, size_t(end - p - 1)));
+    if (!p) return false;
+    if (p[1] == 0xD9) return true;
+  }
   return false;
 }
 
