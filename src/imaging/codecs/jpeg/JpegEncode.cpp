@@ -1,4 +1,4 @@
-// Baseline JFIF at quality 90 from the bitmap converted to 24 bits; every
+// Baseline JFIF at quality 90 from 24-bit or 32-bit rows (other formats converted to 24 bits); every
 // other encoder setting is the library's default.
 #include <cstdlib>
 
@@ -14,7 +14,7 @@ constexpr int kQuality = 90;
 
 struct TJpegWriteJob {
   const TBitmap* Bitmap = nullptr;
-  uint8_t* Row = nullptr;  // conversion buffer for bitmaps other than 24 bits
+  uint8_t* Row = nullptr;  // conversion buffer for bitmaps other than 24 and 32 bits
   unsigned char* Output = nullptr;
   unsigned long OutputSize = 0;
 };
@@ -25,15 +25,17 @@ void EncodeStep(jpeg_compress_struct& info, void* arg) {
   jpeg_mem_dest(&info, &job.Output, &job.OutputSize);
   info.image_width = JDIMENSION(bitmap.Width());
   info.image_height = JDIMENSION(bitmap.Height());
-  info.input_components = 3;
-  info.in_color_space = JCS_EXT_BGR;
+  // 24-bit and 32-bit rows go in as they are (the library skips the fourth byte).
+  const bool wide = Is32BitLayout(bitmap.PixelFormat());
+  info.input_components = wide ? 4 : 3;
+  info.in_color_space = wide ? JCS_EXT_BGRX : JCS_EXT_BGR;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, kQuality, TRUE);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
     int y = int(info.next_scanline);
     JSAMPROW row;
-    if (bitmap.PixelFormat() == pf24bit) {
+    if (wide || bitmap.PixelFormat() == pf24bit) {
       row = const_cast<JSAMPROW>(bitmap.ScanLine(y));
     } else {
       RowToBgr(bitmap, y, job.Row);
