@@ -31,7 +31,7 @@ TEST(BatchOptions, ParsesACommandLineTask) {
   std::string error;
   ASSERT_TRUE(ParseBatchOptions({"--size=640x480", "--filter", "mitchell", "--format", "PNG", "--suffix", "_s",
                                  "--watermark", "logo.gif", "-o", "out", "-r", "-j", "3", "--buffer", "8", "--no-overwrite", "-q", "a.jpg",
-                                 "--", "-odd.jpg"},
+                                 "--fast-jpeg", "--", "-odd.jpg"},
                                 o, error))
       << error;
   EXPECT_EQ(o.SizeOption, soCustom);
@@ -40,7 +40,7 @@ TEST(BatchOptions, ParsesACommandLineTask) {
   EXPECT_EQ(o.Filter, sfMitchell);
   EXPECT_EQ(o.Format, ".png");
   EXPECT_EQ(o.OutputFolder, "out");
-  EXPECT_TRUE(o.Recursive && o.Quiet && !o.Overwrite);
+  EXPECT_TRUE(o.Recursive && o.Quiet && !o.Overwrite && o.FastJpeg);
   EXPECT_EQ(o.Threads, 3);
   EXPECT_EQ(o.BufferMB, 8);
   EXPECT_EQ(o.Paths, (std::vector<std::string>{"a.jpg", "-odd.jpg"}));

@@ -248,6 +248,25 @@ TEST(Run, TasksSharingOneDecodeWriteWhatEachWouldAlone) {
     }
 }
 
+TEST(Run, FastJpegDecodingIsARunOption) {
+  TTempDir dir;
+  const std::vector<std::string> files{dir / "photo.jpg"};
+  testing::WriteTestImage(files[0], 320, 240);
+  std::vector<uint8_t> outputs[2];
+  for (bool fast : {false, true}) {
+    TResizer run(files, dir / (fast ? "fast" : "exact"), 1, 50 * 1048576LL, true);
+    run.FastJpegDecoding = fast;
+    AddWidthTask(run, 40, "");
+    std::filesystem::create_directory(dir / (fast ? "fast" : "exact"));
+    RunToEnd(run);
+    EXPECT_TRUE(Entries(run).empty());
+    outputs[fast] = testing::ReadFileBytes(dir / (fast ? "fast/photo.png" : "exact/photo.png"));
+  }
+  TResizer model({}, "", 1, 0, true);
+  EXPECT_EQ(outputs[0], ResizedAlone(files[0], AddWidthTask(model, 40, ""), nullptr));
+  EXPECT_NE(outputs[0], outputs[1]) << "decoded at 1/4 of its size, the picture is resampled from fewer pixels";
+}
+
 TEST(Run, UndecodedBytesStayWithinTheLimitPlusOneFile) {
   TTempDir dir;
   std::vector<std::string> files;
