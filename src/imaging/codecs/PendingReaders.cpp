@@ -12,7 +12,6 @@ bool NotYet(const char* format, std::string& message) {
 
 bool DecodeMetafile(const TDecodeInput&, TGraphicPtr&, std::string& m) { return NotYet("Windows metafile", m); }
 bool DecodeCut(const TDecodeInput&, TGraphicPtr&, std::string& m) { return NotYet("Dr. Halo CUT", m); }
-bool DecodePsp(const TDecodeInput&, TGraphicPtr&, std::string& m) { return NotYet("Paint Shop Pro", m); }
 bool DecodeGed(const TDecodeInput&, TGraphicPtr&, std::string& m) { return NotYet("Arts & Letters GED", m); }
 
 }  // namespace scalora
