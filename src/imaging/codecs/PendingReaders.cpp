@@ -10,7 +10,6 @@ bool NotYet(const char* format, std::string& message) {
 }
 }  // namespace
 
-bool DecodeMetafile(const TDecodeInput&, TGraphicPtr&, std::string& m) { return NotYet("Windows metafile", m); }
 bool DecodeCut(const TDecodeInput&, TGraphicPtr&, std::string& m) { return NotYet("Dr. Halo CUT", m); }
 bool DecodeGed(const TDecodeInput&, TGraphicPtr&, std::string& m) { return NotYet("Arts & Letters GED", m); }
 
