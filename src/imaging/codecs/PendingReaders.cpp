@@ -10,7 +10,6 @@ bool NotYet(const char* format, std::string& message) {
 }
 }  // namespace
 
-bool DecodeCut(const TDecodeInput&, TGraphicPtr&, std::string& m) { return NotYet("Dr. Halo CUT", m); }
 bool DecodeGed(const TDecodeInput&, TGraphicPtr&, std::string& m) { return NotYet("Arts & Letters GED", m); }
 
 }  // namespace scalora
