@@ -28,13 +28,13 @@ std::vector<uint8_t> ReadSmallFile(const std::string& path) {
   return bytes.size() > kMaxPaletteFile ? std::vector<uint8_t>() : bytes;
 }
 
-// A palette file: "AH", version, size, type, subtype, board, mode, then the
+// A palette file: "AH", version, size, type, subtype, board, graphics mode, then the
 // largest index and the largest value of each channel; entries are three
 // 16-bit values and never cross a 512-byte block.
 bool ParsePalette(std::span<const uint8_t> data, std::vector<TPaletteEntry>& palette) {
   TByteCursor in(data);
   if (in.U8() != 'A' || in.U8() != 'H') return false;
-  in.Seek(10);
+  in.Seek(12);
   const size_t count = size_t(in.U16LE()) + 1;
   const uint32_t maxima[3] = {in.U16LE(), in.U16LE(), in.U16LE()};
   if (!in.Ok() || count > 256 || maxima[0] == 0 || maxima[1] == 0 || maxima[2] == 0) return false;
