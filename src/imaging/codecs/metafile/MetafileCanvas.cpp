@@ -428,6 +428,12 @@ void TMetafileCanvas::DrawDib(const TDibSurface& dib, double x, double y, double
   cairo_scale(cr_, w / sw, h / sh);
   cairo_translate(cr_, -sx, -sy);
   cairo_set_source_surface(cr_, dib.Surface(), 0, 0);
+  // Enlarged bitmaps keep their pixels square, as the metafile's own device shows them.
+  cairo_pattern_t* pattern = cairo_get_source(cr_);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+  cairo_matrix_t m;
+  cairo_get_matrix(cr_, &m);
+  if (std::fabs(m.xx * m.yy - m.xy * m.yx) >= 1) cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
   cairo_paint(cr_);
   cairo_restore(cr_);
 }
