@@ -9,12 +9,6 @@ namespace scalora {
 
 namespace {
 
-// Widens a 5- or 6-bit channel: v * 256 / max in single precision, truncated, at most 255.
-uint32_t Widen(uint32_t v, float max) {
-  float wide = static_cast<float>(v * 256u) / max;
-  return std::min<uint32_t>(255u, static_cast<uint32_t>(wide));
-}
-
 uint32_t PaletteToPixel(const std::vector<TPaletteEntry>& palette, unsigned index) {
   if (index >= palette.size()) return 0xFF000000u;
   const TPaletteEntry& e = palette[index];
@@ -28,13 +22,38 @@ int ChannelDistance(uint32_t a, const TPaletteEntry& e) {
   return db * db + dg * dg + dr * dr;
 }
 
-// Rows of the same byte-aligned format copy as bytes.
+// Rows of the same byte-aligned format (or two 32-bit layouts) copy as bytes.
 bool SameRawLayout(const TBitmap& a, const TBitmap& b) {
+  if (Is32BitLayout(a.PixelFormat()) && Is32BitLayout(b.PixelFormat())) return true;
   return a.PixelFormat() == b.PixelFormat() && BitsPerPixel(a.PixelFormat()) >= 8 &&
          (!IsPaletteFormat(a.PixelFormat()) || a.Palette() == b.Palette());
 }
 
+void Row24To32(uint8_t* __restrict dst, const uint8_t* __restrict src, int count) {
+  for (int i = 0; i < count; ++i) {
+    dst[4 * i] = src[3 * i];
+    dst[4 * i + 1] = src[3 * i + 1];
+    dst[4 * i + 2] = src[3 * i + 2];
+    dst[4 * i + 3] = 255;
+  }
+}
+
+void Row32To24(uint8_t* __restrict dst, const uint8_t* __restrict src, int count) {
+  for (int i = 0; i < count; ++i) {
+    dst[3 * i] = src[4 * i];
+    dst[3 * i + 1] = src[4 * i + 1];
+    dst[3 * i + 2] = src[4 * i + 2];
+  }
+}
+
 }  // namespace
+
+uint32_t WidenChannel(uint32_t v, uint32_t max) {
+  float wide = static_cast<float>(v * 256u) / static_cast<float>(max);
+  return std::min<uint32_t>(255u, static_cast<uint32_t>(wide));
+}
+
+bool Is32BitLayout(TPixelFormat format) { return format == pf32bit || format == pfDevice || format == pfCustom; }
 
 int BitsPerPixel(TPixelFormat format) {
   switch (format) {
@@ -139,13 +158,13 @@ uint32_t TBitmap::GetPixel(int x, int y) const {
     case pf8bit: return PaletteToPixel(palette_, row[x]);
     case pf15bit: {
       uint32_t w = row[2 * x] | (uint32_t(row[2 * x + 1]) << 8);
-      return 0xFF000000u | (Widen((w >> 10) & 31, 31.0f) << 16) | (Widen((w >> 5) & 31, 31.0f) << 8) |
-             Widen(w & 31, 31.0f);
+      return 0xFF000000u | (WidenChannel((w >> 10) & 31, 31) << 16) | (WidenChannel((w >> 5) & 31, 31) << 8) |
+             WidenChannel(w & 31, 31);
     }
     case pf16bit: {
       uint32_t w = row[2 * x] | (uint32_t(row[2 * x + 1]) << 8);
-      return 0xFF000000u | (Widen((w >> 11) & 31, 31.0f) << 16) | (Widen((w >> 5) & 63, 63.0f) << 8) |
-             Widen(w & 31, 31.0f);
+      return 0xFF000000u | (WidenChannel((w >> 11) & 31, 31) << 16) | (WidenChannel((w >> 5) & 63, 63) << 8) |
+             WidenChannel(w & 31, 31);
     }
     case pf24bit: {
       const uint8_t* p = row + 3 * x;
@@ -245,6 +264,17 @@ void TBitmap::Draw(const TBitmap& source, int x, int y) {
     for (int ty = y0; ty < y1; ++ty)
       std::memcpy(ScanLine(ty) + size_t(x0) * bytes, source.ScanLine(ty - y) + size_t(x0 - x) * bytes,
                   size_t(x1 - x0) * bytes);
+    return;
+  }
+  // The common conversions between 24 and 32 bits go row by row.
+  if (source.PixelFormat() == pf24bit && Is32BitLayout(format_)) {
+    for (int ty = y0; ty < y1; ++ty)
+      Row24To32(ScanLine(ty) + size_t(x0) * 4, source.ScanLine(ty - y) + size_t(x0 - x) * 3, x1 - x0);
+    return;
+  }
+  if (Is32BitLayout(source.PixelFormat()) && format_ == pf24bit) {
+    for (int ty = y0; ty < y1; ++ty)
+      Row32To24(ScanLine(ty) + size_t(x0) * 3, source.ScanLine(ty - y) + size_t(x0 - x) * 4, x1 - x0);
     return;
   }
   for (int ty = y0; ty < y1; ++ty)

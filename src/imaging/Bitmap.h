@@ -35,6 +35,11 @@ struct TPaletteEntry {
 int BitsPerPixel(TPixelFormat format);
 /// True for the palette formats (1, 4 and 8 bits).
 bool IsPaletteFormat(TPixelFormat format);
+/// True for the formats stored as 4 bytes blue, green, red, fourth byte (pf32bit, pfDevice, pfCustom).
+bool Is32BitLayout(TPixelFormat format);
+/// A 5-bit (max 31) or 6-bit (max 63) channel widened to 0..255: v * 256 / max in
+/// single precision, truncated, at most 255.
+uint32_t WidenChannel(uint32_t v, uint32_t max);
 
 /// A raster bitmap: rows top-down, each row 4-byte aligned; palette formats
 /// carry their palette. No platform calls.

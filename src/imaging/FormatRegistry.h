@@ -21,7 +21,10 @@ struct TFormatEntry {
   std::string Extension;
   std::string OwnDescription;  // empty: the codec's CommonDescription applies
   const TCodec* Codec = nullptr;
+  TWriteFunc Write = nullptr;  // this extension's own writer; null: the codec's
   std::string Description() const;
+  /// The writer for this extension, or null when it cannot be written.
+  TWriteFunc Writer() const { return Write ? Write : Codec->Write; }
 };
 
 /// An entry of the output format list: the text shown and the extension with its dot
@@ -36,6 +39,8 @@ const std::vector<TFormatEntry>& FormatRegistry();
 
 /// The codec for an extension (with or without dot) or a file name; nullptr when none.
 const TCodec* FindGraphicClass(const std::string& text);
+/// The registry entry for an extension (with or without dot) or a file name; nullptr when none.
+const TFormatEntry* FindFormatEntry(const std::string& text);
 /// The codec's CommonDescription; empty for a codec that is not registered.
 std::string CodecDescription(const TCodec* codec);
 
@@ -60,6 +65,12 @@ bool LoadWatermarkBitmap(const std::string& fileName, TBitmap& bitmap);
 /// Throws for the metafile codec, which cannot take a bitmap.
 bool MakeOutputGraphic(const TBitmap& bitmap, TGraphicPtr& graphic, const std::string& extension,
                        std::string& message);
+
+/// Builds an icon of Width x Height from Bitmap: the picture centred on a
+/// background of Color (shrunk or grown to fit when allowed), transparent where
+/// it shows the colour of its bottom-left pixel. False when no icon was made.
+bool MakeIcon(const TBitmap& bitmap, int width, int height, TGraphicPtr& icon, bool grow, bool shrink,
+              TPixelFormat pixelFormat, TColor color);
 
 /// Draws Source centred onto Dest (offsets rounded half to even; negative offsets clip).
 void DrawCentered(const TBitmap& source, TBitmap& dest);

@@ -45,6 +45,8 @@ bool DecodePng(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
 bool DecodeGed(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
 
 // Writers (a null entry in the registry means the format cannot be written yet).
+/// An icon file made by MakeIcon at the bitmap's own size.
+bool WriteIco(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
 bool WriteBmp(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
 bool WriteJpeg(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
 bool WriteTga(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);

@@ -1,0 +1,275 @@
+#include "imaging/FormatRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "imaging/RasterGraphic.h"
+#include "imaging/codecs/ico/IconGraphic.h"
+#include "imaging/qlmQuickPixel.h"
+#include "support/Errors.h"
+
+namespace scalora {
+
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return text;
+}
+
+// One codec per format family; PCX, SGI and PSD gain writers with their readers.
+const TCodec kBmp{"Windows bitmaps", DecodeBmp, WriteBmp};
+const TCodec kIco{"Windows icons", DecodeIco, WriteIco};
+const TCodec kMetafile{"Windows metafiles", DecodeMetafile, nullptr};
+const TCodec kJpeg{"JPG images", DecodeJpeg, WriteJpeg};
+const TCodec kTga{"Truevision images", DecodeTga, WriteTga};
+const TCodec kTiff{"Tagged image file format images", DecodeTiff, WriteTiff};
+const TCodec kEps{"Encapsulated Postscript images", DecodeEps, nullptr};
+const TCodec kPcx{"ZSoft Paintbrush images", DecodePcx, nullptr};
+const TCodec kRla{"Alias/Wavefront images", DecodeRla, nullptr};
+const TCodec kSgi{"SGI images", DecodeSgi, nullptr};
+const TCodec kPsd{"Photoshop images", DecodePsd, nullptr};
+const TCodec kPnm{"Portable map images", DecodePnm, WritePpm};
+const TCodec kAutodesk{"Autodesk images", DecodeAutodesk, nullptr};
+const TCodec kPhotoCd{"Kodak Photo-CD images", DecodePhotoCd, nullptr};
+const TCodec kGif{"CompuServe images", DecodeGif, WriteGif};
+const TCodec kCut{"Dr. Halo images", DecodeCut, nullptr};
+const TCodec kPsp{"Paintshop Pro images", DecodePsp, nullptr};
+const TCodec kPng{"Portable network graphic images", DecodePng, WritePng};
+const TCodec kGed{"Arts & Letters thumbnail images", DecodeGed, nullptr};
+
+std::vector<TFormatEntry> BuildRegistry() {
+  return {
+      {"bmp", "", &kBmp},
+      {"ico", "", &kIco},
+      {"wmf", "", &kMetafile},
+      {"emf", "Windows enhanced meta files", &kMetafile},
+      {"jfif", "JFIF images", &kJpeg},
+      {"jpg", "", &kJpeg},
+      {"jpe", "JPE images", &kJpeg},
+      {"jpeg", "JPEG images", &kJpeg},
+      {"msk", "", &kBmp},
+      {"rle", "Run length encoded Windows bitmaps", &kBmp},
+      {"dib", "Device independant Windows bitmaps", &kBmp},
+      {"tga", "", &kTga},
+      {"vst", "", &kTga},
+      {"vda", "", &kTga},
+      {"win", "", &kTga},
+      {"icb", "", &kTga},
+      {"tif", "PC TIF images", &kTiff},
+      {"tiff", "Macintosh TIFF images", &kTiff},
+      {"fax", "GFI fax images", &kTiff},
+      {"eps", "", &kEps},
+      {"pcx", "", &kPcx},
+      {"pcc", "", &kPcx},
+      {"scr", "Word 5.x screen capture images", &kPcx},
+      {"rpf", "", &kRla},
+      {"rla", "", &kRla},
+      {"sgi", "SGI true color images", &kSgi},
+      {"rgba", "SGI true color images with alpha", &kSgi},
+      {"rgb", "SGI true color images", &kSgi},
+      {"bw", "SGI black/white images", &kSgi},
+      {"psd", "", &kPsd},
+      {"pdd", "", &kPsd},
+      {"ppm", "Portable pixel map images", &kPnm, WritePpm},
+      {"pgm", "Portable gray map images", &kPnm, WritePgm},
+      {"pbm", "Portable bitmap images", &kPnm, WritePbm},
+      {"cel", "", &kAutodesk},
+      {"pic", "", &kAutodesk},
+      {"pcd", "", &kPhotoCd},
+      {"gif", "", &kGif},
+      {"cut", "", &kCut},
+      {"psp", "", &kPsp},
+      {"pfr", "Paintshop Pro frames", &kPsp},
+      {"tub", "Paintshop Pro tubes", &kPsp},
+      {"png", "", &kPng},
+      {"ged", "", &kGed},
+  };
+}
+
+// The extension a text names: from its last dot on, then without the first dot.
+std::string ExtensionOf(std::string text) {
+  size_t dot = text.rfind('.');
+  if (dot != std::string::npos) text = text.substr(dot);
+  dot = text.find('.');
+  if (dot != std::string::npos) text.erase(0, dot + 1);
+  return text;
+}
+
+bool IsMetafileCodec(const TCodec* codec) { return codec->Decode == DecodeMetafile; }
+
+}  // namespace
+
+std::string TFormatEntry::Description() const { return OwnDescription.empty() ? Codec->CommonDescription : OwnDescription; }
+
+const std::vector<TFormatEntry>& FormatRegistry() {
+  static const std::vector<TFormatEntry> registry = BuildRegistry();
+  return registry;
+}
+
+const TFormatEntry* FindFormatEntry(const std::string& text) {
+  std::string extension = Lower(ExtensionOf(text));
+  if (extension.empty()) return nullptr;
+  for (const TFormatEntry& entry : FormatRegistry())
+    if (entry.Extension == extension) return &entry;
+  return nullptr;
+}
+
+const TCodec* FindGraphicClass(const std::string& text) {
+  const TFormatEntry* entry = FindFormatEntry(text);
+  return entry ? entry->Codec : nullptr;
+}
+
+std::string CodecDescription(const TCodec* codec) {
+  for (const TFormatEntry& entry : FormatRegistry())
+    if (entry.Codec == codec) return codec->CommonDescription;
+  return {};
+}
+
+std::vector<TOutputFormat> OutputFormats(const std::string& asItIsCaption) {
+  std::vector<TOutputFormat> list{{asItIsCaption, ""}};
+  for (const TFormatEntry& entry : FormatRegistry())
+    if (entry.Writer()) list.push_back({entry.Description() + " (*." + entry.Extension + ")", "." + entry.Extension});
+  return list;
+}
+
+std::vector<std::string> ReadableExtensions() {
+  std::vector<std::string> list;
+  for (const TFormatEntry& entry : FormatRegistry()) list.push_back(entry.Extension);
+  std::sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
+  return list;
+}
+
+bool LoadGraphicFromStream(std::span<const uint8_t> data, const std::string& extension, TGraphicPtr& graphic,
+                           std::string& message, const std::string& fileName) {
+  message = "Unknown";
+  graphic.reset();
+  const TCodec* codec = FindGraphicClass(extension);
+  if (!codec) {
+    message = "Unsupported file format";
+    return false;
+  }
+  std::string decoderMessage;
+  bool ok = false;
+  try {
+    ok = codec->Decode(TDecodeInput{data, fileName}, graphic, decoderMessage);
+  } catch (const std::bad_alloc&) {
+    decoderMessage = "Not enough memory to decode the image";
+  } catch (const std::exception& e) {
+    decoderMessage = e.what();
+  }
+  if (ok && graphic) return true;
+  graphic.reset();
+  if (!decoderMessage.empty()) message = decoderMessage;
+  return false;
+}
+
+bool LoadGraphicFromFile(const std::string& fileName, TGraphicPtr& graphic, std::string& message) {
+  graphic.reset();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(fileName, ec)) {
+    message = "File do not exist";
+    return false;
+  }
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) {
+    message = "The file cannot be read";
+    return false;
+  }
+  std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) {
+    message = "The file cannot be read";
+    return false;
+  }
+  std::string extension = std::filesystem::path(fileName).extension().string();
+  return LoadGraphicFromStream(data, extension, graphic, message, fileName);
+}
+
+bool GraphicToBitmap(const TGraphic* graphic, TBitmap& bitmap) {
+  if (!graphic) return false;
+  std::string message;
+  try {
+    return graphic->AssignTo(bitmap, message);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool LoadWatermarkBitmap(const std::string& fileName, TBitmap& bitmap) {
+  TGraphicPtr graphic;
+  std::string message;
+  if (!LoadGraphicFromFile(fileName, graphic, message)) return false;
+  return GraphicToBitmap(graphic.get(), bitmap);
+}
+
+bool MakeOutputGraphic(const TBitmap& bitmap, TGraphicPtr& graphic, const std::string& extension,
+                       std::string& message) {
+  graphic.reset();
+  if (Lower(extension) == ".ico") {
+    bool made = MakeIcon(bitmap, bitmap.Width(), bitmap.Height(), graphic, true, true, bitmap.PixelFormat(),
+                         bitmap.TransparentColor());
+    if (!made) message = "The icon cannot be made";
+    return made;
+  }
+  const TFormatEntry* entry = FindFormatEntry(extension);
+  if (!entry) {
+    message = "Unsupported file format";
+    return false;
+  }
+  if (IsMetafileCodec(entry->Codec)) throw EScaloraError("Cannot assign a bitmap to a metafile");
+  if (!entry->Writer()) {
+    message = "Writing " + entry->Codec->CommonDescription + " is not supported";
+    return false;
+  }
+  graphic = std::make_unique<TRasterGraphic>(bitmap, entry->Writer());
+  return true;
+}
+
+bool MakeIcon(const TBitmap& bitmap, int width, int height, TGraphicPtr& icon, bool grow, bool shrink,
+              TPixelFormat pixelFormat, TColor color) {
+  icon.reset();
+  if (width <= 0 || height <= 0) return false;
+  TPixelFormat format = (pixelFormat == pfDevice || pixelFormat == pfCustom) ? pf24bit : pixelFormat;
+  TBitmap image;
+  if (IsPaletteFormat(format)) image.SetPalette(bitmap.Palette());
+  image.SetPixelFormat(format);
+  image.SetSize(width, height);
+  image.Fill(color);
+  if (shrink && (width < bitmap.Width() || height < bitmap.Height())) {
+    TBitmap copy = bitmap;
+    ShrinkBitmapToFit(copy, width, height, sfLanczos3);
+    DrawCentered(copy, image);
+  } else if (grow && bitmap.Width() < width && bitmap.Height() < height) {
+    TBitmap copy = bitmap;
+    GrowBitmapToFit(copy, width, height, sfLanczos3);
+    DrawCentered(copy, image);
+  } else {
+    DrawCentered(bitmap, image);
+  }
+  // Only pixels of the bottom-left colour are transparent; white stays opaque.
+  TColor key = PixelToColor(image.GetPixel(0, height - 1));
+  image.SetTransparent(true);
+  TBitmap mask = MakeIconMask(width, height);
+  uint32_t white = ColorToPixel(0xFFFFFF);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (PixelToColor(image.GetPixel(x, y)) != key) continue;
+      mask.ScanLine(y)[x >> 3] |= uint8_t(0x80 >> (x & 7));
+      image.SetPixel(x, y, white);
+    }
+  icon = std::make_unique<TIconGraphic>(std::move(image), std::move(mask));
+  return true;
+}
+
+void DrawCentered(const TBitmap& source, TBitmap& dest) {
+  // nearbyint rounds half to even in the default rounding mode.
+  int x = int(std::nearbyint((dest.Width() - source.Width()) / 2.0));
+  int y = int(std::nearbyint((dest.Height() - source.Height()) / 2.0));
+  dest.Draw(source, x, y);
+}
+
+}  // namespace scalora

@@ -1,0 +1,83 @@
+#include "imaging/codecs/common/CodecUtil.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "imaging/ImageLimits.h"
+#include "imaging/RasterGraphic.h"
+
+namespace scalora {
+
+bool AllocateBitmap(TBitmap& bitmap, int64_t width, int64_t height, TPixelFormat format, std::string& message) {
+  if (!CheckImageSize(width, height, message)) return false;
+  bitmap = TBitmap(static_cast<int>(width), static_cast<int>(height), format);
+  return true;
+}
+
+TGraphicPtr MakeRasterResult(TBitmap bitmap) { return std::make_unique<TRasterGraphic>(std::move(bitmap)); }
+
+std::vector<TPaletteEntry> GrayPalette(int count) {
+  std::vector<TPaletteEntry> palette;
+  for (int i = 0; i < count; ++i) {
+    uint8_t v = count > 1 ? uint8_t((i * 255) / (count - 1)) : 0;
+    palette.push_back({v, v, v, 0});
+  }
+  return palette;
+}
+
+void PadPalette(std::vector<TPaletteEntry>& palette, int bits) {
+  size_t full = size_t(1) << bits;
+  if (palette.size() > full) palette.resize(full);
+  palette.resize(full, TPaletteEntry{});
+}
+
+void FlipVertical(TBitmap& bitmap) {
+  size_t bytes = static_cast<size_t>(bitmap.Stride());
+  for (int top = 0, bottom = bitmap.Height() - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(bitmap.ScanLine(top), bitmap.ScanLine(top) + bytes, bitmap.ScanLine(bottom));
+}
+
+void FlipHorizontal(TBitmap& bitmap) {
+  size_t bytes = size_t(BitsPerPixel(bitmap.PixelFormat()) / 8);
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    uint8_t* row = bitmap.ScanLine(y);
+    for (int a = 0, b = bitmap.Width() - 1; a < b; ++a, --b)
+      std::swap_ranges(row + size_t(a) * bytes, row + size_t(a + 1) * bytes, row + size_t(b) * bytes);
+  }
+}
+
+void PutU8(std::vector<uint8_t>& out, uint32_t v) { out.push_back(uint8_t(v)); }
+void PutU16LE(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(uint8_t(v));
+  out.push_back(uint8_t(v >> 8));
+}
+void PutU32LE(std::vector<uint8_t>& out, uint32_t v) {
+  PutU16LE(out, v & 0xFFFFu);
+  PutU16LE(out, v >> 16);
+}
+
+void RowToBgr(const TBitmap& bitmap, int y, uint8_t* out) {
+  if (bitmap.PixelFormat() == pf24bit) {
+    std::memcpy(out, bitmap.ScanLine(y), size_t(bitmap.Width()) * 3);
+    return;
+  }
+  for (int x = 0; x < bitmap.Width(); ++x) {
+    uint32_t p = bitmap.GetPixel(x, y);
+    out[3 * x] = uint8_t(p);
+    out[3 * x + 1] = uint8_t(p >> 8);
+    out[3 * x + 2] = uint8_t(p >> 16);
+  }
+}
+
+void RowToBgra(const TBitmap& bitmap, int y, uint8_t* out) {
+  if (BitsPerPixel(bitmap.PixelFormat()) == 32) {
+    std::memcpy(out, bitmap.ScanLine(y), size_t(bitmap.Width()) * 4);
+    return;
+  }
+  for (int x = 0; x < bitmap.Width(); ++x) {
+    uint32_t p = bitmap.GetPixel(x, y);
+    std::memcpy(out + 4 * size_t(x), &p, 4);
+  }
+}
+
+}  // namespace scalora

@@ -1,0 +1,41 @@
+#pragma once
+
+// Small helpers the decoders and writers share.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "imaging/Bitmap.h"
+#include "imaging/Graphic.h"
+
+namespace scalora {
+
+/// Checks the size against the pixel limit and allocates the bitmap; false
+/// with a message (nothing allocated) when the size is refused.
+bool AllocateBitmap(TBitmap& bitmap, int64_t width, int64_t height, TPixelFormat format, std::string& message);
+
+/// A graphic holding Bitmap (the result of every raster decoder).
+TGraphicPtr MakeRasterResult(TBitmap bitmap);
+
+/// Palette of Count gray levels from black to white.
+std::vector<TPaletteEntry> GrayPalette(int count);
+/// Pads Palette with black up to 2^bits entries, so every stored index is valid.
+void PadPalette(std::vector<TPaletteEntry>& palette, int bits);
+
+/// Reverses the order of the rows.
+void FlipVertical(TBitmap& bitmap);
+/// Mirrors every row (byte-aligned formats only).
+void FlipHorizontal(TBitmap& bitmap);
+
+/// Little-endian appends for writers.
+void PutU8(std::vector<uint8_t>& out, uint32_t v);
+void PutU16LE(std::vector<uint8_t>& out, uint32_t v);
+void PutU32LE(std::vector<uint8_t>& out, uint32_t v);
+
+/// One row of Bitmap as B, G, R bytes per pixel (any pixel format).
+void RowToBgr(const TBitmap& bitmap, int y, uint8_t* out);
+/// One row of Bitmap as B, G, R, A bytes per pixel (any pixel format).
+void RowToBgra(const TBitmap& bitmap, int y, uint8_t* out);
+
+}  // namespace scalora

@@ -1,0 +1,174 @@
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "imaging/ImageLimits.h"
+#include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/common/CodecUtil.h"
+#include "imaging/codecs/jpeg/JpegGlue.h"
+#include "imaging/codecs/jpeg/JpegGraphic.h"
+
+namespace scalora {
+
+namespace {
+
+struct TJpegJob {
+  const uint8_t* Data = nullptr;
+  size_t Size = 0;
+  size_t ScanStart = 0;  // offset of the first scan's entropy-coded data
+  bool Cmyk = false;
+  bool Inverted = false;  // Adobe CMYK stores inverted values
+  uint8_t** Rows = nullptr;  // target rows
+  uint8_t* CmykRow = nullptr;
+  jpeg_progress_mgr Progress{};
+};
+
+void ReadHeaderStep(jpeg_decompress_struct& info, void* arg) {
+  auto& job = *static_cast<TJpegJob*>(arg);
+  jpeg_mem_src(&info, job.Data, static_cast<unsigned long>(job.Size));
+  jpeg_read_header(&info, TRUE);
+  job.ScanStart = job.Size - info.src->bytes_in_buffer;
+  job.Cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  job.Inverted = info.saw_Adobe_marker;
+}
+
+void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width, bool inverted) {
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+    unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+    if (!inverted) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    bgr[0] = uint8_t((y * k + 127) / 255);
+    bgr[1] = uint8_t((m * k + 127) / 255);
+    bgr[2] = uint8_t((c * k + 127) / 255);
+  }
+}
+
+// A hostile progressive stream can hold thousands of tiny scans; no real file needs this many.
+constexpr int kMaxScans = 1000;
+// Coefficient buffers of progressive images live in memory; beyond this the load fails.
+constexpr long kMaxDecoderMemory = 1L << 30;
+
+void LimitScans(j_common_ptr common) {
+  auto* info = reinterpret_cast<j_decompress_ptr>(common);
+  if (info->input_scan_number > kMaxScans) {
+    std::snprintf(reinterpret_cast<TJpegErrorState*>(common->err)->Message, JMSG_LENGTH_MAX,
+                  "the image has more than %d scans", kMaxScans);
+    longjmp(reinterpret_cast<TJpegErrorState*>(common->err)->Jump, 1);
+  }
+}
+
+void DecodeStep(jpeg_decompress_struct& info, void* arg) {
+  auto& job = *static_cast<TJpegJob*>(arg);
+  job.Progress.progress_monitor = LimitScans;
+  info.progress = &job.Progress;
+  info.mem->max_memory_to_use = kMaxDecoderMemory;
+  info.out_color_space = job.Cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  jpeg_start_decompress(&info);
+  while (info.output_scanline < info.output_height) {
+    JDIMENSION y = info.output_scanline;
+    if (!job.Cmyk) {
+      // Straight into the target rows, as many as the library gives per call.
+      jpeg_read_scanlines(&info, job.Rows + y, info.output_height - y);
+      continue;
+    }
+    JSAMPROW row = job.CmykRow;
+    jpeg_read_scanlines(&info, &row, 1);
+    CmykToBgr(job.CmykRow, job.Rows[y], info.output_width, job.Inverted);
+  }
+  jpeg_finish_decompress(&info);
+}
+
+// Entropy-coded data never holds FF D9 (FF bytes are stuffed), so a complete
+// stream has one after the first scan starts.
+bool HasEndMarker(std::span<const uint8_t> data, size_t from) {
+  for (size_t i = from; i + 1 < data.size(); ++i)
+    if (data[i] == 0xFF && data[i + 1] == 0xD9) return true;
+  return false;
+}
+
+class TDecompressor {
+ public:
+  TDecompressor() {
+    JpegInstallErrors(*reinterpret_cast<jpeg_common_struct*>(&info_), state_);
+    jpeg_create_decompress(&info_);
+  }
+  ~TDecompressor() { jpeg_destroy_decompress(&info_); }
+  TDecompressor(const TDecompressor&) = delete;
+  TDecompressor& operator=(const TDecompressor&) = delete;
+
+  bool Run(void (*step)(jpeg_decompress_struct&, void*), TJpegJob& job, std::string& message) {
+    if (JpegGuarded(info_, state_, step, &job) && !state_.PrematureEnd) return true;
+    message = std::string("JPEG error: ") + state_.Message;
+    return false;
+  }
+  jpeg_decompress_struct& Info() { return info_; }
+
+ private:
+  jpeg_decompress_struct info_{};
+  TJpegErrorState state_;
+};
+
+}  // namespace
+
+bool ReadJpegHeader(std::span<const uint8_t> data, TJpegHeader& header, std::string& message) {
+  TDecompressor d;
+  TJpegJob job;
+  job.Data = data.data();
+  job.Size = data.size();
+  if (!d.Run(ReadHeaderStep, job, message)) return false;
+  header.Width = int(d.Info().image_width);
+  header.Height = int(d.Info().image_height);
+  header.Complete = HasEndMarker(data, job.ScanStart);
+  return true;
+}
+
+bool DecodeJpegInto(std::span<const uint8_t> data, TBitmap& out, std::string& message) {
+  TDecompressor d;
+  TJpegJob job;
+  job.Data = data.data();
+  job.Size = data.size();
+  if (!d.Run(ReadHeaderStep, job, message)) return false;
+  TBitmap bitmap;
+  if (!AllocateBitmap(bitmap, d.Info().image_width, d.Info().image_height, pf24bit, message)) return false;
+  std::vector<uint8_t*> rows(size_t(bitmap.Height()));
+  for (int y = 0; y < bitmap.Height(); ++y) rows[size_t(y)] = bitmap.ScanLine(y);
+  std::vector<uint8_t> cmykRow(job.Cmyk ? size_t(bitmap.Width()) * 4 : 0);
+  job.Rows = rows.data();
+  job.CmykRow = cmykRow.data();
+  if (!d.Run(DecodeStep, job, message)) return false;
+  out = std::move(bitmap);
+  return true;
+}
+
+bool TJpegGraphic::ToRaster(TBitmap& out, std::string& message) const { return DecodeJpegInto(data_, out, message); }
+
+void TJpegGraphic::StretchDrawInto(TBitmap& out) const {
+  TBitmap picture;
+  std::string message;
+  if (DecodeJpegInto(data_, picture, message)) out.StretchDraw(picture, out.Width(), out.Height());
+}
+
+bool TJpegGraphic::SaveToBytes(std::vector<uint8_t>& bytes, std::string&) const {
+  bytes = data_;
+  return true;
+}
+
+bool DecodeJpeg(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message) {
+  TJpegHeader header;
+  if (!ReadJpegHeader(input.Data, header, message)) return false;
+  if (!CheckImageSize(header.Width, header.Height, message)) return false;
+  if (!header.Complete) {
+    message = "JPEG error: the file is truncated (no end-of-image marker)";
+    return false;
+  }
+  graphic = std::make_unique<TJpegGraphic>(std::vector<uint8_t>(input.Data.begin(), input.Data.end()), header.Width,
+                                           header.Height);
+  return true;
+}
+
+}  // namespace scalora

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "imaging/Graphic.h"
+
+namespace scalora {
+
+/// A JPEG image kept compressed; its size is read at load, its pixels are
+/// decoded to 24 bits when asked for.
+class TJpegGraphic : public TGraphic {
+ public:
+  TJpegGraphic(std::vector<uint8_t> data, int width, int height)
+      : data_(std::move(data)), width_(width), height_(height) {}
+
+  TGraphicKind Kind() const override { return TGraphicKind::gkJpeg; }
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  bool ToRaster(TBitmap& out, std::string& message) const override;
+  void StretchDrawInto(TBitmap& out) const override;
+  bool SaveToBytes(std::vector<uint8_t>& bytes, std::string& message) const override;
+
+  const std::vector<uint8_t>& Data() const { return data_; }
+
+ private:
+  std::vector<uint8_t> data_;
+  int width_;
+  int height_;
+};
+
+struct TJpegHeader {
+  int Width = 0;
+  int Height = 0;
+  bool Complete = false;  // an end-of-image marker follows the first scan
+};
+
+/// Reads the frame header and checks that the stream is not cut short.
+bool ReadJpegHeader(std::span<const uint8_t> data, TJpegHeader& header, std::string& message);
+
+/// Decodes a whole JPEG stream into Out as a 24-bit bitmap (gray and CMYK converted).
+bool DecodeJpegInto(std::span<const uint8_t> data, TBitmap& out, std::string& message);
+
+}  // namespace scalora

@@ -1,0 +1,134 @@
+// The icon maker and icon graphics: masks, the white key colour, drawing
+// through the mask, and the .ico files written for outputs.
+#include <gtest/gtest.h>
+
+#include "CodecTestUtil.h"
+#include "imaging/FormatRegistry.h"
+#include "imaging/codecs/ico/IconGraphic.h"
+
+namespace scalora::testing {
+namespace {
+
+constexpr TColor kKey = 0x00FF00;    // bottom-left colour: transparent
+constexpr TColor kInk = 0xCC6633;  // also in the standard 8-bit palette
+constexpr TColor kWhite = 0xFFFFFF;  // white that is not the key stays opaque
+
+// A 6 x 4 picture: key colour around an ink block, one white pixel.
+TBitmap Picture(TPixelFormat format) {
+  TBitmap bitmap(6, 4, format);
+  bitmap.Fill(kKey);
+  for (int y = 1; y < 3; ++y)
+    for (int x = 1; x < 4; ++x) bitmap.SetPixel(x, y, ColorToPixel(kInk));
+  bitmap.SetPixel(5, 0, ColorToPixel(kWhite));
+  return bitmap;
+}
+
+bool IsKey(int x, int y) { return !(x >= 1 && x < 4 && y >= 1 && y < 3) && !(x == 5 && y == 0); }
+
+TEST(Icons, OutputIcoMasksTheBottomLeftColourAndWhitensIt) {
+  for (const char* extension : {".ico", ".ICO", ".Ico"}) {
+    for (TPixelFormat format : {pf24bit, pf32bit, pf8bit}) {
+      TGraphicPtr graphic;
+      std::string message;
+      ASSERT_TRUE(MakeOutputGraphic(Picture(format), graphic, extension, message)) << extension;
+      ASSERT_EQ(graphic->Kind(), TGraphicKind::gkIcon);
+      const auto& icon = static_cast<const TIconGraphic&>(*graphic);
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+          EXPECT_EQ(icon.Masked(x, y), IsKey(x, y)) << x << "," << y;
+          TColor expected = IsKey(x, y) || (x == 5 && y == 0) ? kWhite : kInk;
+          EXPECT_EQ(PixelToColor(icon.Color().GetPixel(x, y)), expected) << x << "," << y;
+        }
+    }
+  }
+}
+
+TEST(Icons, WrittenIcoReadsBackWithItsMask) {
+  TGraphicPtr graphic;
+  std::string message;
+  ASSERT_TRUE(MakeOutputGraphic(Picture(pf24bit), graphic, ".ico", message));
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(graphic->SaveToBytes(bytes, message));
+  TGraphicPtr back;
+  ASSERT_TRUE(LoadGraphicFromStream(bytes, "ico", back, message)) << message;
+  ASSERT_EQ(back->Kind(), TGraphicKind::gkIcon);
+  const auto& icon = static_cast<const TIconGraphic&>(*back);
+  ASSERT_EQ(icon.Width(), 6);
+  ASSERT_EQ(icon.Height(), 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) {
+      EXPECT_EQ(icon.Masked(x, y), IsKey(x, y)) << x << "," << y;
+      EXPECT_EQ(icon.Color().GetPixel(x, y) >> 24, IsKey(x, y) ? 0u : 255u) << x << "," << y;
+    }
+}
+
+TEST(Icons, AreDrawnThroughTheirMask) {
+  TGraphicPtr graphic;
+  std::string message;
+  ASSERT_TRUE(MakeOutputGraphic(Picture(pf24bit), graphic, ".ico", message));
+  TBitmap watermark;
+  ASSERT_TRUE(GraphicToBitmap(graphic.get(), watermark));
+  EXPECT_EQ(watermark.GetPixel(0, 0) >> 24, 0u);
+  EXPECT_EQ(watermark.GetPixel(2, 2), ColorToPixel(kInk));
+  TBitmap raster;
+  EXPECT_FALSE(graphic->ToRaster(raster, message));
+  // Stretched to twice the size over a red background: red shows where the mask is set.
+  TBitmap canvas(12, 8, pf24bit);
+  canvas.Fill(0x0000FF);
+  graphic->StretchDrawInto(canvas);
+  EXPECT_EQ(PixelToColor(canvas.GetPixel(0, 0)), 0x0000FFu);
+  EXPECT_EQ(PixelToColor(canvas.GetPixel(4, 3)), kInk);
+  EXPECT_EQ(PixelToColor(canvas.GetPixel(11, 0)), kWhite);
+}
+
+TEST(Icons, CorpusIconsKeepTheirTransparency) {
+  TBitmap picture;
+  ASSERT_TRUE(LoadWatermarkBitmap(CorpusPath("ico/png-32bpp-alpha.ico"), picture));
+  EXPECT_EQ(picture.Width(), 32);
+  EXPECT_TRUE(picture.HasAlpha());
+  TGraphicPtr graphic = LoadCorpus("ico/bmp-24bpp-mask.ico");
+  ASSERT_TRUE(graphic);
+  const auto& icon = static_cast<const TIconGraphic&>(*graphic);
+  int masked = 0;
+  for (int y = 0; y < icon.Height(); ++y)
+    for (int x = 0; x < icon.Width(); ++x) masked += icon.Masked(x, y);
+  EXPECT_GT(masked, 0);
+  EXPECT_LT(masked, icon.Width() * icon.Height());
+}
+
+TEST(Icons, MakeIconCentresOnTheBackgroundColour) {
+  TBitmap small(2, 2, pf24bit);
+  small.Fill(kInk);
+  TGraphicPtr graphic;
+  ASSERT_TRUE(MakeIcon(small, 6, 4, graphic, false, false, pf24bit, 0x808080));
+  const auto& icon = static_cast<const TIconGraphic&>(*graphic);
+  EXPECT_TRUE(icon.Masked(0, 3));
+  EXPECT_FALSE(icon.Masked(2, 1));
+  EXPECT_FALSE(icon.Masked(3, 2));
+  EXPECT_TRUE(icon.Masked(4, 1));
+  EXPECT_FALSE(MakeIcon(small, 0, 4, graphic, false, false, pf24bit, 0));
+}
+
+// Rows of a square icon that the fitted picture covers (the rest is the masked background).
+std::vector<bool> CoveredRows(const TIconGraphic& icon) {
+  std::vector<bool> rows;
+  for (int y = 0; y < icon.Height(); ++y) rows.push_back(!icon.Masked(icon.Width() / 2, y));
+  return rows;
+}
+
+TEST(Icons, MakeIconShrinksOrGrowsThePictureToFit) {
+  TGraphicPtr graphic;
+  TBitmap wide(20, 10, pf24bit);
+  wide.Fill(kInk);
+  ASSERT_TRUE(MakeIcon(wide, 10, 10, graphic, false, true, pf24bit, 0x808080));
+  EXPECT_EQ(CoveredRows(static_cast<const TIconGraphic&>(*graphic)),
+            (std::vector<bool>{false, false, true, true, true, true, true, false, false, false}));
+  TBitmap tiny(2, 1, pf24bit);
+  tiny.Fill(kInk);
+  ASSERT_TRUE(MakeIcon(tiny, 8, 8, graphic, true, false, pf24bit, 0x808080));
+  EXPECT_EQ(CoveredRows(static_cast<const TIconGraphic&>(*graphic)),
+            (std::vector<bool>{false, false, true, true, true, true, false, false}));
+}
+
+}  // namespace
+}  // namespace scalora::testing

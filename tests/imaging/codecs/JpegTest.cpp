@@ -1,0 +1,44 @@
+// JPEG decoding agrees with libjpeg-turbo's own djpeg, pixel for pixel.
+#include <gtest/gtest.h>
+
+#include "CodecTestUtil.h"
+#include "common/TestUtil.h"
+#include "imaging/FormatRegistry.h"
+#include "imaging/codecs/jpeg/JpegGraphic.h"
+
+namespace scalora::testing {
+namespace {
+
+TEST(Jpeg, DecodesLikeDjpeg) {
+  TTempDir dir;
+  for (const char* file : {"jpeg/32-lens_data.jpeg", "jpeg/cat_progressive.jpg", "jpeg/hopper_gray.jfif",
+                           "jpeg/hopper_orientation_6.jpe", "photos/canon_ixus40_portrait.jpg"}) {
+    std::string output;
+    ASSERT_EQ(RunProgram({"/usr/bin/djpeg", "-rgb", "-outfile", dir / "ref.ppm", CorpusPath(file)}, output), 0) << output;
+    TGraphicPtr reference, ours = LoadCorpus(file);
+    std::string message;
+    ASSERT_TRUE(LoadGraphicFromFile(dir / "ref.ppm", reference, message)) << message;
+    ASSERT_TRUE(ours);
+    TBitmap picture;
+    ASSERT_TRUE(ours->ToRaster(picture, message)) << message;
+    EXPECT_EQ(picture.PixelFormat(), pf24bit);
+    EXPECT_EQ(MaxColorDifference(picture, *reference->Raster()), 0) << file;
+  }
+}
+
+TEST(Jpeg, KeepsTheCompressedStreamAndItsSize) {
+  std::vector<uint8_t> data = ReadFileBytes(CorpusPath("jpeg/cat_progressive.jpg"));
+  TGraphicPtr graphic;
+  std::string message;
+  ASSERT_TRUE(LoadGraphicFromStream(data, "jpg", graphic, message));
+  const auto& jpeg = static_cast<const TJpegGraphic&>(*graphic);
+  EXPECT_EQ(jpeg.Data(), data);
+  TBitmap stretched(32, 24, pf24bit);
+  jpeg.StretchDrawInto(stretched);
+  TBitmap full;
+  ASSERT_TRUE(jpeg.ToRaster(full, message));
+  EXPECT_EQ(stretched.GetPixel(0, 0), full.GetPixel(5, 5));
+}
+
+}  // namespace
+}  // namespace scalora::testing
