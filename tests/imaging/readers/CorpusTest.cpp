@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "ReaderTestUtil.h"
+#include "common/TestUtil.h"
 
 namespace scalora {
 namespace {
@@ -125,6 +127,24 @@ TEST(ReaderCorpus, TruncatedCopiesNeverCrash) {
       else EXPECT_FALSE(message.empty());
     }
   }
+}
+
+// The fuzz seeds and any regression files kept beside them go through every reader.
+TEST(ReaderCorpus, FuzzFilesNeverCrashAnyReader) {
+  const TDecodeFunc readers[] = {DecodePcx, DecodeSgi,      DecodePsd, DecodeRla, DecodeAutodesk,
+                                 DecodePhotoCd, DecodeCut, DecodePsp, DecodeGed, DecodeMetafile};
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(SCALORA_SOURCE_DIR) + "/fuzz/corpus/readers")) {
+    const auto bytes = scalora::testing::ReadFileBytes(entry.path().string());
+    ++files;
+    for (TDecodeFunc decode : readers) {
+      TDecodeInput input{bytes, ""};
+      TGraphicPtr graphic;
+      std::string message;
+      if (decode(input, graphic, message)) testing_readers::RenderSmall(*graphic);
+    }
+  }
+  EXPECT_GT(files, 0);
 }
 
 }  // namespace

@@ -84,38 +84,6 @@ std::vector<std::vector<TPoint>> PolyPoints(const TEmfRecordView& r, bool wide) 
   return result;
 }
 
-std::string Utf16ToUtf8(std::span<const uint8_t> bytes) {
-  std::string out;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    uint32_t c = bytes[i] | (bytes[i + 1] << 8);
-    if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
-      const uint32_t low = bytes[i + 2] | (bytes[i + 3] << 8);
-      if (low >= 0xDC00 && low < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      }
-    }
-    if (c == 0) break;
-    if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 void Text(const TEmfRecordView& r, bool wide, TMetafileCanvas& canvas) {
   // Bounds, graphics mode and scales precede the text record proper at offset 36.
   const TPoint at = r.Point(36);
@@ -125,12 +93,7 @@ void Text(const TEmfRecordView& r, bool wide, TMetafileCanvas& canvas) {
   if (chars > r.Size()) return;
   auto text = r.Bytes(offset, chars * (wide ? 2 : 1));
   if (text.empty()) return;
-  std::string utf8;
-  if (wide) {
-    utf8 = Utf16ToUtf8(text);
-  } else {
-    for (uint8_t c : text) utf8 += c < 0x80 ? std::string(1, char(c)) : std::string{char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
-  }
+  const std::string utf8 = wide ? Utf16ToUtf8(text) : Latin1ToUtf8(text);
   const bool hasRect = rect[2] > rect[0] && rect[3] > rect[1];
   canvas.Text(at, utf8, options, hasRect ? rect : nullptr);
 }
@@ -186,7 +149,7 @@ TGdiObject MakePen(int style, double width, uint32_t color) {
 TGdiObject MakeFont(const TEmfRecordView& r) {
   TGdiObject o;
   o.Kind = TGdiObject::okFont;
-  o.Font = {double(r.S(12)), r.S(28), (r.U(32) & 0xFF) != 0, double(r.S(20)), Utf16ToUtf8(r.Bytes(40, 64))};
+  o.Font = {double(r.S(12)), r.S(28), (r.U(32) & 0xFF) != 0, double(r.S(20))};
   return o;
 }
 

@@ -12,6 +12,10 @@ enum TMapMode { mmText = 1, mmLoMetric, mmHiMetric, mmLoEnglish, mmHiEnglish, mm
 // Millimetres per logical unit of the metric mapping modes (index = mode).
 const double kMmPerUnit[7] = {0, 0, 0.1, 0.01, 0.254, 0.0254, 25.4 / 1440};
 
+// Curves and dashes larger than this many device pixels are left out: cairo
+// would cut them into an unbounded number of pieces.
+constexpr double kLargestCurve = 1 << 16;
+
 constexpr uint32_t kPatCopy = 0xF00021, kWhiteness = 0xFF0062, kBlackness = 0x000042;
 
 }  // namespace
@@ -155,7 +159,7 @@ void TMetafileCanvas::SelectStockObject(uint32_t stock) {
   else if (stock == 6) state_.Pen = {0, 0, 0xFFFFFF};
   else if (stock == 7) state_.Pen = {0, 0, 0};
   else if (stock == 8) state_.Pen = {5, 0, 0};
-  else if (stock >= 10 && stock <= 17) state_.Font = TFont{-12, 400, false, 0, ""};
+  else if (stock >= 10 && stock <= 17) state_.Font = TFont{-12, 400, false, 0};
 }
 
 void TMetafileCanvas::DeleteObject(uint32_t index) { objects_.erase(index); }
@@ -202,7 +206,10 @@ void TMetafileCanvas::Stroke() {
   static const double kDash[] = {6, 2}, kDot[] = {2, 2}, kDashDot[] = {6, 2, 2, 2}, kDashDotDot[] = {6, 2, 2, 2, 2, 2};
   const double* dashes[] = {nullptr, kDash, kDot, kDashDot, kDashDotDot};
   const int counts[] = {0, 2, 2, 4, 6};
-  if (pen.Style >= 1 && pen.Style <= 4) {
+  double x0, y0, x1, y1;
+  cairo_path_extents(cr_, &x0, &y0, &x1, &y1);
+  const bool dashFits = std::max(x1 - x0, y1 - y0) < kLargestCurve;
+  if (pen.Style >= 1 && pen.Style <= 4 && dashFits) {
     double scaled[6];
     for (int i = 0; i < counts[pen.Style]; ++i) scaled[i] = dashes[pen.Style][i] * width;
     cairo_set_dash(cr_, scaled, counts[pen.Style], 0);
@@ -303,7 +310,7 @@ void TMetafileCanvas::RoundRect(double left, double top, double right, double bo
   const double ry = std::min(std::fabs(height) / 2, std::fabs(bottom - top) / 2);
   const double x0 = std::min(left, right), x1 = std::max(left, right);
   const double y0 = std::min(top, bottom), y1 = std::max(top, bottom);
-  if (rx <= 0 || ry <= 0) {
+  if (!CurveFits(rx, ry)) {
     cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
   } else {
     const double corners[4][3] = {{x1 - rx, y0 + ry, -M_PI / 2}, {x1 - rx, y1 - ry, 0}, {x0 + rx, y1 - ry, M_PI / 2}, {x0 + rx, y0 + ry, M_PI}};
@@ -320,9 +327,16 @@ void TMetafileCanvas::RoundRect(double left, double top, double right, double bo
   Paint(true, true);
 }
 
+bool TMetafileCanvas::CurveFits(double rx, double ry) const {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr_, &m);
+  const double scale = std::max(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));
+  return rx > 0 && ry > 0 && std::max(rx, ry) * scale < kLargestCurve;
+}
+
 void TMetafileCanvas::EllipsePath(double left, double top, double right, double bottom) {
   const double rx = std::fabs(right - left) / 2, ry = std::fabs(bottom - top) / 2;
-  if (rx <= 0 || ry <= 0) return;
+  if (!CurveFits(rx, ry)) return;
   cairo_save(cr_);
   cairo_translate(cr_, (left + right) / 2, (top + bottom) / 2);
   cairo_scale(cr_, rx, ry);
@@ -341,7 +355,7 @@ void TMetafileCanvas::Ellipse(double left, double top, double right, double bott
 void TMetafileCanvas::Arc(TArcKind kind, double left, double top, double right, double bottom, TPoint start, TPoint end) {
   const double cx = (left + right) / 2, cy = (top + bottom) / 2;
   const double rx = std::fabs(right - left) / 2, ry = std::fabs(bottom - top) / 2;
-  if (rx <= 0 || ry <= 0) return;
+  if (!CurveFits(rx, ry)) return;
   const double a1 = std::atan2((start.Y - cy) / ry, (start.X - cx) / rx);
   const double a2 = std::atan2((end.Y - cy) / ry, (end.X - cx) / rx);
   if (!state_.InPath) cairo_new_path(cr_);
@@ -388,7 +402,8 @@ void TMetafileCanvas::Text(TPoint at, const std::string& utf8, int options, cons
   const double logical = font.Height == 0 ? 12 : (font.Height < 0 ? -font.Height : font.Height * 0.85);
   const double size = logical * std::sqrt(m.xy * m.xy + m.yy * m.yy);
   cairo_identity_matrix(cr_);
-  cairo_select_font_face(cr_, font.Face.empty() ? "sans-serif" : font.Face.c_str(),
+  // One default face for all text: the faces metafiles name are rarely installed here.
+  cairo_select_font_face(cr_, "sans-serif",
                          font.Italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                          font.Weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr_, std::clamp(size, 0.1, 4096.0));

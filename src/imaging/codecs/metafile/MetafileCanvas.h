@@ -36,7 +36,6 @@ struct TFont {
   int Weight = 400;
   bool Italic = false;
   double Escapement = 0;  // tenths of a degree
-  std::string Face;
 };
 
 struct TGdiObject {
@@ -150,7 +149,7 @@ class TMetafileCanvas {
     double World[6] = {1, 0, 0, 1, 0, 0};
     TPen Pen{0, 0, 0};
     TBrush Brush{0, 0xFFFFFF};
-    TFont Font{-12, 400, false, 0, ""};
+    TFont Font{-12, 400, false, 0};
     uint32_t TextColor = 0, BkColor = 0xFFFFFF;
     int BkMode = 2, FillMode = 1, TextAlign = 0;
     TPoint Current;
@@ -161,6 +160,8 @@ class TMetafileCanvas {
   TPoint ToDevice(TPoint p) const;
   void Trace(std::span<const TPoint> points, bool close);
   void EllipsePath(double left, double top, double right, double bottom);
+  /// True when an ellipse of these logical radii is small enough on the device to be traced.
+  bool CurveFits(double rx, double ry) const;
   /// Fills (unless the brush is none) and strokes (unless the pen is none) the current path.
   void Paint(bool fill, bool stroke);
   void SetColor(uint32_t color);
@@ -174,7 +175,6 @@ class TMetafileCanvas {
   TState state_;
   std::vector<TState> saved_;
   std::map<uint32_t, TGdiObject> objects_;
-  cairo_path_t* path_ = nullptr;
 };
 
 }  // namespace scalora::metafile

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "imaging/ImageLimits.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/readerkit/ReaderKit.h"
 
@@ -177,7 +178,8 @@ void TMetafileGraphic::StretchDrawInto(TBitmap& out) const {
 
 bool DecodeMetafile(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message) {
   metafile::TMetafileInfo info;
-  if (!metafile::ReadMetafileInfo(input.Data, info, message)) return false;
+  if (!metafile::ReadMetafileInfo(input.Data, info, message) || !CheckImageSize(info.Width, info.Height, message))
+    return false;
   graphic = std::make_unique<TMetafileGraphic>(std::vector<uint8_t>(input.Data.begin(), input.Data.end()), info);
   return true;
 }

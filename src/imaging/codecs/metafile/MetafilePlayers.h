@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "imaging/codecs/metafile/MetafileCanvas.h"
 
@@ -23,6 +24,10 @@ struct TMetafileInfo {
 
 /// Reads the header; false with a message when the file is not a usable metafile.
 bool ReadMetafileInfo(std::span<const uint8_t> data, TMetafileInfo& info, std::string& message);
+
+/// Record text to UTF-8: 8-bit text read as Latin-1, 16-bit text as UTF-16 (both end at a zero).
+std::string Latin1ToUtf8(std::span<const uint8_t> text);
+std::string Utf16ToUtf8(std::span<const uint8_t> bytes);
 
 /// Plays the records onto the canvas; unknown and malformed records are skipped.
 void PlayWmf(std::span<const uint8_t> data, const TMetafileInfo& info, TMetafileCanvas& canvas);

@@ -41,20 +41,6 @@ class TWmfRecordView {
   std::span<const uint8_t> params_;
 };
 
-std::string Latin1ToUtf8(std::span<const uint8_t> text) {
-  std::string out;
-  for (uint8_t c : text) {
-    if (c == 0) break;
-    if (c < 0x80) {
-      out += char(c);
-    } else {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 std::vector<TPoint> Points(const TWmfRecordView& r, size_t first, size_t count) {
   std::vector<TPoint> points;
   if (first + count * 2 > r.Words()) return points;
@@ -80,9 +66,7 @@ TGdiObject Brush(const TWmfRecordView& r) {
 TGdiObject Font(const TWmfRecordView& r) {
   TGdiObject o;
   o.Kind = TGdiObject::okFont;
-  auto face = r.BytesFrom(9);
-  o.Font = {double(r.S(0)), r.S(4), (r.U(5) & 0xFF) != 0, double(r.S(2)),
-            Latin1ToUtf8(face.first(std::min<size_t>(face.size(), 32)))};
+  o.Font = {double(r.S(0)), r.S(4), (r.U(5) & 0xFF) != 0, double(r.S(2))};
   return o;
 }
 

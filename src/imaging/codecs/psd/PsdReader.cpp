@@ -80,6 +80,10 @@ bool ReadPlanes(TByteCursor& in, const TPsdHeader& h, int count, size_t rowBytes
     return false;
   }
   std::vector<uint16_t> counts;
+  if (compression == 1 && uint64_t(height) * uint64_t(h.Channels) * 2 > in.Remaining()) {
+    message = "The Photoshop image data is truncated";
+    return false;
+  }
   if (compression == 1) {
     counts.resize(height * size_t(h.Channels));
     for (auto& c : counts) c = in.U16BE();
