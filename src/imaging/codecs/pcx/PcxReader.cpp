@@ -41,7 +41,7 @@ bool ReadHeader(std::span<const uint8_t> data, TPcxHeader& h, std::string& messa
   in.Skip(1);
   h.Planes = in.U8();
   h.BytesPerLine = in.U16LE();
-  if (!in.Ok() || maker != 0x0A || encoding > 1) {
+  if (!in.Ok() || data.size() < kHeaderSize || maker != 0x0A || encoding > 1) {
     message = "Not a PCX file";
     return false;
   }
