@@ -10,9 +10,9 @@ namespace {
 
 using namespace testing_readers;
 
+// A fresh (black) target, as the plain stretch makes it: the picture comes on white.
 TBitmap Render(const TGraphic& graphic, int width, int height) {
-  TBitmap out(width, height, pf32bit);
-  out.Fill(0xFFFFFF);
+  TBitmap out(width, height, pf24bit);
   graphic.StretchDrawInto(out);
   return out;
 }

@@ -154,14 +154,10 @@ void TMetafileGraphic::StretchDrawInto(TBitmap& out) const {
     cairo_surface_destroy(surface);
     return;
   }
-  uint8_t* pixels = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < out.Height(); ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(stride));
-    for (int x = 0; x < out.Width(); ++x) row[x] = out.GetPixel(x, y) | 0xFF000000u;
-  }
-  cairo_surface_mark_dirty(surface);
   cairo_t* cr = cairo_create(surface);
+  // A metafile is drawn on white paper: the target may come fresh (black) from the resize.
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
   {
     metafile::TMetafileCanvas canvas(cr, out.Width(), out.Height());
     if (info_.Enhanced) metafile::PlayEmf(data_, info_, canvas);
@@ -169,6 +165,8 @@ void TMetafileGraphic::StretchDrawInto(TBitmap& out) const {
   }
   cairo_destroy(cr);
   cairo_surface_flush(surface);
+  const uint8_t* pixels = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
   for (int y = 0; y < out.Height(); ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(pixels + size_t(y) * size_t(stride));
     for (int x = 0; x < out.Width(); ++x) out.SetPixel(x, y, row[x] | 0xFF000000u);

@@ -19,6 +19,7 @@ class TMetafileGraphic : public TGraphic {
   int Width() const override { return info_.Width; }
   int Height() const override { return info_.Height; }
   bool ToRaster(TBitmap& out, std::string& message) const override;
+  /// Plays the records over Out's whole size, on white.
   void StretchDrawInto(TBitmap& out) const override;
   bool SaveToBytes(std::vector<uint8_t>& bytes, std::string& message) const override;
 
