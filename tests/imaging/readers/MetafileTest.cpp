@@ -4,6 +4,7 @@
 
 #include "ReaderTestUtil.h"
 #include "TestEncoders.h"
+#include "imaging/codecs/metafile/MetafilePlayers.h"
 
 namespace scalora {
 namespace {
@@ -143,6 +144,23 @@ TEST(Metafile, PlaysEmfMappingBrushesAndBitmaps) {
   EXPECT_EQ(out.GetPixel(50, 50), 0xFFFF0000u);
   EXPECT_EQ(out.GetPixel(125, 50), 0xFF00FF00u);
   EXPECT_EQ(out.GetPixel(175, 50), 0xFF0000FFu);
+}
+
+TEST(Metafile, TextCodesBecomeUtf8WithTheSymbolFontsMeaning) {
+  using metafile::CodeToUtf8;
+  const struct {
+    uint32_t Code;
+    bool Symbol;
+    const char* Utf8;
+  } cases[] = {{'a', false, "a"},          {0xE9, false, "\xC3\xA9"},      {'a', true, "\xCE\xB1"},
+               {0xF061, true, "\xCE\xB1"}, {0xE9, true, "\xE2\x8E\xA1"}, {'1', true, "1"},
+               {0x1F600, false, "\xF0\x9F\x98\x80"}, {0, false, ""}};
+  for (const auto& c : cases) EXPECT_EQ(CodeToUtf8(c.Code, c.Symbol), c.Utf8) << std::hex << c.Code;
+  // A surrogate pair is one character followed by an empty one; a lone surrogate is replaced.
+  const std::vector<uint8_t> utf16 = {0x3D, 0xD8, 0x00, 0xDE, 0x41, 0x00, 0x00, 0xDC};
+  EXPECT_EQ(metafile::Utf16Codes(utf16), (std::vector<uint32_t>{0x1F600, 0, 'A', 0xFFFD}));
+  EXPECT_TRUE(metafile::IsSymbolFace("SYMBOL"));
+  EXPECT_FALSE(metafile::IsSymbolFace("Symbols"));
 }
 
 }  // namespace

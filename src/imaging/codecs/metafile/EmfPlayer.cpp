@@ -13,6 +13,8 @@ namespace {
 
 using readerkit::TByteCursor;
 
+constexpr unsigned kSymbolCharset = 2;
+
 enum TEmfRecord : uint32_t {
   erPolyBezier = 2, erPolygon = 3, erPolyline = 4, erPolyBezierTo = 5, erPolylineTo = 6, erPolyPolyline = 7,
   erPolyPolygon = 8, erSetWindowExt = 9, erSetWindowOrg = 10, erSetViewportExt = 11, erSetViewportOrg = 12,
@@ -93,9 +95,13 @@ void Text(const TEmfRecordView& r, bool wide, TMetafileCanvas& canvas) {
   if (chars > r.Size()) return;
   auto text = r.Bytes(offset, chars * (wide ? 2 : 1));
   if (text.empty()) return;
-  const std::string utf8 = wide ? Utf16ToUtf8(text) : Latin1ToUtf8(text);
+  // Advances: one per character, or x and y pairs with the vertical-advance option.
+  const size_t step = (options & 0x2000) ? 8 : 4;
+  std::vector<double> advances;
+  if (r.U(72) != 0 && !r.Bytes(r.U(72), chars * step).empty())
+    for (size_t i = 0; i < chars; ++i) advances.push_back(r.S(r.U(72) + i * step));
   const bool hasRect = rect[2] > rect[0] && rect[3] > rect[1];
-  canvas.Text(at, utf8, options, hasRect ? rect : nullptr);
+  canvas.Text(at, wide ? Utf16Codes(text) : Latin1Codes(text), advances, options, hasRect ? rect : nullptr);
 }
 
 TDibSurface* LoadDib(const TEmfRecordView& r, size_t fields, TDibSurface& dib) {
@@ -149,7 +155,13 @@ TGdiObject MakePen(int style, double width, uint32_t color) {
 TGdiObject MakeFont(const TEmfRecordView& r) {
   TGdiObject o;
   o.Kind = TGdiObject::okFont;
-  o.Font = {double(r.S(12)), r.S(28), (r.U(32) & 0xFF) != 0, double(r.S(20))};
+  std::string name;
+  for (uint32_t c : Utf16Codes(r.Bytes(40, 64))) {
+    if (c == 0) break;
+    name += char(c < 0x80 ? c : '?');
+  }
+  const bool symbol = ((r.U(32) >> 24) & 0xFF) == kSymbolCharset || IsSymbolFace(name);
+  o.Font = {double(r.S(12)), r.S(28), (r.U(32) & 0xFF) != 0, double(r.S(20)), symbol};
   return o;
 }
 

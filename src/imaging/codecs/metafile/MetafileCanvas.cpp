@@ -1,5 +1,7 @@
 #include "imaging/codecs/metafile/MetafileCanvas.h"
 
+#include "imaging/codecs/metafile/MetafilePlayers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -159,7 +161,7 @@ void TMetafileCanvas::SelectStockObject(uint32_t stock) {
   else if (stock == 6) state_.Pen = {0, 0, 0xFFFFFF};
   else if (stock == 7) state_.Pen = {0, 0, 0};
   else if (stock == 8) state_.Pen = {5, 0, 0};
-  else if (stock >= 10 && stock <= 17) state_.Font = TFont{-12, 400, false, 0};
+  else if (stock >= 10 && stock <= 17) state_.Font = TFont{-12, 400, false, 0, false};
 }
 
 void TMetafileCanvas::DeleteObject(uint32_t index) { objects_.erase(index); }
@@ -385,7 +387,8 @@ void TMetafileCanvas::PatternFill(double left, double top, double right, double 
   if (rop == kBlackness) FillRect(left, top, right, bottom, 0);
 }
 
-void TMetafileCanvas::Text(TPoint at, const std::string& utf8, int options, const double* rect) {
+void TMetafileCanvas::Text(TPoint at, const std::vector<uint32_t>& codes, const std::vector<double>& advances,
+                           int options, const double* rect) {
   if (state_.InPath) return;
   cairo_save(cr_);
   if (rect && (options & 2)) FillRect(rect[0], rect[1], rect[2], rect[3], state_.BkColor);
@@ -409,21 +412,40 @@ void TMetafileCanvas::Text(TPoint at, const std::string& utf8, int options, cons
   cairo_set_font_size(cr_, std::clamp(size, 0.1, 4096.0));
   cairo_translate(cr_, p.X, p.Y);
   cairo_rotate(cr_, -font.Escapement / 10 * M_PI / 180);
+  std::vector<std::string> chars;
+  std::string joined;
+  for (uint32_t code : codes) joined += chars.emplace_back(CodeToUtf8(code, font.Symbol));
   cairo_text_extents_t te;
   cairo_font_extents_t fe;
-  cairo_text_extents(cr_, utf8.c_str(), &te);
+  cairo_text_extents(cr_, joined.c_str(), &te);
   cairo_font_extents(cr_, &fe);
+  const bool spaced = advances.size() == chars.size() && !chars.empty();
+  const double unit = std::hypot(m.xx, m.yx);  // device length of one logical unit along the line
+  double width = te.x_advance;
+  if (spaced) {
+    width = 0;
+    for (double a : advances) width += a * unit;
+  }
   double dx = 0, dy = 0;
-  if ((state_.TextAlign & 6) == 6) dx = -te.x_advance / 2;
-  else if (state_.TextAlign & 2) dx = -te.x_advance;
+  if ((state_.TextAlign & 6) == 6) dx = -width / 2;
+  else if (state_.TextAlign & 2) dx = -width;
   if ((state_.TextAlign & 24) == 24) dy = 0;
   else if (state_.TextAlign & 8) dy = -fe.descent;
   else dy = fe.ascent;
-  cairo_move_to(cr_, dx, dy);
   SetColor(state_.TextColor);
-  cairo_show_text(cr_, utf8.c_str());
+  if (spaced) {
+    double x = dx;
+    for (size_t i = 0; i < chars.size(); ++i) {
+      cairo_move_to(cr_, x, dy);
+      cairo_show_text(cr_, chars[i].c_str());
+      x += advances[i] * unit;
+    }
+  } else {
+    cairo_move_to(cr_, dx, dy);
+    cairo_show_text(cr_, joined.c_str());
+  }
   cairo_new_path(cr_);
-  double endX = dx + te.x_advance, endY = 0;
+  double endX = dx + width, endY = 0;
   cairo_user_to_device(cr_, &endX, &endY);
   cairo_restore(cr_);
   if (state_.TextAlign & 1) {

@@ -36,6 +36,7 @@ struct TFont {
   int Weight = 400;
   bool Italic = false;
   double Escapement = 0;  // tenths of a degree
+  bool Symbol = false;    // the Symbol font: its codes stand for Greek and mathematical signs
 };
 
 struct TGdiObject {
@@ -120,7 +121,10 @@ class TMetafileCanvas {
   void RoundRect(double left, double top, double right, double bottom, double width, double height);
   void Ellipse(double left, double top, double right, double bottom);
   void Arc(TArcKind kind, double left, double top, double right, double bottom, TPoint start, TPoint end);
-  void Text(TPoint at, const std::string& utf8, int options, const double* rect);
+  /// Draws one string given as its character codes; Advances, when given,
+  /// are the logical distances from each character to the next.
+  void Text(TPoint at, const std::vector<uint32_t>& codes, const std::vector<double>& advances, int options,
+            const double* rect);
   void FillRect(double left, double top, double right, double bottom, uint32_t color);
   void PatternFill(double left, double top, double right, double bottom, uint32_t rop);
   /// Draws the source rectangle of Dib into the destination rectangle (logical units).
@@ -149,7 +153,7 @@ class TMetafileCanvas {
     double World[6] = {1, 0, 0, 1, 0, 0};
     TPen Pen{0, 0, 0};
     TBrush Brush{0, 0xFFFFFF};
-    TFont Font{-12, 400, false, 0};
+    TFont Font{-12, 400, false, 0, false};
     uint32_t TextColor = 0, BkColor = 0xFFFFFF;
     int BkMode = 2, FillMode = 1, TextAlign = 0;
     TPoint Current;

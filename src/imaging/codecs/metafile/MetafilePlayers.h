@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "imaging/codecs/metafile/MetafileCanvas.h"
 
@@ -25,9 +26,14 @@ struct TMetafileInfo {
 /// Reads the header; false with a message when the file is not a usable metafile.
 bool ReadMetafileInfo(std::span<const uint8_t> data, TMetafileInfo& info, std::string& message);
 
-/// Record text to UTF-8: 8-bit text read as Latin-1, 16-bit text as UTF-16 (both end at a zero).
-std::string Latin1ToUtf8(std::span<const uint8_t> text);
-std::string Utf16ToUtf8(std::span<const uint8_t> bytes);
+/// Record text as one code per stored character (8-bit text as Latin-1,
+/// 16-bit as UTF-16), so that per-character advances stay aligned.
+std::vector<uint32_t> Latin1Codes(std::span<const uint8_t> text);
+std::vector<uint32_t> Utf16Codes(std::span<const uint8_t> bytes);
+/// One character as UTF-8; codes of the Symbol font map to their Unicode meaning.
+std::string CodeToUtf8(uint32_t code, bool symbol);
+/// True for the Symbol font's face name, in any case.
+bool IsSymbolFace(const std::string& face);
 
 /// Plays the records onto the canvas; unknown and malformed records are skipped.
 void PlayWmf(std::span<const uint8_t> data, const TMetafileInfo& info, TMetafileCanvas& canvas);

@@ -11,6 +11,8 @@ namespace {
 
 using readerkit::TByteCursor;
 
+constexpr unsigned kSymbolCharset = 2;
+
 enum TWmfRecord : uint16_t {
   wrEof = 0x0000, wrSaveDC = 0x001E, wrRealizePalette = 0x0035, wrCreatePalette = 0x00F7, wrSetBkMode = 0x0102,
   wrSetMapMode = 0x0103, wrSetPolyFillMode = 0x0106, wrRestoreDC = 0x0127, wrSelectClipRegion = 0x012C,
@@ -66,7 +68,11 @@ TGdiObject Brush(const TWmfRecordView& r) {
 TGdiObject Font(const TWmfRecordView& r) {
   TGdiObject o;
   o.Kind = TGdiObject::okFont;
-  o.Font = {double(r.S(0)), r.S(4), (r.U(5) & 0xFF) != 0, double(r.S(2))};
+  auto face = r.BytesFrom(9);
+  std::string name;
+  for (size_t i = 0; i < face.size() && i < 32 && face[i]; ++i) name += char(face[i]);
+  const bool symbol = (r.U(6) >> 8) == kSymbolCharset || IsSymbolFace(name);
+  o.Font = {double(r.S(0)), r.S(4), (r.U(5) & 0xFF) != 0, double(r.S(2)), symbol};
   return o;
 }
 
@@ -75,7 +81,7 @@ void TextOut(const TWmfRecordView& r, TMetafileCanvas& canvas) {
   const size_t words = (length + 1) / 2;
   auto text = r.BytesFrom(1);
   if (text.size() < length) return;
-  canvas.Text({double(r.S(2 + words)), double(r.S(1 + words))}, Latin1ToUtf8(text.first(length)), 0, nullptr);
+  canvas.Text({double(r.S(2 + words)), double(r.S(1 + words))}, Latin1Codes(text.first(length)), {}, 0, nullptr);
 }
 
 void ExtTextOut(const TWmfRecordView& r, TMetafileCanvas& canvas) {
@@ -91,7 +97,12 @@ void ExtTextOut(const TWmfRecordView& r, TMetafileCanvas& canvas) {
   }
   auto text = r.BytesFrom(next);
   if (text.size() < length) return;
-  canvas.Text(at, Latin1ToUtf8(text.first(length)), options, hasRect ? rect : nullptr);
+  // Character advances may follow the text (padded to whole words).
+  std::vector<double> advances;
+  const size_t dxAt = next + (length + 1) / 2;
+  if (dxAt + length <= r.Words())
+    for (size_t i = 0; i < length; ++i) advances.push_back(r.S(dxAt + i));
+  canvas.Text(at, Latin1Codes(text.first(length)), advances, options, hasRect ? rect : nullptr);
 }
 
 // Bitmap records: DibBitBlt carries no source size (the destination size is used).
