@@ -1,5 +1,6 @@
 #include "imaging/codecs/readerkit/ReaderKit.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -47,14 +48,6 @@ uint32_t TByteCursor::U32LE() {
 uint32_t TByteCursor::U32BE() {
   uint32_t hi = U16BE();
   return (hi << 16) | U16BE();
-}
-
-double TByteCursor::F64LE() {
-  uint64_t lo = U32LE();
-  uint64_t bits = lo | (uint64_t(U32LE()) << 32);
-  double v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
 }
 
 std::span<const uint8_t> TByteCursor::Bytes(size_t count) {
@@ -145,11 +138,6 @@ void PutU16BE(std::vector<uint8_t>& out, uint32_t v) {
 void PutU32BE(std::vector<uint8_t>& out, uint32_t v) {
   PutU16BE(out, v >> 16);
   PutU16BE(out, v);
-}
-
-void PutU16LE(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(uint8_t(v));
-  out.push_back(uint8_t(v >> 8));
 }
 
 }  // namespace scalora::readerkit

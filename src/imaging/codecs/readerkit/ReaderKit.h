@@ -35,8 +35,6 @@ class TByteCursor {
   int16_t S16LE() { return static_cast<int16_t>(U16LE()); }
   int16_t S16BE() { return static_cast<int16_t>(U16BE()); }
   int32_t S32LE() { return static_cast<int32_t>(U32LE()); }
-  int32_t S32BE() { return static_cast<int32_t>(U32BE()); }
-  double F64LE();
   /// The next Count bytes (empty and Ok cleared when fewer remain).
   std::span<const uint8_t> Bytes(size_t count);
 
@@ -67,9 +65,8 @@ void PackBits(std::span<const uint8_t> row, std::vector<uint8_t>& out);
 /// Writes a row of 8-bit samples into a 24- or 32-bit bitmap row (channel 0 = red, 1 = green, 2 = blue, 3 = alpha).
 void PutChannel(TBitmap& bitmap, int y, int channel, std::span<const uint8_t> samples);
 
-/// Appends big- and little-endian numbers.
+/// Appends big-endian numbers.
 void PutU16BE(std::vector<uint8_t>& out, uint32_t v);
 void PutU32BE(std::vector<uint8_t>& out, uint32_t v);
-void PutU16LE(std::vector<uint8_t>& out, uint32_t v);
 
 }  // namespace scalora::readerkit
