@@ -4,22 +4,16 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "imaging/RasterGraphic.h"
 #include "imaging/codecs/ico/IconGraphic.h"
 #include "imaging/qlmQuickPixel.h"
 #include "support/Errors.h"
+#include "support/FileUtils.h"
 
 namespace scalora {
 
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return text;
-}
 
 // One codec per format family; PCX, SGI and PSD gain writers with their readers.
 const TCodec kBmp{"Windows bitmaps", DecodeBmp, WriteBmp};
@@ -112,7 +106,7 @@ const std::vector<TFormatEntry>& FormatRegistry() {
 }
 
 const TFormatEntry* FindFormatEntry(const std::string& text) {
-  std::string extension = Lower(ExtensionOf(text));
+  std::string extension = LowerCase(ExtensionOf(text));
   if (extension.empty()) return nullptr;
   for (const TFormatEntry& entry : FormatRegistry())
     if (entry.Extension == extension) return &entry;
@@ -140,7 +134,8 @@ std::vector<TOutputFormat> OutputFormats(const std::string& asItIsCaption) {
 std::vector<std::string> ReadableExtensions() {
   std::vector<std::string> list;
   for (const TFormatEntry& entry : FormatRegistry()) list.push_back(entry.Extension);
-  std::sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
+  std::sort(list.begin(), list.end(),
+            [](const std::string& a, const std::string& b) { return CompareTextNoCase(a, b) < 0; });
   return list;
 }
 
@@ -168,6 +163,21 @@ bool LoadGraphicFromStream(std::span<const uint8_t> data, const std::string& ext
   return false;
 }
 
+namespace {
+
+// The whole file in one read; false when it cannot be read.
+bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& data) {
+  std::ifstream in(fileName, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  data.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  return bool(in.read(reinterpret_cast<char*>(data.data()), size));
+}
+
+}  // namespace
+
 bool LoadGraphicFromFile(const std::string& fileName, TGraphicPtr& graphic, std::string& message) {
   graphic.reset();
   std::error_code ec;
@@ -175,18 +185,12 @@ bool LoadGraphicFromFile(const std::string& fileName, TGraphicPtr& graphic, std:
     message = "File do not exist";
     return false;
   }
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) {
+  std::vector<uint8_t> data;
+  if (!ReadWholeFile(fileName, data)) {
     message = "The file cannot be read";
     return false;
   }
-  std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    message = "The file cannot be read";
-    return false;
-  }
-  std::string extension = std::filesystem::path(fileName).extension().string();
-  return LoadGraphicFromStream(data, extension, graphic, message, fileName);
+  return LoadGraphicFromStream(data, ExtractFileExt(fileName), graphic, message, fileName);
 }
 
 bool GraphicToBitmap(const TGraphic* graphic, TBitmap& bitmap) {
@@ -209,7 +213,7 @@ bool LoadWatermarkBitmap(const std::string& fileName, TBitmap& bitmap) {
 bool MakeOutputGraphic(const TBitmap& bitmap, TGraphicPtr& graphic, const std::string& extension,
                        std::string& message) {
   graphic.reset();
-  if (Lower(extension) == ".ico") {
+  if (LowerCase(extension) == ".ico") {
     bool made = MakeIcon(bitmap, bitmap.Width(), bitmap.Height(), graphic, true, true, bitmap.PixelFormat(),
                          bitmap.TransparentColor());
     if (!made) message = "The icon cannot be made";

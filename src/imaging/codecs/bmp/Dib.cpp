@@ -13,11 +13,6 @@ namespace {
 
 const char kTruncated[] = "The bitmap data is truncated";
 
-bool Fail(std::string& message, const std::string& text) {
-  message = text;
-  return false;
-}
-
 bool ValidBitCount(int bits) {
   return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }

@@ -8,6 +8,11 @@
 
 namespace scalora {
 
+bool Fail(std::string& message, const std::string& text) {
+  message = text;
+  return false;
+}
+
 bool AllocateBitmap(TBitmap& bitmap, int64_t width, int64_t height, TPixelFormat format, std::string& message) {
   if (!CheckImageSize(width, height, message)) return false;
   bitmap = TBitmap(static_cast<int>(width), static_cast<int>(height), format);

@@ -11,6 +11,9 @@
 
 namespace scalora {
 
+/// Sets Message to Text and gives false, for one-line failure returns.
+bool Fail(std::string& message, const std::string& text);
+
 /// Checks the size against the pixel limit and allocates the bitmap; false
 /// with a message (nothing allocated) when the size is refused.
 bool AllocateBitmap(TBitmap& bitmap, int64_t width, int64_t height, TPixelFormat format, std::string& message);

@@ -43,22 +43,22 @@ std::string GifMessage(int error) {
 bool SeekFirstImage(GifFileType* gif, int& transparent, std::string& message) {
   for (;;) {
     GifRecordType type;
-    if (DGifGetRecordType(gif, &type) == GIF_ERROR) return (message = GifMessage(gif->Error), false);
+    if (DGifGetRecordType(gif, &type) == GIF_ERROR) return Fail(message, GifMessage(gif->Error));
     if (type == IMAGE_DESC_RECORD_TYPE) {
-      if (DGifGetImageDesc(gif) == GIF_ERROR) return (message = GifMessage(gif->Error), false);
+      if (DGifGetImageDesc(gif) == GIF_ERROR) return Fail(message, GifMessage(gif->Error));
       return true;
     }
-    if (type == TERMINATE_RECORD_TYPE) return (message = "The GIF file holds no image", false);
+    if (type == TERMINATE_RECORD_TYPE) return Fail(message, "The GIF file holds no image");
     if (type != EXTENSION_RECORD_TYPE) continue;
     int code = 0;
     GifByteType* block = nullptr;
-    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return (message = GifMessage(gif->Error), false);
+    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return Fail(message, GifMessage(gif->Error));
     if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
       GraphicsControlBlock gcb;
       if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK) transparent = gcb.TransparentColor;
     }
     while (block)
-      if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return (message = GifMessage(gif->Error), false);
+      if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return Fail(message, GifMessage(gif->Error));
   }
 }
 
@@ -79,12 +79,12 @@ bool ReadImage(GifFileType* gif, const ColorMapObject& map, TBitmap& bitmap, std
   const GifImageDesc& desc = gif->Image;
   std::vector<GifPixelType> line(size_t(desc.Width));
   for (int y : RowOrder(desc.Height, desc.Interlace)) {
-    if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR) return (message = GifMessage(gif->Error), false);
+    if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR) return Fail(message, GifMessage(gif->Error));
     int top = desc.Top + y;
     if (top >= bitmap.Height()) continue;
     uint8_t* row = bitmap.ScanLine(top);
     for (int x = 0; x < desc.Width; ++x) {
-      if (line[size_t(x)] >= map.ColorCount) return (message = "A GIF pixel names a colour outside the colour table", false);
+      if (line[size_t(x)] >= map.ColorCount) return Fail(message, "A GIF pixel names a colour outside the colour table");
       if (desc.Left + x < bitmap.Width()) row[desc.Left + x] = line[size_t(x)];
     }
   }
@@ -97,7 +97,7 @@ bool Decode(GifFileType* gif, TBitmap& bitmap, std::string& message) {
   const GifImageDesc& desc = gif->Image;
   if (!CheckImageSize(desc.Width, desc.Height, message)) return false;
   const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-  if (!map || map->ColorCount <= 0) return (message = "The GIF image has no colour table", false);
+  if (!map || map->ColorCount <= 0) return Fail(message, "The GIF image has no colour table");
   int width = gif->SWidth > 0 ? gif->SWidth : desc.Width;
   int height = gif->SHeight > 0 ? gif->SHeight : desc.Height;
   if (!AllocateBitmap(bitmap, width, height, pf8bit, message)) return false;

@@ -18,11 +18,6 @@ struct TIconEntry {
   uint32_t Size = 0, Offset = 0;
 };
 
-bool Fail(std::string& message, const char* text) {
-  message = text;
-  return false;
-}
-
 bool PickEntry(TByteReader& in, TIconEntry& best, std::string& message) {
   uint16_t reserved = in.U16LE(), type = in.U16LE(), count = in.U16LE();
   if (in.Failed() || reserved != 0 || (type != 1 && type != 2) || count == 0)

@@ -77,18 +77,18 @@ bool ReadSamples(TPnmParser& p, const TPnmHeader& h, std::vector<uint8_t>& sampl
   size_t count = size_t(h.Width) * h.Height * size_t(h.Channels());
   if (!h.Raw()) {
     // Each plain sample takes at least one byte.
-    if (p.Rest().size() < count) return (message = kTruncated, false);
+    if (p.Rest().size() < count) return Fail(message, kTruncated);
     samples.resize(count);
     for (size_t i = 0; i < count; ++i) {
       uint32_t v = 0;
-      if (!p.Number(v)) return (message = kTruncated, false);
+      if (!p.Number(v)) return Fail(message, kTruncated);
       samples[i] = Scale(v, h.MaxVal);
     }
     return true;
   }
   size_t width = h.MaxVal > 255 ? 2 : 1;
   auto raw = p.Rest();
-  if (raw.size() / width < count) return (message = kTruncated, false);
+  if (raw.size() / width < count) return Fail(message, kTruncated);
   samples.resize(count);
   for (size_t i = 0; i < count; ++i)
     samples[i] = Scale(width == 2 ? uint32_t(raw[2 * i] << 8 | raw[2 * i + 1]) : raw[i], h.MaxVal);
@@ -98,8 +98,8 @@ bool ReadSamples(TPnmParser& p, const TPnmHeader& h, std::vector<uint8_t>& sampl
 // Bitmaps: 1 is black; stored as a 1-bit bitmap whose palette maps 1 to black.
 bool ReadBits(TPnmParser& p, const TPnmHeader& h, TBitmap& bitmap, std::string& message) {
   size_t rowBytes = (size_t(h.Width) + 7) / 8;
-  if (h.Raw() && p.Rest().size() / rowBytes < h.Height) return (message = kTruncated, false);
-  if (!h.Raw() && p.Rest().size() < size_t(h.Width) * h.Height) return (message = kTruncated, false);
+  if (h.Raw() && p.Rest().size() / rowBytes < h.Height) return Fail(message, kTruncated);
+  if (!h.Raw() && p.Rest().size() < size_t(h.Width) * h.Height) return Fail(message, kTruncated);
   if (!AllocateBitmap(bitmap, h.Width, h.Height, pf1bit, message)) return false;
   bitmap.SetPalette({{255, 255, 255, 0}, {0, 0, 0, 0}});
   auto raw = p.Rest();
@@ -111,7 +111,7 @@ bool ReadBits(TPnmParser& p, const TPnmHeader& h, TBitmap& bitmap, std::string& 
     }
     for (int x = 0; x < bitmap.Width(); ++x) {
       uint32_t bit = 0;
-      if (!p.Bit(bit)) return (message = kTruncated, false);
+      if (!p.Bit(bit)) return Fail(message, kTruncated);
       if (bit) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
     }
   }
@@ -119,12 +119,12 @@ bool ReadBits(TPnmParser& p, const TPnmHeader& h, TBitmap& bitmap, std::string& 
 }
 
 bool ReadHeader(TPnmParser& p, std::span<const uint8_t> data, TPnmHeader& h, std::string& message) {
-  if (data.size() < 2 || data[0] != 'P' || data[1] < '1' || data[1] > '6') return (message = kBadHeader, false);
+  if (data.size() < 2 || data[0] != 'P' || data[1] < '1' || data[1] > '6') return Fail(message, kBadHeader);
   h.Kind = data[1] - '0';
   TPnmParser rest(data.subspan(2));
   bool ok = rest.Number(h.Width) && rest.Number(h.Height) && (h.Bitmap() || rest.Number(h.MaxVal));
-  if (!ok || h.MaxVal == 0 || h.MaxVal > 65535) return (message = kBadHeader, false);
-  if (h.Raw() && !rest.StartRaw()) return (message = kBadHeader, false);
+  if (!ok || h.MaxVal == 0 || h.MaxVal > 65535) return Fail(message, kBadHeader);
+  if (h.Raw() && !rest.StartRaw()) return Fail(message, kBadHeader);
   p = rest;
   return true;
 }

@@ -26,11 +26,6 @@ struct TTgaHeader {
   int PixelBytes() const { return (Depth + 7) / 8; }
 };
 
-bool Fail(std::string& message, const std::string& text) {
-  message = text;
-  return false;
-}
-
 bool ReadHeader(TByteReader& in, TTgaHeader& h, std::string& message) {
   h.IdLength = in.U8();
   h.MapType = in.U8();

@@ -2,6 +2,7 @@
 // strips stay palette bitmaps; everything else goes through libtiff's RGBA
 // reader and becomes 24 bits, or 32 bits when the image has alpha.
 #include <algorithm>
+#include <cstring>
 
 #include "imaging/ImageLimits.h"
 #include "imaging/codecs/Codecs.h"
@@ -40,7 +41,8 @@ bool IsIndexed(TIFF* tif, const TTiffLayout& l) {
                      l.Photometric == PHOTOMETRIC_PALETTE;
   bool depth = l.BitsPerSample == 1 || l.BitsPerSample == 2 || l.BitsPerSample == 4 || l.BitsPerSample == 8;
   bool orientation = l.Orientation == ORIENTATION_TOPLEFT || l.Orientation == ORIENTATION_BOTLEFT;
-  return photometric && depth && orientation && l.SamplesPerPixel == 1 && !TIFFIsTiled(tif);
+  bool layout = !TIFFIsTiled(tif) || l.BitsPerSample != 2;
+  return photometric && depth && orientation && l.SamplesPerPixel == 1 && layout;
 }
 
 // 8-bit RGB or RGBA in strips, top row first: read as stored, which keeps
@@ -95,6 +97,46 @@ void UnpackTwoBit(const std::vector<uint8_t>& packed, uint8_t* row, int width) {
   for (int x = 0; x < width; ++x) row[x] = uint8_t((packed[size_t(x / 4)] >> (6 - 2 * (x & 3))) & 3);
 }
 
+bool ReadIndexedStrips(TTiffMemory& file, const TTiffLayout& l, TBitmap& bitmap, std::string& message) {
+  TIFF* tif = file.Handle();
+  tmsize_t scanline = TIFFScanlineSize(tif);
+  bool twoBit = l.BitsPerSample == 2;
+  if (scanline <= 0 || (!twoBit && scanline > bitmap.Stride()))
+    return Fail(message, file.Error("Unexpected TIFF row size"));
+  std::vector<uint8_t> packed(twoBit ? size_t(scanline) : 0);
+  for (uint32_t y = 0; y < l.Height; ++y) {
+    uint8_t* row = bitmap.ScanLine(int(y));
+    if (TIFFReadScanline(tif, twoBit ? packed.data() : row, y, 0) < 0)
+      return Fail(message, file.Error("The TIFF image data cannot be read"));
+    if (twoBit) UnpackTwoBit(packed, row, bitmap.Width());
+  }
+  return true;
+}
+
+// Tile widths are multiples of 16, so every tile starts on a byte of the row.
+bool ReadIndexedTiles(TTiffMemory& file, const TTiffLayout& l, TBitmap& bitmap, std::string& message) {
+  TIFF* tif = file.Handle();
+  uint32_t tileWidth = 0, tileHeight = 0;
+  TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
+  TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight);
+  tmsize_t tileSize = TIFFTileSize(tif), tileRow = TIFFTileRowSize(tif);
+  if (tileWidth == 0 || tileHeight == 0 || tileWidth % 16 != 0 || tileSize <= 0 || tileRow <= 0 ||
+      uint64_t(tileRow) * tileHeight > uint64_t(tileSize))
+    return Fail(message, file.Error("Unexpected TIFF tile layout"));
+  std::vector<uint8_t> tile(static_cast<size_t>(tileSize));
+  int bits = l.BitsPerSample;
+  for (uint32_t ty = 0; ty < l.Height; ty += tileHeight)
+    for (uint32_t tx = 0; tx < l.Width; tx += tileWidth) {
+      if (TIFFReadTile(tif, tile.data(), tx, ty, 0, 0) < 0)
+        return Fail(message, file.Error("The TIFF image data cannot be read"));
+      size_t bytes = std::min<size_t>(size_t(tileRow), (size_t(l.Width - tx) * size_t(bits) + 7) / 8);
+      for (uint32_t r = 0; r < tileHeight && ty + r < l.Height; ++r)
+        std::memcpy(bitmap.ScanLine(int(ty + r)) + size_t(tx) * size_t(bits) / 8, tile.data() + size_t(tileRow) * r,
+                    bytes);
+    }
+  return true;
+}
+
 bool ReadIndexed(TTiffMemory& file, const TTiffLayout& l, TBitmap& bitmap, std::string& message) {
   TIFF* tif = file.Handle();
   std::vector<TPaletteEntry> palette;
@@ -103,33 +145,20 @@ bool ReadIndexed(TTiffMemory& file, const TTiffLayout& l, TBitmap& bitmap, std::
   if (!AllocateBitmap(bitmap, l.Width, l.Height, format, message)) return false;
   PadPalette(palette, BitsPerPixel(format));
   bitmap.SetPalette(std::move(palette));
-  tmsize_t scanline = TIFFScanlineSize(tif);
-  bool twoBit = l.BitsPerSample == 2;
-  if (scanline <= 0 || (!twoBit && scanline > bitmap.Stride())) {
-    message = file.Error("Unexpected TIFF row size");
-    return false;
-  }
-  std::vector<uint8_t> packed(twoBit ? size_t(scanline) : 0);
-  for (uint32_t y = 0; y < l.Height; ++y) {
-    uint8_t* row = bitmap.ScanLine(int(y));
-    if (TIFFReadScanline(tif, twoBit ? packed.data() : row, y, 0) < 0) {
-      message = file.Error("The TIFF image data cannot be read");
-      return false;
-    }
-    if (twoBit) UnpackTwoBit(packed, row, bitmap.Width());
-  }
-  if (l.Orientation == ORIENTATION_BOTLEFT) FlipVertical(bitmap);
-  return true;
+  bool ok = TIFFIsTiled(tif) ? ReadIndexedTiles(file, l, bitmap, message) : ReadIndexedStrips(file, l, bitmap, message);
+  if (ok && l.Orientation == ORIENTATION_BOTLEFT) FlipVertical(bitmap);
+  return ok;
 }
 
-// libtiff gives R, G, B, A bytes with alpha premultiplied; we keep B, G, R and straight alpha.
-void FromRgbaRaster(TBitmap& bitmap) {
+// libtiff gives R, G, B, A bytes; colour images with alpha come premultiplied
+// (gray ones only when stored so). We keep B, G, R and straight alpha.
+void FromRgbaRaster(TBitmap& bitmap, bool premultiplied) {
   for (int y = 0; y < bitmap.Height(); ++y) {
     uint8_t* p = bitmap.ScanLine(y);
     for (int x = 0; x < bitmap.Width(); ++x, p += 4) {
       std::swap(p[0], p[2]);
       unsigned a = p[3];
-      if (a != 0 && a != 255)
+      if (premultiplied && a != 0 && a != 255)
         for (int c = 0; c < 3; ++c) p[c] = uint8_t(std::min(255u, (p[c] * 255u + a / 2) / a));
     }
   }
@@ -163,7 +192,8 @@ bool ReadRgba(TTiffMemory& file, const TTiffLayout& l, TBitmap& bitmap, std::str
     message = file.Error("The TIFF image data cannot be read");
     return false;
   }
-  FromRgbaRaster(raster);
+  bool gray = l.Photometric == PHOTOMETRIC_MINISBLACK || l.Photometric == PHOTOMETRIC_MINISWHITE;
+  FromRgbaRaster(raster, l.AssociatedAlpha || !gray);
   bitmap = l.ExtraSamples > 0 ? std::move(raster) : To24Bits(raster);
   return true;
 }

@@ -52,6 +52,17 @@ toff_t OnSeek(thandle_t h, toff_t offset, int whence) {
 int OnClose(thandle_t) { return 0; }
 toff_t OnSize(thandle_t h) { return FileSize(Self(h)); }
 
+// Reading maps the caller's bytes directly; writing has nothing to map.
+int OnMap(thandle_t h, void** base, toff_t* size) {
+  TTiffMemory& m = Self(h);
+  if (m.Sink) return 0;
+  *base = const_cast<uint8_t*>(m.Data.data());
+  *size = m.Data.size();
+  return 1;
+}
+
+void OnUnmap(thandle_t, void*, toff_t) {}
+
 int OnError(TIFF*, void* user, const char* module, const char* format, va_list args) {
   auto* m = static_cast<TTiffMemory*>(user);
   m->Failed = true;
@@ -67,7 +78,7 @@ int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 }  // namespace
 
-TTiffMemory::TTiffMemory(std::span<const uint8_t> data) : Data(data) { Open("rm"); }
+TTiffMemory::TTiffMemory(std::span<const uint8_t> data) : Data(data) { Open("r"); }
 
 TTiffMemory::TTiffMemory(std::vector<uint8_t>& sink) : Sink(&sink) {
   sink.clear();
@@ -79,7 +90,7 @@ void TTiffMemory::Open(const char* mode) {
   TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxSingleAllocation);
   TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, this);
   TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, this);
-  tiff_ = TIFFClientOpenExt("memory", mode, this, OnRead, OnWrite, OnSeek, OnClose, OnSize, nullptr, nullptr, options);
+  tiff_ = TIFFClientOpenExt("memory", mode, this, OnRead, OnWrite, OnSeek, OnClose, OnSize, OnMap, OnUnmap, options);
   TIFFOpenOptionsFree(options);
 }
 
