@@ -425,6 +425,13 @@ void TMetafileCanvas::Text(TPoint at, const std::vector<uint32_t>& codes, const 
   if (spaced) {
     width = 0;
     for (double a : advances) width += a * unit;
+    // Our face may be wider than the one the advances were measured with: narrow it to fit.
+    if (te.x_advance > std::fabs(width) && te.x_advance > 0) {
+      cairo_matrix_t narrow;
+      cairo_get_font_matrix(cr_, &narrow);
+      cairo_matrix_scale(&narrow, std::max(0.5, std::fabs(width) / te.x_advance), 1);
+      cairo_set_font_matrix(cr_, &narrow);
+    }
   }
   double dx = 0, dy = 0;
   if ((state_.TextAlign & 6) == 6) dx = -width / 2;
