@@ -126,6 +126,28 @@ TEST(PaintShopPro, ReadsTheFirstRasterLayerOfEachVersionAndCompression) {
   }
 }
 
+TEST(PaintShopPro, ReadsPaletteImagesWithTheirColourTable) {
+  for (int major : {3, 5}) {
+    SCOPED_TRACE(major);
+    TPspFixture f;
+    f.Major = major;
+    f.Width = 5;
+    f.Height = 4;
+    f.Compression = 1;
+    f.Palette = Colours(256);
+    f.Layer = TBitmap(5, 4, pf8bit);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 5; ++x) f.Layer.ScanLine(y)[x] = uint8_t(x * 40 + y);
+    std::string message;
+    auto graphic = Decode(EncodePsp(f), DecodePsp, message);
+    ASSERT_TRUE(graphic) << message;
+    const TBitmap& b = *graphic->Raster();
+    EXPECT_EQ(b.PixelFormat(), pf8bit);
+    const TPaletteEntry& e = f.Palette[3 * 40 + 2];
+    EXPECT_EQ(b.GetPixel(3, 2), 0xFF000000u | (e.Red << 16) | (e.Green << 8) | e.Blue);
+  }
+}
+
 TEST(PaintShopPro, DamagedFilesFail) {
   TPspFixture f;
   f.Width = 7;

@@ -103,7 +103,7 @@ std::vector<uint8_t> LayerInfo(const TPspFixture& f) {
   info.insert(info.end(), {255, 0, 1, 0, 0});
   info.resize(info.size() + 32 + 3, 0);
   Put16(info, 0);  // blend ranges
-  const uint16_t channels = f.Mask ? 4 : 3;
+  const uint16_t channels = f.Palette.empty() ? (f.Mask ? 4 : 3) : 1;
   if (f.Major <= 3) {
     Put16(info, f.Mask ? 2 : 1);
     Put16(info, channels);
@@ -119,13 +119,14 @@ std::vector<uint8_t> LayerInfo(const TPspFixture& f) {
   return info;
 }
 
+// Channel -1 is the index plane of a palette image.
 std::vector<uint8_t> ChannelBlock(const TPspFixture& f, int channel) {
   std::vector<uint8_t> plane;
   const TBitmap& layer = f.Layer;
   for (int y = 0; y < layer.Height(); ++y)
     for (int x = 0; x < layer.Width(); ++x) {
       const uint32_t p = layer.GetPixel(x, y);
-      plane.push_back(uint8_t(p >> (channel == 3 ? 16 : 16 - 8 * channel)));
+      plane.push_back(channel < 0 ? layer.ScanLine(y)[x] : uint8_t(p >> (channel == 3 ? 16 : 16 - 8 * channel)));
     }
   const auto packed = Compress(f.Compression, plane);
   std::vector<uint8_t> body;
@@ -133,7 +134,7 @@ std::vector<uint8_t> ChannelBlock(const TPspFixture& f, int channel) {
   Put32(body, uint32_t(packed.size()));
   Put32(body, uint32_t(plane.size()));
   Put16(body, channel == 3 ? 1 : 0);  // image or transparency mask
-  Put16(body, channel == 3 ? 0 : uint32_t(channel + 1));
+  Put16(body, channel == 3 ? 0 : uint32_t(channel + 1));  // composite (-1 + 1 = 0), red, green, blue
   body.insert(body.end(), packed.begin(), packed.end());
   std::vector<uint8_t> block;
   PutBlock(block, f.Major, 5, body, 12);
@@ -207,18 +208,26 @@ std::vector<uint8_t> EncodePsp(const TPspFixture& f) {
   attributes.resize(attributes.size() + 8, 0);  // resolution
   attributes.push_back(1);
   Put16(attributes, uint32_t(f.Compression));
-  Put16(attributes, 24);
+  const bool indexed = !f.Palette.empty();
+  Put16(attributes, indexed ? 8 : 24);
   Put16(attributes, 1);
-  Put32(attributes, 1u << 24);
+  Put32(attributes, indexed ? 256u : 1u << 24);
   attributes.push_back(0);
   Put32(attributes, uint32_t(f.Width * f.Height * 3));
   Put32(attributes, 0);
   Put16(attributes, 1);
   if (f.Major > 3) Put32(attributes, 1);
   PutBlock(out, f.Major, 0, attributes, uint32_t(attributes.size()));
+  if (indexed) {
+    std::vector<uint8_t> colours;
+    if (f.Major > 3) Put32(colours, 8);
+    Put32(colours, uint32_t(f.Palette.size()));
+    for (const auto& e : f.Palette) colours.insert(colours.end(), {e.Blue, e.Green, e.Red, 0});
+    PutBlock(out, f.Major, 2, colours, f.Major > 3 ? 8 : 4);
+  }
   std::vector<uint8_t> layer = LayerInfo(f);
   const uint32_t initial = uint32_t(layer.size());
-  for (int c = 0; c < (f.Mask ? 4 : 3); ++c) {
+  for (int c = indexed ? -1 : 0; c < (indexed ? 0 : (f.Mask ? 4 : 3)); ++c) {
     const auto block = ChannelBlock(f, c);
     layer.insert(layer.end(), block.begin(), block.end());
   }

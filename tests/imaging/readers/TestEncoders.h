@@ -27,7 +27,8 @@ struct TPspFixture {
   int Left = 0, Top = 0;
   int Compression = 0;  // 0 none, 1 RLE, 2 LZ77
   bool Mask = false;
-  TBitmap Layer;  // 24 bits
+  TBitmap Layer;  // 24 bits, or 8 bits with Palette set
+  std::vector<TPaletteEntry> Palette;  // when set: an 8-bit palette image
 };
 std::vector<uint8_t> EncodePsp(const TPspFixture& fixture);
 
