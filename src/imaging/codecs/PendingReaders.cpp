@@ -10,15 +10,6 @@ bool NotYet(const char* format, std::string& message) {
 }
 }  // namespace
 
-bool DecodeMetafile(const TDecodeInput&, TGraphicPtr&, std::string& m) { return NotYet("Windows metafile", m); }
-bool DecodePcx(const TDecodeInput&, TGraphicPtr&, std::string& m) { return NotYet("ZSoft Paintbrush (PCX)", m); }
-bool DecodeRla(const TDecodeInput&, TGraphicPtr&, std::string& m) { return NotYet("Alias/Wavefront (RLA)", m); }
-bool DecodeSgi(const TDecodeInput&, TGraphicPtr&, std::string& m) { return NotYet("SGI image", m); }
-bool DecodePsd(const TDecodeInput&, TGraphicPtr&, std::string& m) { return NotYet("Photoshop (PSD)", m); }
-bool DecodeAutodesk(const TDecodeInput&, TGraphicPtr&, std::string& m) { return NotYet("Autodesk CEL/PIC", m); }
-bool DecodePhotoCd(const TDecodeInput&, TGraphicPtr&, std::string& m) { return NotYet("Kodak Photo CD", m); }
-bool DecodeCut(const TDecodeInput&, TGraphicPtr&, std::string& m) { return NotYet("Dr. Halo CUT", m); }
-bool DecodePsp(const TDecodeInput&, TGraphicPtr&, std::string& m) { return NotYet("Paint Shop Pro", m); }
 bool DecodeGed(const TDecodeInput&, TGraphicPtr&, std::string& m) { return NotYet("Arts & Letters GED", m); }
 
 }  // namespace scalora

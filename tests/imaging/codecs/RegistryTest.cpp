@@ -95,7 +95,8 @@ TEST(FormatRegistry, OutputListStartsWithAsItIsAndHoldsTheWritableEntries) {
   for (size_t i = 1; i < list.size(); ++i) extensions.push_back(list[i].Extension);
   EXPECT_EQ(extensions, (std::vector<std::string>{".bmp", ".ico", ".jfif", ".jpg", ".jpe", ".jpeg", ".msk", ".rle",
                                                    ".dib", ".tga", ".vst", ".vda", ".win", ".icb", ".tif", ".tiff",
-                                                   ".fax", ".ppm", ".pgm", ".pbm", ".gif", ".png"}));
+                                                   ".fax", ".pcx", ".pcc", ".scr", ".sgi", ".rgba", ".rgb", ".bw",
+                                                   ".psd", ".pdd", ".ppm", ".pgm", ".pbm", ".gif", ".png"}));
   EXPECT_EQ(list[1].Text, "Windows bitmaps (*.bmp)");
   EXPECT_EQ(list[15].Text, "PC TIF images (*.tif)");
 }
@@ -143,8 +144,8 @@ TEST(FormatRegistry, OutputsWithoutAWriterSayWhy) {
   TBitmap bitmap = PatternBitmap(4, 4, pf24bit);
   TGraphicPtr graphic;
   std::string message;
-  EXPECT_FALSE(MakeOutputGraphic(bitmap, graphic, ".psd", message));
-  EXPECT_EQ(message, "Writing Photoshop images is not supported");
+  EXPECT_FALSE(MakeOutputGraphic(bitmap, graphic, ".rla", message));
+  EXPECT_EQ(message, "Writing Alias/Wavefront images is not supported");
   EXPECT_EQ(graphic, nullptr);
   EXPECT_FALSE(MakeOutputGraphic(bitmap, graphic, ".xyz", message));
   EXPECT_FALSE(MakeOutputGraphic(bitmap, graphic, ".eps", message));

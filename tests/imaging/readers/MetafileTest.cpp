@@ -1,0 +1,167 @@
+// Metafiles: sizes from their headers, rendering at the size asked for, and
+// the refusals (no raster form, no writing, damaged headers).
+#include <gtest/gtest.h>
+
+#include "ReaderTestUtil.h"
+#include "TestEncoders.h"
+#include "imaging/codecs/metafile/MetafilePlayers.h"
+
+namespace scalora {
+namespace {
+
+using namespace testing_readers;
+
+// A fresh (black) target, as the plain stretch makes it: the picture comes on white.
+TBitmap Render(const TGraphic& graphic, int width, int height) {
+  TBitmap out(width, height, pf24bit);
+  graphic.StretchDrawInto(out);
+  return out;
+}
+
+TEST(Metafile, CorpusFilesTakeTheirHeaderSizeAndDrawSomething) {
+  struct TCase {
+    const char* Path;
+    int Width, Height;
+  };
+  // Placeable bounds at their units per inch, EMF frames at 96 dpi; the plain
+  // WMF takes its window at 1440 units per inch; EA-test draws outside its
+  // frame, so its bounds stand in.
+  const TCase cases[] = {{"metafile/ant.wmf", 211, 137},          {"metafile/drawing.wmf", 110, 110},
+                         {"metafile/p0000001.wmf", 320, 119},     {"metafile/drawing.emf", 110, 110},
+                         {"metafile/EA-test-file-001.emf", 613, 685}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    std::string message;
+    auto graphic = DecodeCorpus(c.Path, DecodeMetafile, message);
+    ASSERT_TRUE(graphic) << message;
+    EXPECT_EQ(graphic->Kind(), TGraphicKind::gkMetafile);
+    EXPECT_EQ(graphic->Width(), c.Width);
+    EXPECT_EQ(graphic->Height(), c.Height);
+    const TBitmap out = Render(*graphic, c.Width, c.Height);
+    int drawn = 0;
+    for (int y = 0; y < out.Height(); ++y)
+      for (int x = 0; x < out.Width(); ++x) drawn += (out.GetPixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(drawn, c.Width * c.Height / 100);
+  }
+  std::string message;
+  auto circle = DecodeCorpus("metafile/drawing.emf", DecodeMetafile, message);
+  ASSERT_TRUE(circle);
+  const TBitmap out = Render(*circle, 220, 220);
+  EXPECT_EQ(out.GetPixel(110, 110), 0xFFFF0000u);
+  EXPECT_EQ(out.GetPixel(2, 2), 0xFFFFFFFFu);
+}
+
+TEST(Metafile, HasNoRasterFormAndCannotBeWritten) {
+  std::string message;
+  auto graphic = DecodeCorpus("metafile/ant.wmf", DecodeMetafile, message);
+  ASSERT_TRUE(graphic);
+  TBitmap bitmap;
+  EXPECT_FALSE(graphic->ToRaster(bitmap, message));
+  EXPECT_FALSE(graphic->AssignTo(bitmap, message));
+  EXPECT_EQ(graphic->Raster(), nullptr);
+  std::vector<uint8_t> bytes;
+  EXPECT_FALSE(graphic->SaveToBytes(bytes, message));
+  EXPECT_FALSE(message.empty());
+}
+
+TEST(Metafile, NonMetafilesAndDamagedHeadersFail) {
+  const std::vector<std::vector<uint8_t>> inputs = {
+      {}, {1, 0, 0, 0}, {0x42, 0x4D, 0, 0, 0, 0, 0, 0}, {1, 0, 9, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+  for (const auto& bytes : inputs) {
+    std::string message;
+    EXPECT_FALSE(Decode(bytes, DecodeMetafile, message));
+    EXPECT_FALSE(message.empty());
+  }
+}
+
+// Left half blue; right half green only in its top half, through a clip undone by RestoreDC.
+TEST(Metafile, PlaysWmfObjectsShapesAndClipping) {
+  TWmfBuilder wmf;
+  wmf.Record(0x020B, {0, 0})                     // window origin
+      .Record(0x020C, {50, 100})                 // window extent (y, x)
+      .Record(0x02FC, {0, 0, 0x00FF, 0})         // blue brush -> slot 0
+      .Record(0x012D, {0})
+      .Record(0x02FA, {5, 0, 0, 0, 0})           // null pen -> slot 1
+      .Record(0x012D, {1})
+      .Record(0x041B, {50, 50, 0, 0})            // rectangle (bottom, right, top, left)
+      .Record(0x02FC, {0, int16_t(0xFF00), 0, 0})  // green brush -> slot 2
+      .Record(0x012D, {2})
+      .Record(0x001E, {})                        // save
+      .Record(0x0416, {25, 100, 0, 50})          // clip to the top right
+      .Record(0x041B, {50, 100, 0, 50})
+      .Record(0x0127, {-1})                      // restore
+      .Record(0x1234, {1, 2, 3});                // unknown: skipped
+  std::string message;
+  auto graphic = Decode(wmf.Finish(100, 50, 96), DecodeMetafile, message);
+  ASSERT_TRUE(graphic) << message;
+  EXPECT_EQ(graphic->Width(), 100);
+  EXPECT_EQ(graphic->Height(), 50);
+  const TBitmap out = Render(*graphic, 100, 50);
+  EXPECT_EQ(out.GetPixel(25, 25), 0xFF0000FFu);
+  EXPECT_EQ(out.GetPixel(75, 10), 0xFF00FF00u);
+  EXPECT_EQ(out.GetPixel(75, 40), 0xFFFFFFFFu);
+  // Rendered at twice the size, the same picture scales with it.
+  const TBitmap big = Render(*graphic, 200, 100);
+  EXPECT_EQ(big.GetPixel(150, 20), 0xFF00FF00u);
+  EXPECT_EQ(big.GetPixel(150, 80), 0xFFFFFFFFu);
+}
+
+std::vector<uint8_t> StretchDibBody() {
+  std::vector<int32_t> fields = {0, 0, 0, 0,   // bounds
+                                 100, 0,       // destination
+                                 0, 0, 2, 1,   // source rectangle
+                                 80, 40, 120, 8, 0, 0xCC0020, 100, 100};
+  std::vector<uint8_t> body;
+  auto put = [&body](uint32_t v) {
+    for (int i = 0; i < 4; ++i) body.push_back(uint8_t(v >> (8 * i)));
+  };
+  for (int32_t f : fields) put(uint32_t(f));
+  for (uint32_t v : {40u, 2u, 1u}) put(v);
+  body.insert(body.end(), {1, 0, 24, 0});
+  for (int i = 0; i < 6; ++i) put(0);
+  body.insert(body.end(), {0, 255, 0, 255, 0, 0, 0, 0});  // green, blue (BGR), row padding
+  return body;
+}
+
+// A red square on the left half, a two-pixel bitmap stretched over the right half.
+TEST(Metafile, PlaysEmfMappingBrushesAndBitmaps) {
+  TEmfBuilder emf;
+  emf.Record(17, {8})                              // anisotropic mapping
+      .Record(9, {200, 100})                       // window extent
+      .Record(11, {1000, 500})                     // viewport extent: the whole frame
+      .Record(39, {1, 0, 0x0000FF})                // red brush in slot 1
+      .Record(37, {1})
+      .Record(37, {int32_t(0x80000008)})           // stock null pen
+      .Record(43, {0, 0, 100, 100})
+      .Raw(81, StretchDibBody())
+      .Record(999, {1, 2});
+  std::string message;
+  auto graphic = Decode(emf.Finish(10000, 5000), DecodeMetafile, message);
+  ASSERT_TRUE(graphic) << message;
+  EXPECT_EQ(graphic->Width(), 378);  // 100 mm at 96 dpi
+  EXPECT_EQ(graphic->Height(), 189);
+  const TBitmap out = Render(*graphic, 200, 100);
+  EXPECT_EQ(out.GetPixel(50, 50), 0xFFFF0000u);
+  EXPECT_EQ(out.GetPixel(125, 50), 0xFF00FF00u);
+  EXPECT_EQ(out.GetPixel(175, 50), 0xFF0000FFu);
+}
+
+TEST(Metafile, TextCodesBecomeUtf8WithTheSymbolFontsMeaning) {
+  using metafile::CodeToUtf8;
+  const struct {
+    uint32_t Code;
+    bool Symbol;
+    const char* Utf8;
+  } cases[] = {{'a', false, "a"},          {0xE9, false, "\xC3\xA9"},      {'a', true, "\xCE\xB1"},
+               {0xF061, true, "\xCE\xB1"}, {0xE9, true, "\xE2\x8E\xA1"}, {'1', true, "1"},
+               {0x1F600, false, "\xF0\x9F\x98\x80"}, {0, false, ""}};
+  for (const auto& c : cases) EXPECT_EQ(CodeToUtf8(c.Code, c.Symbol), c.Utf8) << std::hex << c.Code;
+  // A surrogate pair is one character followed by an empty one; a lone surrogate is replaced.
+  const std::vector<uint8_t> utf16 = {0x3D, 0xD8, 0x00, 0xDE, 0x41, 0x00, 0x00, 0xDC};
+  EXPECT_EQ(metafile::Utf16Codes(utf16), (std::vector<uint32_t>{0x1F600, 0, 'A', 0xFFFD}));
+  EXPECT_TRUE(metafile::IsSymbolFace("SYMBOL"));
+  EXPECT_FALSE(metafile::IsSymbolFace("Symbols"));
+}
+
+}  // namespace
+}  // namespace scalora
