@@ -374,20 +374,32 @@ inline __m128i HorizontalSums(const uint8_t* __restrict c, const TLanes* __restr
   return total;
 }
 
-template <bool Avx2>
-[[gnu::target("avx2")]] void HorizontalPixels(const uint8_t* line, const uint32_t* padded, const TAxisTable& t,
-                                              bool opaque, uint8_t* out, int count) {
+// The pass over one row with the given way of forming sums; inlined into a
+// plain and an AVX2 copy, so that only the AVX2 copy holds AVX2 instructions.
+template <__m128i (*Sums)(const uint8_t*, const TLanes*, int)>
+[[gnu::always_inline]] inline void HorizontalPixels(const uint8_t* line, const uint32_t* padded, const TAxisTable& t,
+                                                    bool opaque, uint8_t* out, int count) {
   for (int x = 0; x < count; ++x) {
     const int64_t left = t.left[size_t(x)];
     const uint8_t* c = line && t.inside[size_t(x)] ? line + 4 * left
                                                    : reinterpret_cast<const uint8_t*>(padded + (left - t.minIndex));
     const TLanes* w = t.pairWeights.data() + t.firstPair[size_t(x)];
     const int taps = t.firstPair[size_t(x) + 1] - t.firstPair[size_t(x)];
-    const __m128i v = FinishSums(Avx2 ? HorizontalSumsAvx2(c, w, taps) : HorizontalSums(c, w, taps), t, size_t(x));
+    const __m128i v = FinishSums(Sums(c, w, taps), t, size_t(x));
     const __m128i packed = _mm_or_si128(PackPixels(v, v, v, v), FourthByteMask(t, size_t(x), opaque));
     const int32_t pixel = _mm_cvtsi128_si32(packed);
     std::memcpy(out + 4 * size_t(x), &pixel, 4);
   }
+}
+
+void HorizontalPixelsSse2(const uint8_t* line, const uint32_t* padded, const TAxisTable& t, bool opaque,
+                          uint8_t* out, int count) {
+  HorizontalPixels<HorizontalSums>(line, padded, t, opaque, out, count);
+}
+
+[[gnu::target("avx2")]] void HorizontalPixelsAvx2(const uint8_t* line, const uint32_t* padded, const TAxisTable& t,
+                                                  bool opaque, uint8_t* out, int count) {
+  HorizontalPixels<HorizontalSumsAvx2>(line, padded, t, opaque, out, count);
 }
 
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
@@ -397,8 +409,8 @@ const bool kHasAvx2 = __builtin_cpu_supports("avx2");
                                      uint8_t* out, int count) {
   const uint32_t* padded = LoadLineCache(line, width, is24, t);
   const uint8_t* direct = is24 ? nullptr : line;
-  if (kHasAvx2) HorizontalPixels<true>(direct, padded, t, opaque, out, count);
-  else HorizontalPixels<false>(direct, padded, t, opaque, out, count);
+  if (kHasAvx2) HorizontalPixelsAvx2(direct, padded, t, opaque, out, count);
+  else HorizontalPixelsSse2(direct, padded, t, opaque, out, count);
 }
 
 // Row by row rather than column by column: the integer sums are the same.
