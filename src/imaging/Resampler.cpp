@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -403,13 +404,14 @@ void HorizontalPixelsSse2(const uint8_t* line, const uint32_t* padded, const TAx
 }
 
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+std::atomic<bool> gAllowAvx2{true};
 
 // One source row through the horizontal table into Out (Count pixels of 32 bits).
 [[gnu::noinline]] void HorizontalRow(const uint8_t* line, int width, bool is24, const TAxisTable& t, bool opaque,
                                      uint8_t* out, int count) {
   const uint32_t* padded = LoadLineCache(line, width, is24, t);
   const uint8_t* direct = is24 ? nullptr : line;
-  if (kHasAvx2) HorizontalPixelsAvx2(direct, padded, t, opaque, out, count);
+  if (kHasAvx2 && gAllowAvx2.load(std::memory_order_relaxed)) HorizontalPixelsAvx2(direct, padded, t, opaque, out, count);
   else HorizontalPixelsSse2(direct, padded, t, opaque, out, count);
 }
 
@@ -551,6 +553,8 @@ void TRowResampler::AddBitmapRows(const TBitmap& source) {
   const bool is24 = source.PixelFormat() == pf24bit;
   for (int y = 0; y < source.Height(); ++y) AddRow(source.ScanLine(y), is24);
 }
+
+void AllowAvx2Resampling(bool allow) { gAllowAvx2.store(allow); }
 
 float FilterKernel(TStretchFilter filter, float x) {
   CheckFilter(filter);

@@ -56,6 +56,11 @@ float AxisScale(int srcExtent, int dstExtent);
 /// std::length_error for a tap span that cannot be held.
 TContributorList BuildContributors(float scale, int count, int extent, TStretchFilter filter, float radius);
 
+/// Whether the horizontal pass uses AVX2 where the processor has it (the
+/// default); off, it takes the SSE2 path every x86-64 processor has. The
+/// bytes are the same either way; tests check both.
+void AllowAvx2Resampling(bool allow);
+
 /// The filtered path alone (filters 0..6); throws on any failure.
 void FilteredStretch(int newWidth, int newHeight, TStretchFilter filter, float radius, const TGraphic& source,
                      TBitmap& target);

@@ -65,18 +65,31 @@ TBitmap Resized(const TBitmap& source, int width, int height, TStretchFilter fil
   return target;
 }
 
-TEST(Resampler, MatchesTheReferenceOnRandomSizes) {
-  std::mt19937 rng(20261215);
-  for (int round = 0; round < 600; ++round) {
-    const int sw = 1 + int(rng() % 24), sh = 1 + int(rng() % 24);
-    const int dw = 1 + int(rng() % 40), dh = 1 + int(rng() % 40);
-    const auto filter = TStretchFilter(rng() % 7);
-    const TPixelFormat formats[] = {pf24bit, pf32bit, pf32bit, pf8bit, pf16bit, pfDevice};
-    const TPixelFormat format = formats[rng() % 6];
-    const TBitmap source = RandomBitmap(rng, sw, sh, format, BitsPerPixel(format) == 32 && rng() % 2);
-    SCOPED_TRACE(::testing::Message() << sw << "x" << sh << " -> " << dw << "x" << dh << " filter " << int(filter));
-    EXPECT_TRUE(SamePixels(Resized(source, dw, dh, filter), Expected(source, dw, dh, filter)));
+// Runs Check with the AVX2 horizontal pass (where there is one) and with the SSE2 one.
+template <typename TCheck>
+void OnBothVectorPaths(TCheck check) {
+  for (bool avx2 : {true, false}) {
+    SCOPED_TRACE(avx2 ? "AVX2 allowed" : "SSE2 only");
+    AllowAvx2Resampling(avx2);
+    check();
   }
+  AllowAvx2Resampling(true);
+}
+
+TEST(Resampler, MatchesTheReferenceOnRandomSizes) {
+  OnBothVectorPaths([] {
+    std::mt19937 rng(20261215);
+    for (int round = 0; round < 600; ++round) {
+      const int sw = 1 + int(rng() % 24), sh = 1 + int(rng() % 24);
+      const int dw = 1 + int(rng() % 40), dh = 1 + int(rng() % 40);
+      const auto filter = TStretchFilter(rng() % 7);
+      const TPixelFormat formats[] = {pf24bit, pf32bit, pf32bit, pf8bit, pf16bit, pfDevice};
+      const TPixelFormat format = formats[rng() % 6];
+      const TBitmap source = RandomBitmap(rng, sw, sh, format, BitsPerPixel(format) == 32 && rng() % 2);
+      SCOPED_TRACE(::testing::Message() << sw << "x" << sh << " -> " << dw << "x" << dh << " filter " << int(filter));
+      EXPECT_TRUE(SamePixels(Resized(source, dw, dh, filter), Expected(source, dw, dh, filter)));
+    }
+  });
 }
 
 TEST(Resampler, MatchesTheReferenceOnLargerImages) {
@@ -85,14 +98,16 @@ TEST(Resampler, MatchesTheReferenceOnLargerImages) {
   };
   const Case cases[] = {{640, 480, 123, 77}, {97, 61, 400, 333}, {1100, 3, 2, 5},
                         {300, 200, 299, 201}, {3, 4, 500, 7}, {2000, 5, 7, 3}};
-  std::mt19937 rng(7);
-  for (const Case& c : cases)
-    for (int f = 0; f < 7; ++f) {
-      const TBitmap source = RandomBitmap(rng, c.sw, c.sh, pf32bit, f % 2 == 0);
-      SCOPED_TRACE(::testing::Message() << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh << " filter " << f);
-      EXPECT_TRUE(SamePixels(Resized(source, c.dw, c.dh, TStretchFilter(f)),
-                             Expected(source, c.dw, c.dh, TStretchFilter(f))));
-    }
+  OnBothVectorPaths([&] {
+    std::mt19937 rng(7);
+    for (const Case& c : cases)
+      for (int f = 0; f < 7; ++f) {
+        const TBitmap source = RandomBitmap(rng, c.sw, c.sh, f % 3 == 0 ? pf24bit : pf32bit, f % 2 == 0);
+        SCOPED_TRACE(::testing::Message() << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh << " filter " << f);
+        EXPECT_TRUE(SamePixels(Resized(source, c.dw, c.dh, TStretchFilter(f)),
+                               Expected(source, c.dw, c.dh, TStretchFilter(f))));
+      }
+  });
 }
 
 TEST(Resampler, SameSizeTriangleReproducesTheSource) {
