@@ -11,6 +11,7 @@
 
 #include "imaging/FormatRegistry.h"
 #include "imaging/ImageLimits.h"
+#include "imaging/SizesFromOneDecode.h"
 
 namespace {
 
@@ -43,8 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string message;
   if (!scalora::LoadGraphicFromStream(std::span<const uint8_t>(data, size), FamilyOf(data, size), graphic, message))
     return 0;
-  // JPEG decodes its pixels only here.
+  // JPEG decodes its pixels only here, and row by row (also DCT-scaled) in the shared pass.
   scalora::TBitmap picture;
   scalora::GraphicToBitmap(graphic.get(), picture);
+  for (bool fast : {false, true}) {
+    std::vector<scalora::TResizeRequest> sizes{{3, 2, scalora::sfLanczos3, {}, false}, {1, 5, scalora::sfBox, {}, false}};
+    scalora::ResizeToSizes(*graphic, sizes, fast);
+  }
   return 0;
 }
