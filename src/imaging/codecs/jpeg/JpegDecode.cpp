@@ -78,7 +78,7 @@ void StartDecoding(jpeg_decompress_struct& info, TJpegJob& job) {
   jpeg_start_decompress(&info);
 }
 
-// Rows Y onwards into Rows[0..Count); returns how many were decoded.
+// The next rows into Rows[0 .. Count); returns how many were decoded.
 JDIMENSION ReadRows(jpeg_decompress_struct& info, TJpegJob& job, uint8_t** rows, JDIMENSION count) {
   // Straight into the target rows, as many as the library gives per call;
   // CMYK goes through one row of its own.
@@ -187,7 +187,14 @@ bool DecodeJpegRows(std::span<const uint8_t> data, int denominator, TJpegRowSink
   job.Denominator = denominator;
   job.PixelBytes = 4;
   if (!d.Run(ReadHeaderStep, job, message)) return false;
-  const size_t stride = size_t(d.Info().output_width) * 4;
+  const jpeg_decompress_struct& info = d.Info();
+  // Callers size their work by JpegScaledExtent; never hand them rows of another size.
+  if (int(info.output_width) != JpegScaledExtent(int(info.image_width), denominator) ||
+      int(info.output_height) != JpegScaledExtent(int(info.image_height), denominator)) {
+    message = "JPEG error: the library scales to another size";
+    return false;
+  }
+  const size_t stride = size_t(info.output_width) * 4;
   std::vector<uint8_t> buffer(stride * kBatchRows);
   std::vector<uint8_t*> rows(kBatchRows);
   for (int i = 0; i < kBatchRows; ++i) rows[size_t(i)] = buffer.data() + stride * size_t(i);
