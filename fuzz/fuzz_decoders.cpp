@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   scalora::TBitmap picture;
   scalora::GraphicToBitmap(graphic.get(), picture);
   for (bool fast : {false, true}) {
-    std::vector<scalora::TResizeRequest> sizes{{3, 2, scalora::sfLanczos3, {}, false}, {1, 5, scalora::sfBox, {}, false}};
+    std::vector<scalora::TResizeRequest> sizes{{3, 2, scalora::sfLanczos3, {}, false},
+                                               {1, 5, scalora::sfBox, {}, false}};
     scalora::ResizeToSizes(*graphic, sizes, fast);
   }
   return 0;

@@ -411,8 +411,10 @@ std::atomic<bool> gAllowAvx2{true};
                                      uint8_t* out, int count) {
   const uint32_t* padded = LoadLineCache(line, width, is24, t);
   const uint8_t* direct = is24 ? nullptr : line;
-  if (kHasAvx2 && gAllowAvx2.load(std::memory_order_relaxed)) HorizontalPixelsAvx2(direct, padded, t, opaque, out, count);
-  else HorizontalPixelsSse2(direct, padded, t, opaque, out, count);
+  if (kHasAvx2 && gAllowAvx2.load(std::memory_order_relaxed))
+    HorizontalPixelsAvx2(direct, padded, t, opaque, out, count);
+  else
+    HorizontalPixelsSse2(direct, padded, t, opaque, out, count);
 }
 
 // Row by row rather than column by column: the integer sums are the same.
@@ -502,8 +504,8 @@ void TRowResampler::TState::EmitRow(int32_t y) {
   VerticalRow(tapRows.data(), t, y, opaque, target->ScanLine(y), target->Width());
 }
 
-TRowResampler::TRowResampler(int srcWidth, int srcHeight, const std::function<bool()>& opaque, int newWidth, int newHeight,
-                             TStretchFilter filter, float radius, TBitmap& target)
+TRowResampler::TRowResampler(int srcWidth, int srcHeight, const std::function<bool()>& opaque, int newWidth,
+                             int newHeight, TStretchFilter filter, float radius, TBitmap& target)
     : state_(std::make_unique<TState>()) {
   CheckFilter(filter);
   if (radius == 0) radius = kRadii[filter];
@@ -515,8 +517,7 @@ TRowResampler::TRowResampler(int srcWidth, int srcHeight, const std::function<bo
   s.srcWidth = srcWidth;
   s.srcHeight = srcHeight;
   if (target.Empty() || srcWidth <= 0 || srcHeight <= 0) {
-    s.readyAfter.clear();
-    s.target = nullptr;
+    s.target = nullptr;  // nothing to make
     return;
   }
   s.horizontalTable = AxisTable({AxisScale(srcWidth, newWidth), newWidth, srcWidth, filter, radius});

@@ -75,8 +75,8 @@ void FilteredStretchInPlace(int newWidth, int newHeight, TStretchFilter filter, 
 /// cancel out) whether every fourth byte of the source is 255, as in 24-bit rows.
 class TRowResampler {
  public:
-  TRowResampler(int srcWidth, int srcHeight, const std::function<bool()>& opaque, int newWidth, int newHeight, TStretchFilter filter,
-                float radius, TBitmap& target);
+  TRowResampler(int srcWidth, int srcHeight, const std::function<bool()>& opaque, int newWidth, int newHeight,
+                TStretchFilter filter, float radius, TBitmap& target);
   ~TRowResampler();
   TRowResampler(const TRowResampler&) = delete;
   TRowResampler& operator=(const TRowResampler&) = delete;
