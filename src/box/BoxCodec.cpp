@@ -1,17 +1,14 @@
 #include "box/BoxCodec.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <random>
 
 #include "box/BoxStream.h"
-#include "support/FileUtils.h"
+#include "support/AtomicFile.h"
 
 namespace scalora {
 
@@ -63,63 +60,9 @@ std::vector<uint8_t> Inflate(const uint8_t* data, size_t size, size_t maxSize) {
   ThrowReadError(std::string("the compressed data is broken (") + (z.msg ? z.msg : "zlib error") + ")");
 }
 
-namespace {
-
-std::string TempNameBeside(const std::string& fileName) {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
-  char suffix[24];
-  std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
-  return ExtractFilePath(fileName) + "." + ExtractFileName(fileName) + suffix;
-}
-
-[[noreturn]] void ThrowWriteError(const std::string& fileName, int error) {
-  throw EBoxError("Rezizaz : can not write \"" + fileName + "\" (" + std::strerror(error) + ")");
-}
-
-// Gives 0 or the errno of the first failure; Fd is closed in every case.
-int WriteSyncClose(int fd, const std::vector<uint8_t>& bytes) {
-  int error = 0;
-  size_t done = 0;
-  while (done < bytes.size() && error == 0) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0)
-      done += size_t(n);
-    else if (n < 0 && errno != EINTR)
-      error = errno;
-    else if (n == 0)
-      error = EIO;
-  }
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  return error;
-}
-
-void SyncFolderOf(const std::string& fileName) {
-  std::string folder = ExtractFilePath(fileName);
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);  // best effort: the rename itself has happened
-  ::close(fd);
-}
-
-}  // namespace
-
 void WriteFileReplacing(const std::string& fileName, const std::vector<uint8_t>& bytes) {
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = TempNameBeside(fileName);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) ThrowWriteError(fileName, errno);
-  }
-  if (fd < 0) ThrowWriteError(fileName, EEXIST);
-  int error = WriteSyncClose(fd, bytes);
-  if (error == 0 && ::rename(temp.c_str(), fileName.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    ThrowWriteError(fileName, error);
-  }
-  SyncFolderOf(fileName);
+  if (int error = WriteFileAtomically(fileName, bytes))
+    throw EBoxError("Rezizaz : can not write \"" + fileName + "\" (" + std::strerror(error) + ")");
 }
 
 }  // namespace scalora

@@ -1,10 +1,10 @@
 #include "update/IniText.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
+#include "support/AtomicFile.h"
 #include "support/FileUtils.h"
 
 namespace scalora {
@@ -105,19 +105,8 @@ bool LoadIniFile(const std::string& path, TIniText& ini, size_t maxBytes) {
 }
 
 bool SaveIniFile(const std::string& path, const TIniText& ini) {
-  const std::string part = path + ".part";
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out << ini.Text();
-    out.close();
-    if (!out) {
-      std::remove(part.c_str());
-      return false;
-    }
-  }
-  if (std::rename(part.c_str(), path.c_str()) == 0) return true;
-  std::remove(part.c_str());
-  return false;
+  const std::string& text = ini.Text();
+  return WriteFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())) == 0;
 }
 
 }  // namespace scalora
