@@ -1,6 +1,7 @@
 // Formats with few or no real samples, checked on fixtures made by the
 // test-only encoders: Dr. Halo CUT with and without its palette, classic
-// Autodesk pictures, and Paint Shop Pro files of several versions.
+// Autodesk pictures, Paint Shop Pro files of several versions and the
+// thumbnails of Arts & Letters drawings.
 #include <gtest/gtest.h>
 
 #include "ReaderTestUtil.h"
@@ -164,6 +165,62 @@ TEST(PaintShopPro, DamagedFilesFail) {
   TPspFixture wide = f;
   wide.Left = 5;  // the layer reaches past the canvas: clipped, not refused
   EXPECT_TRUE(Decode(EncodePsp(wide), DecodePsp, message)) << message;
+}
+
+TBitmap Thumbnail(TPixelFormat format) {
+  TBitmap b(13, 6, format);
+  if (format == pf8bit) b.SetPalette(Colours(256));
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      if (format == pf8bit) b.ScanLine(y)[x] = uint8_t(x < 6 ? 7 : x * 11 + y);
+      else b.SetPixel(x, y, 0xFF000000u | uint32_t(x * 19 << 16) | uint32_t(y * 40 << 8) | 0x21);
+    }
+  return b;
+}
+
+TEST(ArtsAndLettersThumbnail, FindsTheBitmapAmongTheDrawingRecords) {
+  struct TCase {
+    TPixelFormat Format;
+    bool Rle8, FileHeader;
+  };
+  const TCase cases[] = {{pf8bit, false, false}, {pf8bit, true, false}, {pf24bit, false, true}, {pf8bit, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "bits " << (c.Format == pf8bit ? 8 : 24) << " rle " << c.Rle8 << " file header " << c.FileHeader);
+    TGedFixture f;
+    f.Thumbnail = Thumbnail(c.Format);
+    f.Rle8 = c.Rle8;
+    f.FileHeader = c.FileHeader;
+    std::string message;
+    auto graphic = Decode(EncodeGed(f), DecodeGed, message);
+    ASSERT_TRUE(graphic) << message;
+    const TBitmap& b = *graphic->Raster();
+    ASSERT_EQ(b.PixelFormat(), c.Format);
+    ASSERT_EQ(b.Width(), 13);
+    ASSERT_EQ(b.Height(), 6);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 13; ++x) ASSERT_EQ(b.GetPixel(x, y), f.Thumbnail.GetPixel(x, y)) << x << "," << y;
+  }
+}
+
+TEST(ArtsAndLettersThumbnail, DrawingsWithoutAReadableThumbnailFail) {
+  TGedFixture f;
+  f.Thumbnail = Thumbnail(pf24bit);
+  const auto bytes = EncodeGed(f);
+  TGedFixture rle;
+  rle.Thumbnail = Thumbnail(pf8bit);
+  rle.Rle8 = true;
+  auto unsized = EncodeGed(rle);
+  std::fill_n(unsized.begin() + 64 + 20, 4, 0);  // a run-length bitmap must state its size
+  const std::vector<std::vector<uint8_t>> damaged = {
+      {bytes.begin(), bytes.begin() + 64},  // the drawing records only
+      {bytes.begin(), bytes.end() - 16 - 9},  // the rows cut short
+      unsized,
+  };
+  for (const auto& file : damaged) {
+    std::string message;
+    EXPECT_FALSE(Decode(file, DecodeGed, message));
+    EXPECT_NE(message.find("Arts & Letters"), std::string::npos) << message;
+  }
 }
 
 }  // namespace

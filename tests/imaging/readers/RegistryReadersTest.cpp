@@ -41,12 +41,15 @@ TEST(RegistryReaders, LoadsFixturesUnderTheOtherExtensions) {
   psp.Layer = TBitmap(4, 4, pf24bit);
   const auto pspBytes = EncodePsp(psp);
   std::vector<TPaletteEntry> gray(256);
+  TGedFixture ged;
+  ged.Thumbnail = TBitmap(3, 2, pf24bit);
   const std::pair<std::string, std::vector<uint8_t>> files[] = {
       {"frame.pfr", pspBytes},
       {"brush.tub", pspBytes},
       {"picture.pic", EncodeClassicCel(3, 2, gray, {1, 2, 3, 4, 5, 6})},
       {"halo.cut", EncodeCut(3, 2, {1, 2, 3, 4, 5, 6})},
       {"copy.rpf", CorpusBytes("rla/ginsu_rgb_nc8.rla")},
+      {"drawing.ged", EncodeGed(ged)},
   };
   for (const auto& [name, bytes] : files) {
     scalora::testing::WriteFileBytes(dir / name, bytes);

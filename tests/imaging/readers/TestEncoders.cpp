@@ -141,7 +141,83 @@ std::vector<uint8_t> ChannelBlock(const TPspFixture& f, int channel) {
   return block;
 }
 
+// Runs of equal indexes, one end-of-line per row and an end-of-bitmap.
+std::vector<uint8_t> Rle8Rows(const TBitmap& b) {
+  std::vector<uint8_t> out;
+  for (int y = b.Height() - 1; y >= 0; --y) {
+    const uint8_t* row = b.ScanLine(y);
+    for (int x = 0; x < b.Width();) {
+      int run = 1;
+      while (x + run < b.Width() && run < 255 && row[x + run] == row[x]) ++run;
+      out.push_back(uint8_t(run));
+      out.push_back(row[x]);
+      x += run;
+    }
+    out.insert(out.end(), {0, 0});
+  }
+  out.insert(out.end(), {0, 1});
+  return out;
+}
+
+std::vector<uint8_t> PlainRows(const TBitmap& b) {
+  const size_t bytes = size_t(b.Width()) * (b.PixelFormat() == pf8bit ? 1 : 3);
+  std::vector<uint8_t> out;
+  for (int y = b.Height() - 1; y >= 0; --y) {
+    out.insert(out.end(), b.ScanLine(y), b.ScanLine(y) + bytes);
+    out.resize((out.size() + 3) / 4 * 4, 0);
+  }
+  return out;
+}
+
+std::vector<uint8_t> PackedDib(const TGedFixture& f, size_t gap) {
+  const TBitmap& b = f.Thumbnail;
+  const bool indexed = b.PixelFormat() == pf8bit;
+  const auto rows = f.Rle8 ? Rle8Rows(b) : PlainRows(b);
+  std::vector<uint8_t> info;
+  Put32(info, 40);
+  Put32(info, uint32_t(b.Width()));
+  Put32(info, uint32_t(b.Height()));
+  Put16(info, 1);
+  Put16(info, indexed ? 8 : 24);
+  Put32(info, f.Rle8 ? 1 : 0);
+  Put32(info, uint32_t(rows.size()));
+  info.resize(40, 0);
+  if (indexed)
+    for (const auto& e : b.Palette()) info.insert(info.end(), {e.Blue, e.Green, e.Red, 0});
+  std::vector<uint8_t> out;
+  if (f.FileHeader) {
+    out = {'B', 'M'};
+    Put32(out, uint32_t(14 + info.size() + gap + rows.size()));
+    Put32(out, 0);
+    Put32(out, uint32_t(14 + info.size() + gap));
+  }
+  out.insert(out.end(), info.begin(), info.end());
+  out.resize(out.size() + gap, 0xEE);
+  out.insert(out.end(), rows.begin(), rows.end());
+  return out;
+}
+
 }  // namespace
+
+std::vector<uint8_t> EncodeGed(const TGedFixture& f) {
+  std::vector<uint8_t> out = {0x12, 'A', '&', 'L', 0, 0};
+  // A header size followed by two planes, then a header whose rows would run past the file.
+  Put32(out, 40);
+  Put32(out, 16);
+  Put32(out, 16);
+  Put16(out, 2);
+  Put32(out, 40);
+  Put32(out, 1000);
+  Put32(out, 1000);
+  Put16(out, 1);
+  Put16(out, 24);
+  Put32(out, 0);
+  out.resize(64, 0x5A);
+  const auto dib = PackedDib(f, f.FileHeader ? 6 : 0);
+  out.insert(out.end(), dib.begin(), dib.end());
+  out.insert(out.end(), {0x28, 0, 0, 0, 9, 0, 0, 0, 9, 0, 0, 0, 1, 0, 8, 0});  // records after the thumbnail
+  return out;
+}
 
 std::vector<uint8_t> EncodeCut(int width, int height, const std::vector<uint8_t>& indexes) {
   std::vector<uint8_t> out;

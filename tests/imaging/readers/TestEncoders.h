@@ -32,6 +32,19 @@ struct TPspFixture {
 };
 std::vector<uint8_t> EncodePsp(const TPspFixture& fixture);
 
+/// An Arts & Letters drawing: drawing records around its thumbnail, a packed
+/// device-independent bitmap (info header, colour table, bottom-up rows) of
+/// an 8-bit palette or 24-bit picture. Rle8 packs 8-bit rows in runs;
+/// FileHeader puts a "BM" file header before the info header and a gap
+/// before the rows. The records before the thumbnail hold header-like
+/// bytes that are not a bitmap.
+struct TGedFixture {
+  TBitmap Thumbnail;
+  bool Rle8 = false;
+  bool FileHeader = false;
+};
+std::vector<uint8_t> EncodeGed(const TGedFixture& fixture);
+
 /// Metafile builders: records appended in order, headers filled on Finish.
 class TWmfBuilder {
  public:
