@@ -90,6 +90,8 @@ TEST(Metafile, PlaysWmfObjectsShapesAndClipping) {
       .Record(0x0416, {25, 100, 0, 50})          // clip to the top right
       .Record(0x041B, {50, 100, 0, 50})
       .Record(0x0127, {-1})                      // restore
+      .Record(0x0415, {45, 100, 0, 0})           // keep only the bottom band
+      .Record(0x041B, {50, 100, 0, 0})
       .Record(0x1234, {1, 2, 3});                // unknown: skipped
   std::string message;
   auto graphic = Decode(wmf.Finish(100, 50, 96), DecodeMetafile, message);
@@ -100,6 +102,7 @@ TEST(Metafile, PlaysWmfObjectsShapesAndClipping) {
   EXPECT_EQ(out.GetPixel(25, 25), 0xFF0000FFu);
   EXPECT_EQ(out.GetPixel(75, 10), 0xFF00FF00u);
   EXPECT_EQ(out.GetPixel(75, 40), 0xFFFFFFFFu);
+  EXPECT_EQ(out.GetPixel(75, 47), 0xFF00FF00u);
   // Rendered at twice the size, the same picture scales with it.
   const TBitmap big = Render(*graphic, 200, 100);
   EXPECT_EQ(big.GetPixel(150, 20), 0xFF00FF00u);
@@ -134,6 +137,8 @@ TEST(Metafile, PlaysEmfMappingBrushesAndBitmaps) {
       .Record(37, {int32_t(0x80000008)})           // stock null pen
       .Record(43, {0, 0, 100, 100})
       .Raw(81, StretchDibBody())
+      .Record(29, {0, 0, 200, 90})                 // exclude all but the bottom band
+      .Record(43, {0, 0, 200, 100})
       .Record(999, {1, 2});
   std::string message;
   auto graphic = Decode(emf.Finish(10000, 5000), DecodeMetafile, message);
@@ -144,6 +149,7 @@ TEST(Metafile, PlaysEmfMappingBrushesAndBitmaps) {
   EXPECT_EQ(out.GetPixel(50, 50), 0xFFFF0000u);
   EXPECT_EQ(out.GetPixel(125, 50), 0xFF00FF00u);
   EXPECT_EQ(out.GetPixel(175, 50), 0xFF0000FFu);
+  EXPECT_EQ(out.GetPixel(175, 95), 0xFFFF0000u);
 }
 
 TEST(Metafile, TextCodesBecomeUtf8WithTheSymbolFontsMeaning) {

@@ -19,7 +19,7 @@ enum TEmfRecord : uint32_t {
   erPolyBezier = 2, erPolygon = 3, erPolyline = 4, erPolyBezierTo = 5, erPolylineTo = 6, erPolyPolyline = 7,
   erPolyPolygon = 8, erSetWindowExt = 9, erSetWindowOrg = 10, erSetViewportExt = 11, erSetViewportOrg = 12,
   erEof = 14, erSetMapMode = 17, erSetBkMode = 18, erSetPolyFillMode = 19, erSetTextAlign = 22,
-  erSetTextColor = 24, erSetBkColor = 25, erMoveTo = 27, erIntersectClipRect = 30,
+  erSetTextColor = 24, erSetBkColor = 25, erMoveTo = 27, erExcludeClipRect = 29, erIntersectClipRect = 30,
   erSaveDC = 33, erRestoreDC = 34, erSetWorldTransform = 35, erModifyWorldTransform = 36, erSelectObject = 37,
   erCreatePen = 38, erCreateBrush = 39, erDeleteObject = 40, erEllipse = 42, erRectangle = 43, erRoundRect = 44,
   erArc = 45, erChord = 46, erPie = 47, erLineTo = 54, erArcTo = 55, erBeginPath = 59, erEndPath = 60,
@@ -207,6 +207,7 @@ void Play(uint32_t type, const TEmfRecordView& r, TMetafileCanvas& canvas) {
     case erMoveTo: canvas.MoveTo(r.Point(8)); break;
     case erLineTo: canvas.LineTo(r.Point(8)); break;
     case erIntersectClipRect: canvas.IntersectClipRect(r.S(8), r.S(12), r.S(16), r.S(20)); break;
+    case erExcludeClipRect: canvas.ExcludeClipRect(r.S(8), r.S(12), r.S(16), r.S(20)); break;
     case erSaveDC: canvas.SaveDC(); break;
     case erRestoreDC: canvas.RestoreDC(r.S(8)); break;
     case erSetWorldTransform: Transform(r, m); canvas.SetWorldTransform(m); break;

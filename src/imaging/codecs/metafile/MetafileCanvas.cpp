@@ -516,11 +516,27 @@ void TMetafileCanvas::SelectClipPath() {
   cairo_clip(cr_);
 }
 
-void TMetafileCanvas::IntersectClipRect(double left, double top, double right, double bottom) {
+void TMetafileCanvas::ClipRect(double left, double top, double right, double bottom, bool exclude) {
   if (state_.InPath) return;
   cairo_new_path(cr_);
   cairo_rectangle(cr_, left, top, right - left, bottom - top);
+  if (exclude) {
+    // The whole target with the rectangle cut out of it.
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_rectangle(cr_, 0, 0, width_, height_);
+    cairo_restore(cr_);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+  }
   cairo_clip(cr_);
+}
+
+void TMetafileCanvas::IntersectClipRect(double left, double top, double right, double bottom) {
+  ClipRect(left, top, right, bottom, false);
+}
+
+void TMetafileCanvas::ExcludeClipRect(double left, double top, double right, double bottom) {
+  ClipRect(left, top, right, bottom, true);
 }
 
 void TMetafileCanvas::ResetClip() { cairo_reset_clip(cr_); }

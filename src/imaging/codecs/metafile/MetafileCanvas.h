@@ -141,6 +141,7 @@ class TMetafileCanvas {
   void StrokeAndFillPath();
   void SelectClipPath();
   void IntersectClipRect(double left, double top, double right, double bottom);
+  void ExcludeClipRect(double left, double top, double right, double bottom);
   void ResetClip();
   /// Clips to device-space rectangles (left, top, right, bottom each).
   void ClipDeviceRects(std::span<const double> rects);
@@ -161,6 +162,8 @@ class TMetafileCanvas {
   };
 
   void ApplyMatrix();
+  /// Narrows the clip to the inside (or, with Exclude, the outside) of a logical rectangle.
+  void ClipRect(double left, double top, double right, double bottom, bool exclude);
   TPoint ToDevice(TPoint p) const;
   void Trace(std::span<const TPoint> points, bool close);
   void EllipsePath(double left, double top, double right, double bottom);

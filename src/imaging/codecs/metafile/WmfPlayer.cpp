@@ -165,6 +165,7 @@ void Play(uint16_t function, const TWmfRecordView& r, TMetafileCanvas& canvas) {
     case wrCreateRegion: canvas.AddObject(TGdiObject{}); break;
     case wrSelectClipRegion: canvas.ResetClip(); break;
     case wrIntersectClipRect: canvas.IntersectClipRect(r.S(3), r.S(2), r.S(1), r.S(0)); break;
+    case wrExcludeClipRect: canvas.ExcludeClipRect(r.S(3), r.S(2), r.S(1), r.S(0)); break;
     case wrMoveTo: canvas.MoveTo({double(r.S(1)), double(r.S(0))}); break;
     case wrLineTo: canvas.LineTo({double(r.S(1)), double(r.S(0))}); break;
     case wrPolygon: canvas.Polygon(Points(r, 1, r.U(0))); break;
