@@ -109,6 +109,25 @@ TEST(Metafile, PlaysWmfObjectsShapesAndClipping) {
   EXPECT_EQ(big.GetPixel(150, 80), 0xFFFFFFFFu);
 }
 
+// An isotropic window keeps its aspect inside the output rectangle.
+TEST(Metafile, WmfIsotropicWindowKeepsItsAspect) {
+  for (int16_t mode : {7, 8}) {
+    SCOPED_TRACE(mode);
+    TWmfBuilder wmf;
+    wmf.Record(0x0103, {mode})
+        .Record(0x020C, {100, 100})                // a square window on a 2:1 picture
+        .Record(0x02FC, {0, 0, 0x00FF, 0})         // blue brush
+        .Record(0x012D, {0})
+        .Record(0x041B, {100, 100, 0, 0});
+    std::string message;
+    auto graphic = Decode(wmf.Finish(100, 50, 96), DecodeMetafile, message);
+    ASSERT_TRUE(graphic) << message;
+    const TBitmap out = Render(*graphic, 100, 50);
+    EXPECT_EQ(out.GetPixel(25, 25), 0xFF0000FFu);
+    EXPECT_EQ(out.GetPixel(75, 25), mode == 7 ? 0xFFFFFFFFu : 0xFF0000FFu);
+  }
+}
+
 std::vector<uint8_t> StretchDibBody() {
   std::vector<int32_t> fields = {0, 0, 0, 0,   // bounds
                                  100, 0,       // destination

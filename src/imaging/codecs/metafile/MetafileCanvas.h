@@ -77,6 +77,8 @@ class TMetafileCanvas {
   /// device rectangle (left, top, right, bottom) that fills the target.
   TMetafileCanvas(cairo_t* cr, int width, int height);
 
+  int Width() const { return width_; }
+  int Height() const { return height_; }
   void SetFrame(double left, double top, double right, double bottom);
   /// Picture units per device pixel for the metric mapping modes.
   void SetDeviceResolution(double pixelsPerMmX, double pixelsPerMmY);

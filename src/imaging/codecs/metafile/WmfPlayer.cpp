@@ -1,5 +1,6 @@
 // Windows metafiles (placeable or plain): 16-bit records whose parameters
-// mostly come in reverse order. The window is mapped onto the whole target.
+// mostly come in reverse order. The window is mapped onto the whole target,
+// the viewport of a player that fixes the output rectangle.
 #include <cmath>
 
 #include "imaging/codecs/metafile/MetafilePlayers.h"
@@ -12,6 +13,7 @@ namespace {
 using readerkit::TByteCursor;
 
 constexpr unsigned kSymbolCharset = 2;
+constexpr unsigned kIsotropic = 7, kAnisotropic = 8;
 
 enum TWmfRecord : uint16_t {
   wrEof = 0x0000, wrSaveDC = 0x001E, wrRealizePalette = 0x0035, wrCreatePalette = 0x00F7, wrSetBkMode = 0x0102,
@@ -152,6 +154,9 @@ void Play(uint16_t function, const TWmfRecordView& r, TMetafileCanvas& canvas) {
     case wrSetTextAlign: canvas.SetTextAlign(r.U(0)); break;
     case wrSetBkColor: canvas.SetBkColor(r.U32(0) & 0xFFFFFF); break;
     case wrSetTextColor: canvas.SetTextColor(r.U32(0) & 0xFFFFFF); break;
+    case wrSetMapMode:  // text and metric units would ignore the output rectangle
+      if (r.U(0) == kIsotropic || r.U(0) == kAnisotropic) canvas.SetMapMode(r.U(0));
+      break;
     case wrSetWindowOrg: canvas.SetWindowOrg(r.S(1), r.S(0)); break;
     case wrSetWindowExt: canvas.SetWindowExt(r.S(1), r.S(0)); break;
     case wrOffsetWindowOrg: canvas.OffsetWindowOrg(r.S(1), r.S(0)); break;
@@ -195,8 +200,9 @@ void Play(uint16_t function, const TWmfRecordView& r, TMetafileCanvas& canvas) {
 }  // namespace
 
 void PlayWmf(std::span<const uint8_t> data, const TMetafileInfo& info, TMetafileCanvas& canvas) {
-  canvas.SetMapMode(8);
-  canvas.SetFrame(0, 0, 1, 1);
+  canvas.SetMapMode(kAnisotropic);
+  canvas.SetFrame(0, 0, canvas.Width(), canvas.Height());
+  canvas.SetViewportExt(canvas.Width(), canvas.Height());
   canvas.SetWindowOrg(info.Window[0], info.Window[1]);
   canvas.SetWindowExt(info.Window[2] - info.Window[0], info.Window[3] - info.Window[1]);
   TByteCursor in(data, info.RecordsAt);
