@@ -228,7 +228,7 @@ void Play(uint32_t type, const TEmfRecordView& r, TMetafileCanvas& canvas) {
       canvas.PutObject(r.U(8), o);
       break;
     }
-    case erCreateDibPatternBrush: canvas.PutObject(r.U(8), TGdiObject{TGdiObject::okBrush, {}, {3, 0x808080}, {}}); break;
+    case erCreateDibPatternBrush: canvas.PutObject(r.U(8), PatternBrush()); break;
     case erCreateFont: canvas.PutObject(r.U(8), MakeFont(r)); break;
     case erEllipse: canvas.Ellipse(r.S(8), r.S(12), r.S(16), r.S(20)); break;
     case erRectangle: canvas.Rectangle(r.S(8), r.S(12), r.S(16), r.S(20)); break;

@@ -552,10 +552,29 @@ void TMetafileCanvas::ClipDeviceRects(std::span<const double> rects) {
     cairo_translate(cr_, -frame_[0], -frame_[1]);
   }
   cairo_new_path(cr_);
-  for (size_t i = 0; i + 4 <= rects.size(); i += 4)
-    cairo_rectangle(cr_, rects[i], rects[i + 1], rects[i + 2] - rects[i], rects[i + 3] - rects[i + 1]);
+  AddRects(rects);
   cairo_restore(cr_);  // the path stays, in device space
   cairo_clip(cr_);
+}
+
+void TMetafileCanvas::SelectClipRegion(uint32_t index) {
+  if (state_.InPath) return;
+  ResetClip();
+  const auto it = objects_.find(index);
+  if (it == objects_.end() || it->second.Kind != TGdiObject::okRegion || it->second.Region.empty()) return;
+  cairo_new_path(cr_);
+  AddRects(it->second.Region);
+  cairo_clip(cr_);
+}
+
+void TMetafileCanvas::AddRects(std::span<const double> rects) {
+  // Regions are unions of rectangles: every one is traced the same way round.
+  cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+  for (size_t i = 0; i + 4 <= rects.size(); i += 4) {
+    const double left = std::min(rects[i], rects[i + 2]), right = std::max(rects[i], rects[i + 2]);
+    const double top = std::min(rects[i + 1], rects[i + 3]), bottom = std::max(rects[i + 1], rects[i + 3]);
+    cairo_rectangle(cr_, left, top, right - left, bottom - top);
+  }
 }
 
 }  // namespace scalora::metafile

@@ -40,11 +40,20 @@ struct TFont {
 };
 
 struct TGdiObject {
-  enum TKind { okPen, okBrush, okFont, okOther } Kind = okOther;
+  enum TKind { okPen, okBrush, okFont, okOther, okRegion } Kind = okOther;
   TPen Pen;
   TBrush Brush;
   TFont Font;
+  std::vector<double> Region;  // logical rectangles: left, top, right, bottom each
 };
+
+/// Pattern brushes draw as a middle gray.
+inline TGdiObject PatternBrush() {
+  TGdiObject o;
+  o.Kind = TGdiObject::okBrush;
+  o.Brush = {3, 0x808080};
+  return o;
+}
 
 enum TArcKind { akArc, akChord, akPie };
 
@@ -145,6 +154,8 @@ class TMetafileCanvas {
   void IntersectClipRect(double left, double top, double right, double bottom);
   void ExcludeClipRect(double left, double top, double right, double bottom);
   void ResetClip();
+  /// Clips to a region object of the table; anything else, or an empty region, removes the clip.
+  void SelectClipRegion(uint32_t index);
   /// Clips to device-space rectangles (left, top, right, bottom each).
   void ClipDeviceRects(std::span<const double> rects);
 
@@ -168,6 +179,8 @@ class TMetafileCanvas {
   void ClipRect(double left, double top, double right, double bottom, bool exclude);
   TPoint ToDevice(TPoint p) const;
   void Trace(std::span<const TPoint> points, bool close);
+  /// Adds rectangles (left, top, right, bottom each) to the current path.
+  void AddRects(std::span<const double> rects);
   void EllipsePath(double left, double top, double right, double bottom);
   /// True when an ellipse of these logical radii is small enough on the device to be traced.
   bool CurveFits(double rx, double ry) const;

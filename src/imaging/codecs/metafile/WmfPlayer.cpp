@@ -78,6 +78,24 @@ TGdiObject Font(const TWmfRecordView& r) {
   return o;
 }
 
+// A region: chain, type, count, size, scan count, largest scan and bounds,
+// then scans of (count, top, bottom, count / 2 left-right pairs, count).
+TGdiObject Region(const TWmfRecordView& r) {
+  TGdiObject o;
+  o.Kind = TGdiObject::okRegion;
+  const size_t scans = r.U(5);
+  size_t at = 11;
+  for (size_t i = 0; i < scans && at + 4 <= r.Words(); ++i) {
+    const size_t pairs = r.U(at) / 2;
+    const double top = r.S(at + 1), bottom = r.S(at + 2);
+    if (at + 4 + pairs * 2 > r.Words()) break;
+    for (size_t p = 0; p < pairs; ++p)
+      o.Region.insert(o.Region.end(), {double(r.S(at + 3 + 2 * p)), top, double(r.S(at + 4 + 2 * p)), bottom});
+    at += 4 + pairs * 2;
+  }
+  return o;
+}
+
 void TextOut(const TWmfRecordView& r, TMetafileCanvas& canvas) {
   const size_t length = r.U(0);
   const size_t words = (length + 1) / 2;
@@ -165,10 +183,10 @@ void Play(uint16_t function, const TWmfRecordView& r, TMetafileCanvas& canvas) {
     case wrCreatePenIndirect: canvas.AddObject(Pen(r)); break;
     case wrCreateBrushIndirect: canvas.AddObject(Brush(r)); break;
     case wrCreateFontIndirect: canvas.AddObject(Font(r)); break;
-    case wrDibCreatePatternBrush: canvas.AddObject(TGdiObject{TGdiObject::okBrush, {}, {3, 0x808080}, {}}); break;
-    case wrCreatePalette:
-    case wrCreateRegion: canvas.AddObject(TGdiObject{}); break;
-    case wrSelectClipRegion: canvas.ResetClip(); break;
+    case wrDibCreatePatternBrush: canvas.AddObject(PatternBrush()); break;
+    case wrCreatePalette: canvas.AddObject(TGdiObject{}); break;
+    case wrCreateRegion: canvas.AddObject(Region(r)); break;
+    case wrSelectClipRegion: canvas.SelectClipRegion(r.U(0)); break;
     case wrIntersectClipRect: canvas.IntersectClipRect(r.S(3), r.S(2), r.S(1), r.S(0)); break;
     case wrExcludeClipRect: canvas.ExcludeClipRect(r.S(3), r.S(2), r.S(1), r.S(0)); break;
     case wrMoveTo: canvas.MoveTo({double(r.S(1)), double(r.S(0))}); break;
