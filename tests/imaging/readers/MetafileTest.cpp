@@ -128,24 +128,28 @@ TEST(Metafile, WmfIsotropicWindowKeepsItsAspect) {
   }
 }
 
-// A region of two bands, one of them split in two, clips what follows.
+// A region of two bands, one of them split in two, clips what follows,
+// selected as the clip or as an object.
 TEST(Metafile, WmfClipRegionsCutToTheirRectangles) {
-  TWmfBuilder wmf;
-  wmf.Record(0x02FC, {0, int16_t(0xFF00), 0, 0})  // green brush -> slot 0
-      .Record(0x012D, {0})
-      .Record(0x06FF, {0, 6, 1, 0, 0, 2, 4, 0, 0, 100, 50,  // region -> slot 1: header and bounds
-                       2, 0, 20, 0, 100, 2,                // band y 0-20: x 0-100
-                       4, 30, 50, 0, 20, 60, 80, 4})       // band y 30-50: x 0-20 and 60-80
-      .Record(0x012C, {1})
-      .Record(0x041B, {50, 100, 0, 0});
-  std::string message;
-  auto graphic = Decode(wmf.Finish(100, 50, 96), DecodeMetafile, message);
-  ASSERT_TRUE(graphic) << message;
-  const TBitmap out = Render(*graphic, 100, 50);
-  const std::pair<int, int> inside[] = {{50, 10}, {10, 40}, {70, 40}};
-  const std::pair<int, int> outside[] = {{50, 25}, {40, 40}, {90, 40}};
-  for (auto [x, y] : inside) EXPECT_EQ(out.GetPixel(x, y), 0xFF00FF00u) << x << "," << y;
-  for (auto [x, y] : outside) EXPECT_EQ(out.GetPixel(x, y), 0xFFFFFFFFu) << x << "," << y;
+  for (int16_t select : {0x012C, 0x012D}) {
+    SCOPED_TRACE(select);
+    TWmfBuilder wmf;
+    wmf.Record(0x02FC, {0, int16_t(0xFF00), 0, 0})  // green brush -> slot 0
+        .Record(0x012D, {0})
+        .Record(0x06FF, {0, 6, 1, 0, 0, 2, 4, 0, 0, 100, 50,  // region -> slot 1: header and bounds
+                         2, 0, 20, 0, 100, 2,                // band y 0-20: x 0-100
+                         4, 30, 50, 0, 20, 60, 80, 4})       // band y 30-50: x 0-20 and 60-80
+        .Record(uint16_t(select), {1})
+        .Record(0x041B, {50, 100, 0, 0});
+    std::string message;
+    auto graphic = Decode(wmf.Finish(100, 50, 96), DecodeMetafile, message);
+    ASSERT_TRUE(graphic) << message;
+    const TBitmap out = Render(*graphic, 100, 50);
+    const std::pair<int, int> inside[] = {{50, 10}, {10, 40}, {70, 40}};
+    const std::pair<int, int> outside[] = {{50, 25}, {40, 40}, {90, 40}};
+    for (auto [x, y] : inside) EXPECT_EQ(out.GetPixel(x, y), 0xFF00FF00u) << x << "," << y;
+    for (auto [x, y] : outside) EXPECT_EQ(out.GetPixel(x, y), 0xFFFFFFFFu) << x << "," << y;
+  }
 }
 
 std::vector<uint8_t> StretchDibBody() {

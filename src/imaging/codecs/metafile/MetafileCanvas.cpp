@@ -152,6 +152,7 @@ void TMetafileCanvas::SelectObject(uint32_t index) {
   if (o.Kind == TGdiObject::okPen) state_.Pen = o.Pen;
   if (o.Kind == TGdiObject::okBrush) state_.Brush = o.Brush;
   if (o.Kind == TGdiObject::okFont) state_.Font = o.Font;
+  if (o.Kind == TGdiObject::okRegion) SelectClipRegion(index);  // selecting a region sets the clip
 }
 
 void TMetafileCanvas::SelectStockObject(uint32_t stock) {
