@@ -26,7 +26,7 @@ TTempDir::~TTempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-std::string SharedDir() { return std::string(SCALORA_SHARED_DIR) + "/"; }
+std::string CorpusDir() { return std::string(SCALORA_SOURCE_DIR) + "/tests/data/corpus/"; }
 std::string BinDir() { return std::string(SCALORA_BIN_DIR) + "/"; }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {

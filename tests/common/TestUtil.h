@@ -19,8 +19,8 @@ class TTempDir {
   std::string path_;
 };
 
-/// The shared folder beside the checkout (corpus, bench tools), trailing '/'.
-std::string SharedDir();
+/// The sample files written by other software that the tests read (tests/data/corpus), trailing '/'.
+std::string CorpusDir();
 /// The folder of the built programs, trailing '/'.
 std::string BinDir();
 

@@ -10,7 +10,7 @@
 
 namespace scalora::testing {
 
-std::string CorpusPath(const std::string& relative) { return SharedDir() + "corpus/" + relative; }
+std::string CorpusPath(const std::string& relative) { return CorpusDir() + relative; }
 
 TGraphicPtr LoadCorpus(const std::string& relative) {
   TGraphicPtr graphic;

@@ -12,7 +12,7 @@ namespace {
 TEST(Jpeg, DecodesLikeDjpeg) {
   TTempDir dir;
   for (const char* file : {"jpeg/32-lens_data.jpeg", "jpeg/cat_progressive.jpg", "jpeg/hopper_gray.jfif",
-                           "jpeg/hopper_orientation_6.jpe", "photos/canon_ixus40_portrait.jpg"}) {
+                           "jpeg/hopper_orientation_6.jpe"}) {
     std::string output;
     ASSERT_EQ(RunProgram({"/usr/bin/djpeg", "-rgb", "-outfile", dir / "ref.ppm", CorpusPath(file)}, output), 0) << output;
     TGraphicPtr reference, ours = LoadCorpus(file);

@@ -42,7 +42,7 @@ TGraphicPtr JpegOf(const TBitmap& bitmap) {
 }
 
 TGraphicPtr CorpusFile(const std::string& name) {
-  const std::string path = testing::SharedDir() + "corpus/" + name;
+  const std::string path = testing::CorpusDir() + name;
   return Decoded(testing::ReadFileBytes(path), path.substr(path.rfind('.')));
 }
 
@@ -117,7 +117,7 @@ TEST(SizesFromOneDecode, RasterSourcesGiveTheBytesOfSeparateResizes) {
 
 TEST(SizesFromOneDecode, BrokenJpegLeavesEveryRequestToTheCaller) {
   // A later scan of a progressive stream asks for coefficients beyond 63: loads, fails to decode.
-  std::vector<uint8_t> bytes = testing::ReadFileBytes(testing::SharedDir() + "corpus/jpeg/cat_progressive.jpg");
+  std::vector<uint8_t> bytes = testing::ReadFileBytes(testing::CorpusDir() + "jpeg/cat_progressive.jpg");
   int scans = 0;
   for (size_t i = 0; i + 10 < bytes.size(); ++i)
     if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA && ++scans == 2) {

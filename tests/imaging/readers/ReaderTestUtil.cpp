@@ -7,7 +7,7 @@
 namespace scalora::testing_readers {
 
 std::vector<uint8_t> CorpusBytes(const std::string& relative) {
-  return scalora::testing::ReadFileBytes(scalora::testing::SharedDir() + "corpus/" + relative);
+  return scalora::testing::ReadFileBytes(scalora::testing::CorpusDir() + relative);
 }
 
 TGraphicPtr Decode(const std::vector<uint8_t>& bytes, TDecodeFunc decode, std::string& message,
@@ -19,7 +19,7 @@ TGraphicPtr Decode(const std::vector<uint8_t>& bytes, TDecodeFunc decode, std::s
 }
 
 TGraphicPtr DecodeCorpus(const std::string& relative, TDecodeFunc decode, std::string& message) {
-  return Decode(CorpusBytes(relative), decode, message, scalora::testing::SharedDir() + "corpus/" + relative);
+  return Decode(CorpusBytes(relative), decode, message, scalora::testing::CorpusDir() + relative);
 }
 
 bool PixelNear(uint32_t a, uint32_t b, int tolerance) {

@@ -27,7 +27,7 @@ TEST(RegistryReaders, LoadsCorpusFilesByTheirExtension) {
   for (const auto& [path, kind] : files) {
     TGraphicPtr graphic;
     std::string message;
-    ASSERT_TRUE(LoadGraphicFromFile(scalora::testing::SharedDir() + "corpus/" + path, graphic, message))
+    ASSERT_TRUE(LoadGraphicFromFile(scalora::testing::CorpusDir() + path, graphic, message))
         << path << ": " << message;
     EXPECT_EQ(graphic->Kind(), kind) << path;
   }
@@ -77,7 +77,7 @@ TEST(RegistryReaders, WritableFormatsRoundTripAsOutputGraphics) {
 
 TEST(RegistryReaders, MetafilesAreNeitherWatermarksNorOutputs) {
   TBitmap bitmap(4, 4, pf24bit);
-  EXPECT_FALSE(LoadWatermarkBitmap(scalora::testing::SharedDir() + "corpus/metafile/ant.wmf", bitmap));
+  EXPECT_FALSE(LoadWatermarkBitmap(scalora::testing::CorpusDir() + "metafile/ant.wmf", bitmap));
   TGraphicPtr output;
   std::string message;
   EXPECT_THROW(MakeOutputGraphic(bitmap, output, ".wmf", message), EScaloraError);
