@@ -129,19 +129,21 @@ TEST(ReaderCorpus, TruncatedCopiesNeverCrash) {
   }
 }
 
-// The fuzz seeds and any regression files kept beside them go through every reader.
+// The fuzz seeds and the inputs that once crashed a reader go through every reader.
 TEST(ReaderCorpus, FuzzFilesNeverCrashAnyReader) {
   const TDecodeFunc readers[] = {DecodePcx, DecodeSgi,      DecodePsd, DecodeRla, DecodeAutodesk,
                                  DecodePhotoCd, DecodeCut, DecodePsp, DecodeGed, DecodeMetafile};
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(SCALORA_SOURCE_DIR) + "/fuzz/corpus/readers")) {
-    const auto bytes = scalora::testing::ReadFileBytes(entry.path().string());
-    ++files;
-    for (TDecodeFunc decode : readers) {
-      TDecodeInput input{bytes, ""};
-      TGraphicPtr graphic;
-      std::string message;
-      if (decode(input, graphic, message)) testing_readers::RenderSmall(*graphic);
+  for (const char* folder : {"/fuzz/corpus/readers", "/fuzz/regressions/readers"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(SCALORA_SOURCE_DIR) + folder)) {
+      const auto bytes = scalora::testing::ReadFileBytes(entry.path().string());
+      ++files;
+      for (TDecodeFunc decode : readers) {
+        TDecodeInput input{bytes, ""};
+        TGraphicPtr graphic;
+        std::string message;
+        if (decode(input, graphic, message)) testing_readers::RenderSmall(*graphic);
+      }
     }
   }
   EXPECT_GT(files, 0);

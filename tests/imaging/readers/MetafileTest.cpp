@@ -195,6 +195,30 @@ TEST(Metafile, PlaysEmfMappingBrushesAndBitmaps) {
   EXPECT_EQ(out.GetPixel(175, 95), 0xFFFF0000u);
 }
 
+// Bezier points that complete no curve are ignored: the pen stays where it was.
+TEST(Metafile, EmfShortBezierToLeavesThePenInPlace) {
+  auto packed = [](int16_t x, int16_t y) { return int32_t(uint16_t(x) | (uint32_t(uint16_t(y)) << 16)); };
+  for (int points : {0, 1, 2}) {
+    std::vector<int32_t> bezier = {0, 0, 0, 0, points};
+    for (int i = 0; i < points; ++i) bezier.push_back(packed(int16_t(150 + i), int16_t(90 + i)));
+    TEmfBuilder emf;
+    emf.Record(17, {8})                      // anisotropic mapping
+        .Record(9, {200, 100})               // window extent
+        .Record(11, {1000, 500})             // viewport extent: the whole frame
+        .Record(38, {1, 0, 6, 0, 0x000000})  // black pen, 6 wide, in slot 1
+        .Record(37, {1})
+        .Record(27, {10, 50})                // move to
+        .Record(88, bezier)                  // poly-Bezier-to with too few points
+        .Record(54, {190, 50});              // line to
+    std::string message;
+    auto graphic = Decode(emf.Finish(10000, 5000), DecodeMetafile, message);
+    ASSERT_TRUE(graphic) << message;
+    const TBitmap out = Render(*graphic, 200, 100);
+    EXPECT_EQ(out.GetPixel(30, 50), 0xFF000000u) << points << " points";
+    EXPECT_EQ(out.GetPixel(150, 80), 0xFFFFFFFFu) << points << " points";
+  }
+}
+
 TEST(Metafile, TextCodesBecomeUtf8WithTheSymbolFontsMeaning) {
   using metafile::CodeToUtf8;
   const struct {

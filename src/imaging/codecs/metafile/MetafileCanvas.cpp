@@ -271,7 +271,8 @@ void TMetafileCanvas::PolyBezier(std::span<const TPoint> points, bool fromCurren
   }
   for (; i + 3 <= points.size(); i += 3)
     cairo_curve_to(cr_, points[i].X, points[i].Y, points[i + 1].X, points[i + 1].Y, points[i + 2].X, points[i + 2].Y);
-  state_.Current = points[std::min(points.size(), i) - 1];
+  // Points that do not complete a curve are ignored; the pen stays where the last curve ended.
+  if (i > 0) state_.Current = points[i - 1];
   Paint(false, true);
 }
 
