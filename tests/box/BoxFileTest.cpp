@@ -11,6 +11,7 @@
 namespace scalora {
 namespace {
 
+using testing::FillSample;
 using testing::TBytes;
 using testing::TMessageCapture;
 using testing::TTempDir;
@@ -52,15 +53,6 @@ std::string LoadResult(TRezizaz& box, const std::vector<uint8_t>& bytes) {
   } catch (const EBoxError& e) {
     return e.what();
   }
-}
-
-TRezizaz& FillSample(TRezizaz& box) {
-  box.WriteInteger("RootValue", 42);
-  TKey* job = box.OpenKey("Jobs\\0000", true);
-  job->WriteWideString("Caption", u"Thumbs");
-  job->WriteDWord("WidthAndHeight.Width", 640);
-  job->OpenKey("WaterMarkData", true)->WritePoint("Offset", {-3, 9});
-  return box;
 }
 
 std::string IniOf(const TKey& key) {
@@ -341,25 +333,6 @@ TEST(BoxFile, SaveCreatesFoldersAndAFailedSaveKeepsTheOldFile) {
   } catch (const EScaloraError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("Can not create Folder ", 0), 0u);
   }
-}
-
-// Writes the fuzzing seeds when SCALORA_BOX_SEED_DIR names a folder.
-TEST(BoxSeeds, WriteWhenAsked) {
-  const char* folder = std::getenv("SCALORA_BOX_SEED_DIR");
-  if (!folder) GTEST_SKIP() << "SCALORA_BOX_SEED_DIR not set";
-  std::string dir = std::string(folder) + "/";
-  TRezizaz box;
-  FillSample(box);
-  testing::WriteFileBytes(dir + "v4-plain.box", box.SaveToMemory());
-  box.SetCompressionLevel(1);
-  testing::WriteFileBytes(dir + "v4-compressed.box", box.SaveToMemory());
-  std::vector<uint8_t> root = TBytes().Str("Old").Raw(testing::NestedKey("a", 1, "c", testing::NestedKey("b", 2))).bytes;
-  std::vector<uint8_t> packed = Deflate(root.data(), root.size(), 1);
-  std::vector<uint8_t> trailer = TBytes().Str("1B2M2Y8AsgTpgAmY7PhCfg==").Str("x").Str("SCOP").bytes;
-  testing::WriteFileBytes(dir + "v1.box", TBytes().I32(1).U8(0).U8(0).Raw(root).bytes);
-  testing::WriteFileBytes(dir + "v2-compressed.box", TBytes().I32(2).U8(0).U8(1).I32(0).Raw(packed).bytes);
-  testing::WriteFileBytes(dir + "v3.box",
-                          TBytes().I32(3).U8(0).U8(0).I32(14).I32(14 + int32_t(root.size())).Raw(root).Raw(trailer).bytes);
 }
 
 }  // namespace

@@ -10,4 +10,13 @@ std::vector<uint8_t> NestedKey(const std::string& valueName, int32_t value, cons
   return b.I32(1).Str(childName).Raw(child).bytes;
 }
 
+TRezizaz& FillSample(TRezizaz& box) {
+  box.WriteInteger("RootValue", 42);
+  TKey* job = box.OpenKey("Jobs\\0000", true);
+  job->WriteWideString("Caption", u"Thumbs");
+  job->WriteDWord("WidthAndHeight.Width", 640);
+  job->OpenKey("WaterMarkData", true)->WritePoint("Offset", {-3, 9});
+  return box;
+}
+
 }  // namespace scalora::testing

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "box/clRezizaz.h"
 #include "support/MessageSink.h"
 
 namespace scalora::testing {
@@ -35,6 +36,9 @@ class TBytes {
 /// A key of the nested layout of versions 1 to 3: one int32 value, one child at most.
 std::vector<uint8_t> NestedKey(const std::string& valueName, int32_t value, const std::string& childName = {},
                                const std::vector<uint8_t>& child = {});
+
+/// Fills a box with a root value and a task-like key with a few value kinds.
+TRezizaz& FillSample(TRezizaz& box);
 
 /// Collects the messages the box shows while it lives.
 class TMessageCapture : public IMessageSink {
