@@ -1,16 +1,16 @@
 # Quick start:   make run   (install, build, start the program)
 #                make test  (install, build, run every test)
-# Also:          make fuzz FUZZ_SECONDS=60, make bench
+# Also:          make fuzz (fixed, as CI runs it), make fuzz-long FUZZ_SECONDS=600, make bench
 
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
-FUZZ_SECONDS ?= 60
+FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)
 BIN = $(BUILD)/bin
 # Rebuilds of other checkouts share compiled objects when ccache is installed.
 LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps build run test fuzz bench clean
+.PHONY: all deps build run test fuzz fuzz-long fuzz-seeds bench clean
 
 all: build
 
@@ -28,8 +28,17 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
+# Reproducible: regressions replayed, then fixed runs from a fixed seed.
 fuzz: deps
-	bash scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_ONLY)
+	bash scripts/run-fuzz.sh $(FUZZ_BUILD) ci $(FUZZ_ONLY)
+
+# Open-ended, by hand: random seeds; crashing inputs land in $(FUZZ_BUILD)/findings/.
+fuzz-long: deps
+	bash scripts/run-fuzz.sh $(FUZZ_BUILD) long $(FUZZ_SECONDS) $(FUZZ_ONLY)
+
+# Rewrites the small seed files of fuzz/corpus from the writers.
+fuzz-seeds: build
+	$(BIN)/make-fuzz-seeds fuzz/corpus
 
 bench: build
 	bash scripts/run-bench.sh $(BUILD)
