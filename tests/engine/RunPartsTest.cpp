@@ -81,7 +81,7 @@ TEST(LoadedFiles, CountsBytesUntilTheDataIsReleased) {
   testing::WriteFileText(dir / "b.bin", std::string(300, 'b'));
   TLoadedFiles queue;
   for (const char* name : {"a.bin", "b.bin"}) {
-    auto file = std::make_unique<TResizerFile>(dir / name);
+    auto file = std::make_unique<TResizerFile>(dir / name, 0);
     std::string reason;
     ASSERT_TRUE(file->LoadData(reason)) << reason;
     queue.PushFile(std::move(file));
