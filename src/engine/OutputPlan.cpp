@@ -31,11 +31,16 @@ TNameId NameIdOf(const std::string& path) {
   return {folder.first, folder.second, ExtractFileName(path)};
 }
 
-std::set<TFileId> SourceIds(const std::vector<std::string>& files) {
+// The identities of the listed files; Present tells which are files at all
+// (the others will be reported as missing and claim no output).
+std::set<TFileId> SourceIds(const std::vector<std::string>& files, std::vector<bool>& present) {
   std::set<TFileId> ids;
-  TFileId id;
-  for (const std::string& file : files)
-    if (IdOf(file, id)) ids.insert(id);
+  present.assign(files.size(), false);
+  for (size_t i = 0; i < files.size(); ++i) {
+    struct stat st {};
+    present[i] = stat(files[i].c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (present[i]) ids.insert({st.st_dev, st.st_ino});
+  }
   return ids;
 }
 
@@ -49,12 +54,13 @@ std::string TaskOutputPath(const TJob& task, const std::string& outputFolder, co
 }
 
 void TOutputPlan::Prepare(const TResizeTasks& tasks, const std::string& outputFolder, bool inPlace) {
-  const std::set<TFileId> sources = inPlace ? std::set<TFileId>() : SourceIds(files_);
+  std::vector<bool> present;
+  const std::set<TFileId> sources = SourceIds(files_, present);
   std::map<TNameId, TClaimant> firstClaimant;
   std::set<std::string> folders;
   for (int file = 0; file < int(files_.size()); ++file) {
     for (int task = 0; task < tasks.Count(); ++task) {
-      if (!tasks.Items(task).Enabled) continue;
+      if (!present[size_t(file)] || !tasks.Items(task).Enabled) continue;
       std::string extension;
       std::string path = TaskOutputPath(tasks.Items(task), outputFolder, files_[size_t(file)], extension);
       folders.insert(ExtractFilePath(path));
@@ -63,7 +69,7 @@ void TOutputPlan::Prepare(const TResizeTasks& tasks, const std::string& outputFo
       if (!first)
         refusals_[{file, task}] = "Output name taken by " + Describe(claim->second, {file, task}, tasks) + ", so " +
                                   Describe({file, task}, claim->second, tasks) + " was not written";
-      else if (IdOf(path, existing) && sources.count(existing))
+      else if (!inPlace && IdOf(path, existing) && sources.count(existing))
         refusals_[{file, task}] = kReplacesSource;
     }
   }

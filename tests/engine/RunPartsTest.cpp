@@ -231,17 +231,17 @@ TEST(OutputPlan, TheFirstClaimantOfANameWinsAndTasksAreNamedWhenTheyDiffer) {
     task.Extension = ".jpg";
   }
   tasks.Items(1).Enabled = false;
-  TOutputPlan plan({dir / "a.png", dir / "b.png", dir / "./b.png"});
+  TOutputPlan plan({dir / "missing/a.png", dir / "a.png", dir / "b.png", dir / "./b.png"});
   plan.Prepare(tasks, dir / "out", false);
   const struct {
     int File, Task;
     std::string Refusal;
   } cases[] = {
-      {0, 0, ""},
-      {0, 1, ""},
-      {0, 2, "Output name taken by " + dir / "a.png (task \"first\"), so " + dir / "a.png (task \"second\") was not written"},
-      {1, 0, ""},
-      {2, 0, "Output name taken by " + dir / "b.png, so " + dir / "./b.png was not written"},
+      {1, 0, ""},  // a missing source claims no name
+      {1, 1, ""},
+      {1, 2, "Output name taken by " + dir / "a.png (task \"first\"), so " + dir / "a.png (task \"second\") was not written"},
+      {2, 0, ""},
+      {3, 0, "Output name taken by " + dir / "b.png, so " + dir / "./b.png was not written"},
   };
   for (const auto& c : cases) EXPECT_EQ(plan.Refusal(c.File, c.Task), c.Refusal) << c.File << "," << c.Task;
 }
