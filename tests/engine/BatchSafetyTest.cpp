@@ -107,6 +107,13 @@ TEST(BatchSafety, AFileTooLargeForAnyImageIsReportedAndTheOthersRun) {
   EXPECT_TRUE(Contains(output, dir / "in/big.jpg - File too large to read: 64.00 GB, more than the ")) << output;
   EXPECT_TRUE(Contains(output, "pixels can take")) << output;
   EXPECT_EQ(WidthOf(dir / "out/small.png"), 15) << output;
+
+  fs::remove_all(dir / "out");
+  EXPECT_EQ(RunBatch({"--width", "15", "--watermark", dir / "in/big.jpg", "-o", dir / "out", dir / "in/small.png"},
+                     output),
+            1);
+  EXPECT_TRUE(Contains(output, "Watermark image could not be read: " + dir / "in/big.jpg")) << output;
+  EXPECT_EQ(WidthOf(dir / "out/small.png"), 15) << output;
 }
 
 TEST(BatchSafety, LongNamesLinksPermissionsAndLeftTemporaryFiles) {
