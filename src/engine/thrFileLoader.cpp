@@ -18,13 +18,16 @@ void TFileLoader::Start(std::function<void()> beforeReading) {
 }
 
 void TFileLoader::Execute(const std::function<void()>& beforeReading) {
+  // Nothing may escape the thread: Finished must become true whatever happens.
+  const char* stage = "The run could not start";
   try {
     if (beforeReading) beforeReading();
+    stage = "Reading stopped";
     ReadFiles();
   } catch (const std::exception& e) {
-    errors_.AddError("", std::string("The run could not start: ") + e.what());
+    errors_.AddError("", std::string(stage) + ": " + e.what());
   } catch (...) {
-    errors_.AddError("", "The run could not start");
+    errors_.AddError("", stage);
   }
   finished_.store(true);
 }
