@@ -78,7 +78,7 @@ TEST(BatchSafety, TwoSourcesForOneOutputNameKeepTheFirstAndReportTheSecond) {
   TTempDir dir;
   fs::create_directories(dir / "a");
   fs::create_directories(dir / "b");
-  testing::WriteTestImage(dir / "a/x.png", 60, 30);
+  testing::WriteTestImage(dir / "a/x.png", 600, 300);  // slower than the second: it still wins
   testing::WriteTestImage(dir / "b/x.png", 30, 30);
   for (int round = 0; round < 3; ++round) {
     fs::remove_all(dir / "out");
