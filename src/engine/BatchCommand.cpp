@@ -107,6 +107,7 @@ bool ApplyFlag(const std::string& name, TBatchOptions& o) {
       {"--recursive", [&] { o.Recursive = true; }}, {"--no-overwrite", [&] { o.Overwrite = false; }},
       {"--quiet", [&] { o.Quiet = true; }},         {"--help", [&] { o.Help = true; }},
       {"--version", [&] { o.Version = true; }},     {"--fast-jpeg", [&] { o.FastJpeg = true; }},
+      {"--in-place", [&] { o.InPlace = true; }},
   };
   auto it = flags.find(name);
   if (it == flags.end()) return false;
@@ -207,6 +208,7 @@ int RunBatch(const TBatchOptions& o, std::ostream& out, std::ostream& err, bool 
   TResizer run(files, o.OutputFolder, o.Threads, int64_t{o.BufferMB} * 1048576, o.Overwrite);
   std::string error;
   run.FastJpegDecoding = o.FastJpeg;
+  run.InPlace = o.InPlace;
   if (!BuildBatchTasks(o, run.Tasks, error)) {
     err << "scalora-batch: " << error << '\n';
     return beUsage;
@@ -241,6 +243,7 @@ std::string BatchUsage() {
          "  -j, --threads N         worker threads, 1..20 (default 4)\n"
          "  --buffer MB             read-buffer limit in MB (default 50)\n"
          "  --no-overwrite          keep existing output files (\"File already Exists\")\n"
+         "  --in-place              let outputs replace their own source files (refused otherwise)\n"
          "  --fast-jpeg             decode JPEG sources reduced at least twice at a reduced DCT scale\n"
          "                          (faster, approximate)\n"
          "  -q, --quiet\n"

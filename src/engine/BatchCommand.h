@@ -40,6 +40,7 @@ struct TBatchOptions {
   int BufferMB = 50;
   bool Overwrite = true;
   bool FastJpeg = false;
+  bool InPlace = false;  // outputs may replace their own source files
   bool Quiet = false;
   bool Help = false;
   bool Version = false;

@@ -10,7 +10,7 @@ namespace scalora {
 inline constexpr const char* kFileAlreadyExists = "File already Exists";
 
 /// Writes Bytes to a hidden temporary file beside Path, then renames it to Path,
-/// so Path never holds a partial file. Without Overwrite an existing Path is kept
+/// so Path never holds a partial file (a symbolic link at Path is written through). Without Overwrite an existing Path is kept
 /// and the result is false with kFileAlreadyExists. False with the system's reason
 /// on any other failure; the temporary file is removed then.
 bool WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes, bool overwrite,

@@ -7,38 +7,68 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/RunTexts.h"
+#include "imaging/ImageLimits.h"
+
 namespace scalora {
 
 namespace {
 
-bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& data, std::string& message) {
-  int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    message = std::strerror(errno);
+std::string TooLargeText(int64_t size) {
+  return "File too large to read: " + SizeText(size) + ", more than the " +
+         SizeText(int64_t(MaxSourceFileBytes())) + " an image within the limit of " +
+         std::to_string(MaxImagePixels()) + " pixels can take";
+}
+
+// Checks the size of the open file before any memory is taken for it.
+bool SizeFits(int fd, size_t& size, std::string& message) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    message = "Cannot read file: " + std::string(std::strerror(errno));
     return false;
   }
-  struct stat st {};
-  bool ok = fstat(fd, &st) == 0;
-  if (ok && !S_ISREG(st.st_mode)) {
-    errno = EISDIR;
-    ok = false;
+  if (!S_ISREG(st.st_mode)) {
+    message = "Cannot read file: " + std::string(std::strerror(EISDIR));
+    return false;
   }
-  if (ok) data.resize(static_cast<size_t>(st.st_size));
+  if (uint64_t(st.st_size) > MaxSourceFileBytes()) {
+    message = TooLargeText(st.st_size);
+    return false;
+  }
+  size = size_t(st.st_size);
+  return true;
+}
+
+bool ReadAll(int fd, std::vector<uint8_t>& data, std::string& message) {
   size_t done = 0;
-  while (ok && done < data.size()) {
+  while (done < data.size()) {
     ssize_t n = read(fd, data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      if (n == 0) errno = EIO;  // the file shrank while being read
-      ok = false;
-      break;
+      message = "Cannot read file: " + std::string(std::strerror(n == 0 ? EIO : errno));  // 0: it shrank
+      return false;
     }
     done += static_cast<size_t>(n);
   }
-  if (!ok) {
-    message = std::strerror(errno);
-    data.clear();
+  return true;
+}
+
+bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& data, std::string& message) {
+  int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a fifo must not block the loader
+  if (fd < 0) {
+    message = "Cannot read file: " + std::string(std::strerror(errno));
+    return false;
   }
+  size_t size = 0;
+  bool ok = SizeFits(fd, size, message);
+  try {
+    if (ok) data.resize(size);
+  } catch (const std::bad_alloc&) {
+    message = "Not enough memory to read the file (" + SizeText(int64_t(size)) + ")";
+    ok = false;
+  }
+  ok = ok && ReadAll(fd, data, message);
+  if (!ok) std::vector<uint8_t>().swap(data);
   close(fd);
   return ok;
 }

@@ -15,15 +15,17 @@ class TLoadedFiles;
 /// A file of the run read into memory, waiting to be decoded.
 class TResizerFile : public TContainerItem {
  public:
-  explicit TResizerFile(std::string fileName) : FileName(std::move(fileName)) {}
+  TResizerFile(std::string fileName, int index) : FileName(std::move(fileName)), Index(index) {}
   ~TResizerFile() override;
 
-  /// Reads the whole file into Data; false with the system's reason when it cannot.
+  /// Reads the whole file into Data; false with the error text when it cannot or
+  /// when it is larger than any acceptable image can be (checked before reading).
   bool LoadData(std::string& message);
   /// Frees Data and takes its bytes off the queue's count of undecoded bytes.
   void ReleaseData();
 
   const std::string FileName;
+  const int Index;  // in the run's file list
   std::vector<uint8_t> Data;
 
  private:

@@ -14,6 +14,7 @@ TResizer::TResizer(const std::vector<std::string>& files, const std::string& out
       FileCount(static_cast<int32_t>(files.size())),
       OutputFolder(IncludeTrailingSlash(outputFolder)),
       ThreadCount(std::clamp(threadCount, 1, kMaxThreads)),
+      outputs_(files),
       loader_(queue_, files, errors_, std::move(missingFileText)) {
   loader_.SetReadBufferLimit(readBufferLimit);
 }
@@ -31,7 +32,9 @@ void TResizer::Start() {
   started_ = true;
   processedUnits_.store(0);
   filesDone_.store(0);
-  loader_.Start();
+  // Decided on the loader's thread before it queues a file; the queue's lock then
+  // makes the plan visible to the workers that pop.
+  loader_.Start([this] { outputs_.Prepare(Tasks, OutputFolder, InPlace); });
   workers_.reserve(static_cast<size_t>(ThreadCount));
   for (int i = 0; i < ThreadCount; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

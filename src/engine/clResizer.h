@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/OutputPlan.h"
 #include "engine/clResizeTasks.h"
 #include "engine/clResizedFileData.h"
 #include "engine/clResizerErrors.h"
@@ -36,6 +37,9 @@ class TResizer {
   /// JPEG sources reduced at least twice by every task are decoded at a
   /// reduced DCT scale: faster, no longer byte-exact (set before Start).
   bool FastJpegDecoding = false;
+  /// Outputs may replace the run's own source files (set before Start); off,
+  /// such an output is refused with kReplacesSource.
+  bool InPlace = false;
   /// Called by a worker thread after each finished file (set before Start).
   std::function<void(const std::string& fileName)> OnFileDone;
 
@@ -58,6 +62,8 @@ class TResizer {
   /// The file a worker finished last (a copy taken under the run's lock).
   std::string CurrentFile() const;
   TErrorMessages& Errors() { return errors_; }
+  /// Which outputs are refused; complete before the first file reaches a worker.
+  const TOutputPlan& Outputs() const { return outputs_; }
 
   // For the workers.
   void AddProgress(int units);
@@ -75,6 +81,7 @@ class TResizer {
   std::atomic<int32_t> filesDone_{0};
   std::string currentFile_;
   TErrorMessages errors_;
+  TOutputPlan outputs_;
   TLoadedFiles queue_;
   bool started_ = false;
   TFileLoader loader_;

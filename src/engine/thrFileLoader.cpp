@@ -10,21 +10,36 @@ namespace scalora {
 
 TFileLoader::TFileLoader(TLoadedFiles& queue, const std::vector<std::string>& files, TErrorMessages& errors,
                          std::string missingFileText)
-    : queue_(queue), files_(files.rbegin(), files.rend()), errors_(errors),
+    : queue_(queue), files_(files.rbegin(), files.rend()), fileCount_(int(files.size())), errors_(errors),
       missingFileText_(std::move(missingFileText)) {}
 
-void TFileLoader::Start() {
-  thread_.Start([this] { Execute(); });
+void TFileLoader::Start(std::function<void()> beforeReading) {
+  thread_.Start([this, beforeReading = std::move(beforeReading)] { Execute(beforeReading); });
 }
 
-void TFileLoader::Execute() {
-  while (!thread_.Stopping() && !files_.empty()) {
-    if (!WaitForRoom()) break;
-    std::string fileName = std::move(files_.back());
-    files_.pop_back();
-    LoadOne(fileName);
+void TFileLoader::Execute(const std::function<void()>& beforeReading) {
+  // Nothing may escape the thread: Finished must become true whatever happens.
+  const char* stage = "The run could not start";
+  try {
+    if (beforeReading) beforeReading();
+    stage = "Reading stopped";
+    ReadFiles();
+  } catch (const std::exception& e) {
+    errors_.AddError("", std::string(stage) + ": " + e.what());
+  } catch (...) {
+    errors_.AddError("", stage);
   }
   finished_.store(true);
+}
+
+void TFileLoader::ReadFiles() {
+  while (!thread_.Stopping() && !files_.empty()) {
+    if (!WaitForRoom()) break;
+    int index = fileCount_ - int(files_.size());
+    std::string fileName = std::move(files_.back());
+    files_.pop_back();
+    LoadOne(fileName, index);
+  }
 }
 
 bool TFileLoader::WaitForRoom() {
@@ -35,19 +50,25 @@ bool TFileLoader::WaitForRoom() {
   return !thread_.Stopping();
 }
 
-void TFileLoader::LoadOne(const std::string& fileName) {
+void TFileLoader::LoadOne(const std::string& fileName, int index) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(fileName, ec)) {  // a folder counts as missing too
     errors_.AddError(fileName, missingFileText_);
     return;
   }
-  auto file = std::make_unique<TResizerFile>(fileName);
   std::string reason;
-  if (!file->LoadData(reason)) {
-    errors_.AddError(fileName, "Cannot read file: " + reason);
-    return;
+  try {
+    auto file = std::make_unique<TResizerFile>(fileName, index);
+    if (file->LoadData(reason)) {
+      queue_.PushFile(std::move(file));
+      return;
+    }
+  } catch (const std::bad_alloc&) {
+    reason = "Not enough memory to read the file";
+  } catch (const std::exception& e) {
+    reason = std::string("Cannot read file: ") + e.what();
   }
-  queue_.PushFile(std::move(file));
+  errors_.AddError(fileName, reason);
 }
 
 }  // namespace scalora

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,20 +26,25 @@ class TFileLoader {
   void SetReadBufferLimit(int64_t bytes) { readBufferLimit_ = bytes; }
   int64_t ReadBufferLimit() const { return readBufferLimit_; }
 
-  void Start();
+  /// Starts reading; BeforeReading runs first on the loader's thread (a failure
+  /// there is one error entry and nothing is read).
+  void Start(std::function<void()> beforeReading = {});
   void Terminate() { thread_.Terminate(); }
   void WaitFor() { thread_.WaitFor(); }
   /// True once the reading loop has ended.
   bool Finished() const { return finished_.load(); }
 
  private:
-  void Execute();
+  void Execute(const std::function<void()>& beforeReading);
+  void ReadFiles();
   /// Waits while the queue is full; false when the thread must stop instead.
   bool WaitForRoom();
-  void LoadOne(const std::string& fileName);
+  /// Reads one file into the queue; every failure, out of memory too, is its error entry.
+  void LoadOne(const std::string& fileName, int index);
 
   TLoadedFiles& queue_;
   std::vector<std::string> files_;  // in reverse order: the next file is at the back
+  const int fileCount_;
   TErrorMessages& errors_;
   const std::string missingFileText_;
   int64_t readBufferLimit_ = kDefaultReadBufferLimit;

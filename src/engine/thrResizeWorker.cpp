@@ -5,6 +5,7 @@
 
 #include "box/clRezizaz.h"
 #include "engine/OutputFile.h"
+#include "engine/OutputPlan.h"
 #include "engine/WideText.h"
 #include "engine/clResizer.h"
 #include "imaging/FormatRegistry.h"
@@ -76,32 +77,36 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
     resizer_.Errors().AddError(file.FileName, message);
     return;
   }
-  std::vector<TResizeRequest> resized = ResizeAllAtOnce(file.FileName, *graphic);
+  std::vector<TResizeRequest> resized = ResizeAllAtOnce(file, *graphic);
   for (int i = 0; i < resizer_.Tasks.Count() && !thread_.Stopping(); ++i) {
     TJob& task = resizer_.Tasks.Items(i);
     TResizeRequest& request = resized[size_t(i)];
-    if (!task.Enabled || !RunTask(task, file.FileName, *graphic, request.Done ? &request.Result : nullptr)) continue;
+    if (!task.Enabled || !RunTask(i, file, *graphic, request.Done ? &request.Result : nullptr)) continue;
     ++tasksDoneForFile_;
     resizer_.AddProgress(1);
   }
 }
 
 std::string TResizeWorker::OutputPath(const TJob& task, const std::string& fileName, std::string& extension) const {
-  extension = task.Extension.empty() ? ExtractFileExt(fileName) : task.Extension;
-  std::string folder = resizer_.OutputFolder.empty() ? ExtractFilePath(fileName) : resizer_.OutputFolder;
-  return task.BuildOutputPath(folder, ExtractBaseName(fileName), extension);
+  return TaskOutputPath(task, resizer_.OutputFolder, fileName, extension);
+}
+
+std::string TResizeWorker::Refusal(const TResizerFile& file, int taskIndex, const std::string& outputPath) const {
+  std::string refusal = resizer_.Outputs().Refusal(file.Index, taskIndex);
+  if (refusal.empty() && !resizer_.Overwrite && FileExists(outputPath)) refusal = kFileAlreadyExists;
+  return refusal;
 }
 
 // Every task that will resize gets its size made from one pass over the
 // picture; the others (and any the filtered path refuses) resize on their own.
-std::vector<TResizeRequest> TResizeWorker::ResizeAllAtOnce(const std::string& fileName, const TGraphic& graphic) {
+std::vector<TResizeRequest> TResizeWorker::ResizeAllAtOnce(const TResizerFile& file, const TGraphic& graphic) {
   std::vector<TResizeRequest> requests(size_t(resizer_.Tasks.Count()));
   std::vector<TResizeRequest> wanted;
   std::vector<size_t> owner;
   for (int i = 0; i < resizer_.Tasks.Count(); ++i) {
     const TJob& task = resizer_.Tasks.Items(i);
     std::string extension;
-    if (!task.Enabled || (!resizer_.Overwrite && FileExists(OutputPath(task, fileName, extension)))) continue;
+    if (!task.Enabled || !Refusal(file, i, OutputPath(task, file.FileName, extension)).empty()) continue;
     TResizeRequest request;
     request.Filter = task.ResamplingFilter;
     try {
@@ -109,7 +114,7 @@ std::vector<TResizeRequest> TResizeWorker::ResizeAllAtOnce(const std::string& fi
     } catch (const std::exception&) {
       continue;  // reported when the task runs
     }
-    if (request.Width < 0 || request.Height < 0) continue;
+    if (request.Width <= 0 || request.Height <= 0) continue;  // reported when the task runs
     wanted.push_back(std::move(request));
     owner.push_back(size_t(i));
   }
@@ -118,14 +123,14 @@ std::vector<TResizeRequest> TResizeWorker::ResizeAllAtOnce(const std::string& fi
   return requests;
 }
 
-bool TResizeWorker::RunTask(TJob& task, const std::string& fileName, const TGraphic& graphic, TBitmap* resized) {
+bool TResizeWorker::RunTask(int taskIndex, const TResizerFile& file, const TGraphic& graphic, TBitmap* resized) {
+  TJob& task = resizer_.Tasks.Items(taskIndex);
+  const std::string& fileName = file.FileName;
   std::string extension;
   std::string outputPath = OutputPath(task, fileName, extension);
-  std::string message;
+  std::string message = Refusal(file, taskIndex, outputPath);
   bool written = false;
-  if (!resizer_.Overwrite && FileExists(outputPath)) {
-    message = kFileAlreadyExists;
-  } else {
+  if (message.empty()) {
     try {
       written = WriteOutput(task, fileName, graphic, resized, outputPath, extension, message);
     } catch (const std::exception& e) {
@@ -145,6 +150,10 @@ bool TResizeWorker::WriteOutput(TJob& task, const std::string& fileName, const T
     int32_t newWidth = 0;
     int32_t newHeight = 0;
     task.ComputeTargetSize(graphic, newWidth, newHeight);
+    if (newWidth <= 0 || newHeight <= 0) {
+      message = "New size " + std::to_string(newWidth) + " x " + std::to_string(newHeight) + ": nothing to write";
+      return false;
+    }
     ResizeBitmap(newWidth, newHeight, task.ResamplingFilter, bitmap, graphic);
   }
   ApplyWaterMark(task, bitmap, fileName);

@@ -36,10 +36,12 @@ class TResizeWorker {
   /// The output path of a task for a file, and the extension it is written with.
   std::string OutputPath(const TJob& task, const std::string& fileName, std::string& extension) const;
   /// The filtered resizes of every task that will run, from one pass over the picture (indexed like Tasks).
-  std::vector<TResizeRequest> ResizeAllAtOnce(const std::string& fileName, const TGraphic& graphic);
+  std::vector<TResizeRequest> ResizeAllAtOnce(const TResizerFile& file, const TGraphic& graphic);
+  /// Why the task's output for the file must not be written; empty when it may.
+  std::string Refusal(const TResizerFile& file, int taskIndex, const std::string& outputPath) const;
   /// Runs one task on the decoded picture (Resized: its picture already resized, or
   /// nullptr); true when its output was written.
-  bool RunTask(TJob& task, const std::string& fileName, const TGraphic& graphic, TBitmap* resized);
+  bool RunTask(int taskIndex, const TResizerFile& file, const TGraphic& graphic, TBitmap* resized);
   /// Writes the output of one task, failures as exceptions or a false result with Message.
   bool WriteOutput(TJob& task, const std::string& fileName, const TGraphic& graphic, TBitmap* resized,
                    const std::string& outputPath, const std::string& extension, std::string& message);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "imaging/ImageLimits.h"
 #include "imaging/RasterGraphic.h"
 #include "imaging/codecs/ico/IconGraphic.h"
 #include "imaging/qlmQuickPixel.h"
@@ -165,12 +166,12 @@ bool LoadGraphicFromStream(std::span<const uint8_t> data, const std::string& ext
 
 namespace {
 
-// The whole file in one read; false when it cannot be read.
+// The whole file in one read; false when it cannot be read or is larger than any acceptable image.
 bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& data) {
   std::ifstream in(fileName, std::ios::binary | std::ios::ate);
   if (!in) return false;
   std::streamoff size = in.tellg();
-  if (size < 0) return false;
+  if (size < 0 || uint64_t(size) > MaxSourceFileBytes()) return false;
   data.resize(static_cast<size_t>(size));
   in.seekg(0);
   return bool(in.read(reinterpret_cast<char*>(data.data()), size));

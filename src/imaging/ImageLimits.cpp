@@ -6,10 +6,18 @@ namespace scalora {
 
 namespace {
 std::atomic<uint64_t> gMaxPixels{200'000'000};
+constexpr uint64_t kMaxEncodedBytesPerPixel = 20;
+constexpr uint64_t kEncodedSlackBytes = 64 << 20;
 }
 
 uint64_t MaxImagePixels() { return gMaxPixels.load(); }
 void SetMaxImagePixels(uint64_t pixels) { gMaxPixels.store(pixels); }
+
+uint64_t MaxSourceFileBytes() {
+  uint64_t pixels = MaxImagePixels();
+  uint64_t room = UINT64_MAX - kEncodedSlackBytes;
+  return (pixels > room / kMaxEncodedBytesPerPixel ? room : pixels * kMaxEncodedBytesPerPixel) + kEncodedSlackBytes;
+}
 
 bool CheckImageSize(int64_t width, int64_t height, std::string& message) {
   if (width <= 0 || height <= 0) {

@@ -1,11 +1,15 @@
 #include "support/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <random>
 
 #include "support/FileUtils.h"
 
@@ -13,17 +17,50 @@ namespace scalora {
 
 namespace {
 
-std::atomic<unsigned> gTempCounter{0};
+constexpr int kMaxLinkHops = 40;  // as the kernel's own limit before ELOOP
+constexpr const char* kTempSuffix = ".tmp";
 
-// Opens a new, exclusive, hidden temporary file in Path's folder; -1 with errno set on failure.
-int CreateTempFile(const std::string& path, std::string& tempPath) {
+std::string RandomTag() {
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937 generator{std::random_device{}()};
+  std::uniform_int_distribution<size_t> pick(0, sizeof kChars - 2);
+  std::string tag(6, ' ');
+  for (char& c : tag) c = kChars[pick(generator)];
+  return tag;
+}
+
+// A new, exclusive, hidden temporary file in Folder; -1 with errno set on failure.
+// Made with open() rather than mkstemp so that the umask applies to a new output.
+int CreateTempFile(const std::string& folder, std::string& tempPath) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = ExtractFilePath(path) + "." + ExtractFileName(path) + "." + std::to_string(getpid()) + "-" +
-               std::to_string(gTempCounter.fetch_add(1)) + ".tmp";
+    tempPath = folder + kTempFilePrefix + std::to_string(getpid()) + "-" + RandomTag() + kTempSuffix;
     int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// The file a write to Path lands in: Path itself, or the final target of the
+// symbolic links at Path (which need not exist yet). Gives 0 or errno.
+int ResolveLinks(const std::string& path, std::string& target) {
+  target = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat st {};
+    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+    std::string link(size_t(st.st_size) + 1, '\0');
+    ssize_t n = readlink(target.c_str(), link.data(), link.size());
+    if (n < 0) return errno;
+    link.resize(size_t(n));
+    target = link.starts_with('/') ? link : ExtractFilePath(target) + link;
+  }
+  return ELOOP;
+}
+
+// A replaced file keeps its permission bits; gives 0 or errno.
+int KeepPermissions(int fd, const std::string& target) {
+  struct stat st {};
+  if (stat(target.c_str(), &st) != 0) return 0;  // a new file keeps the umask's bits
+  return fchmod(fd, st.st_mode & 0777) == 0 ? 0 : errno;
 }
 
 // Gives 0 or the errno of the first failure; Fd is closed in every case.
@@ -63,21 +100,58 @@ void SyncFolderOf(const std::string& path) {
   close(fd);
 }
 
+// The creator's pid of a temporary file name of ours; 0 when Name is not one.
+pid_t TempFileCreator(const std::string& name) {
+  std::string prefix = kTempFilePrefix;
+  if (!name.starts_with(prefix) || !name.ends_with(kTempSuffix)) return 0;
+  size_t dash = name.find('-', prefix.size());
+  std::string digits = name.substr(prefix.size(), dash == std::string::npos ? 0 : dash - prefix.size());
+  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  if (name.size() != dash + 1 + 6 + std::string(kTempSuffix).size()) return 0;
+  return pid_t(std::stol(digits));
+}
+
+bool IsStale(int folderFd, const std::string& name, pid_t creator) {
+  struct stat st {};
+  if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
+  timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  bool untouched = now.tv_sec - st.st_mtim.tv_sec >= kStaleTempSeconds;
+  return untouched && kill(creator, 0) != 0 && errno == ESRCH;
+}
+
 }  // namespace
 
 int WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, TReplaceMode replace,
                         TSyncMode sync) {
+  std::string target;
+  if (int error = ResolveLinks(path, target); error != 0) return error;
   std::string temp;
-  int fd = CreateTempFile(path, temp);
+  int fd = CreateTempFile(ExtractFilePath(target), temp);
   if (fd < 0) return errno;
-  int error = WriteAndClose(fd, bytes, sync);
-  if (error == 0) error = MoveIntoPlace(temp, path, replace);
+  int error = KeepPermissions(fd, target);
+  if (error == 0) error = WriteAndClose(fd, bytes, sync);
+  else close(fd);
+  if (error == 0) error = MoveIntoPlace(temp, target, replace);
   if (error != 0) {
     unlink(temp.c_str());
     return error;
   }
-  if (sync == TSyncMode::smSyncToDisk) SyncFolderOf(path);
+  if (sync == TSyncMode::smSyncToDisk) SyncFolderOf(target);
   return 0;
+}
+
+int RemoveStaleTempFiles(const std::string& folder) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    pid_t creator = TempFileCreator(name);
+    if (creator > 0 && IsStale(dirfd(dir), name, creator) && unlinkat(dirfd(dir), name.c_str(), 0) == 0) ++removed;
+  }
+  closedir(dir);
+  return removed;
 }
 
 }  // namespace scalora

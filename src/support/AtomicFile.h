@@ -9,13 +9,26 @@ namespace scalora {
 enum class TReplaceMode { rmOverwrite, rmKeepExisting };
 enum class TSyncMode { smNoSync, smSyncToDisk };
 
+/// Temporary files are named kTempFilePrefix + creator's pid + "-" + 6 random
+/// characters + ".tmp", whatever the length of the name they become.
+inline constexpr const char* kTempFilePrefix = ".scalora-";
+/// A temporary file untouched for this long whose creator is gone was left by a killed writer.
+inline constexpr int kStaleTempSeconds = 60;
+
 /// Writes Bytes to a new temporary file beside Path and renames it to Path, so
 /// Path holds either its old content or all of the new bytes, never a part.
-/// With rmKeepExisting an existing Path is kept and the result is EEXIST (the
-/// file system decides, so two writers cannot both win). smSyncToDisk also
-/// flushes the file and its folder to disk. Gives 0 or the errno of the
-/// failure; the temporary file is removed on failure.
+/// A symbolic link at Path is written through: its final target is replaced and
+/// the link stays. A replaced file keeps its permission bits; a new one gets
+/// 0666 less the umask. With rmKeepExisting an existing Path is kept and the
+/// result is EEXIST (the file system decides, so two writers cannot both win).
+/// smSyncToDisk also flushes the file and its folder to disk. Gives 0 or the
+/// errno of the failure; the temporary file is removed on failure.
 int WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
                         TReplaceMode replace = TReplaceMode::rmOverwrite, TSyncMode sync = TSyncMode::smSyncToDisk);
+
+/// Removes from Folder the temporary files of killed writers: regular files named
+/// like ours, untouched for kStaleTempSeconds, whose creating process no longer
+/// runs. A writer that is alive keeps its file. Gives the number removed.
+int RemoveStaleTempFiles(const std::string& folder);
 
 }  // namespace scalora

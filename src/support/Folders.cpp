@@ -66,8 +66,10 @@ std::string UserDataFolder() {
   return XdgFolder("XDG_DATA_HOME", ".local/share") + "Scalora/";
 }
 
+std::string CacheFolderPath() { return XdgFolder("XDG_CACHE_HOME", ".cache") + "Scalora/"; }
+
 std::string CacheFolder() {
-  std::string folder = XdgFolder("XDG_CACHE_HOME", ".cache") + "Scalora/";
+  std::string folder = CacheFolderPath();
   ForceFolders(folder);
   chmod(folder.c_str(), 0700);
   return folder;

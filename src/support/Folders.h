@@ -13,8 +13,10 @@ std::string ProgramFolder();
 std::string UserDataFolder();
 
 /// The user's cache folder for Scalora ($XDG_CACHE_HOME/Scalora/ or ~/.cache/Scalora/),
-/// created with mode 0700 when missing.
+/// created with mode 0700 when missing; throws EScaloraError when it cannot be made.
 std::string CacheFolder();
+/// The name of CacheFolder, without making it.
+std::string CacheFolderPath();
 
 /// The default output folder: $SCALORA_HOME/OutPut/ when SCALORA_HOME is set, else the
 /// user's pictures folder + Scalora/.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QObject>
 
 #include <chrono>
 #include <cstdio>
@@ -23,17 +24,22 @@ std::string NewScratchFile() {
       std::chrono::steady_clock::now().time_since_epoch());
   char name[16];
   std::snprintf(name, sizeof name, "%08X", static_cast<unsigned>(ticks.count()));
-  return CacheFolder() + name + ".inf";
+  return CacheFolderPath() + name + ".inf";
 }
 
 }  // namespace
 
-TqlmDadoDarudo::TqlmDadoDarudo(TUpdateSetup setup) : setup_(std::move(setup)), scratchFile_(NewScratchFile()) {}
+TqlmDadoDarudo::TqlmDadoDarudo(TUpdateSetup setup)
+    : setup_(std::move(setup)), scratchFile_(NewScratchFile()), context_(new QObject) {}
 
 TqlmDadoDarudo::~TqlmDadoDarudo() {
   downloadFetch_.reset();
   checkFetch_.reset();
   std::remove(scratchFile_.c_str());
+  // Reports still queued would reach a checker that is gone. This may run inside
+  // one of the context's own queued calls: let Qt delete it afterwards.
+  QCoreApplication::removePostedEvents(context_);
+  context_->deleteLater();
 }
 
 std::unique_ptr<TAsyncUrl> TqlmDadoDarudo::NewFetch(const std::string& url, const std::string& file,
@@ -54,7 +60,25 @@ std::unique_ptr<TAsyncUrl> TqlmDadoDarudo::NewFetch(const std::string& url, cons
 void TqlmDadoDarudo::CheckForUpdate(const std::string& url, TCheckDoneEvent handler) {
   onCheckDone_ = std::move(handler);
   checkFetch_.reset();
+  try {
+    CacheFolder();
+  } catch (const EScaloraError& e) {
+    FailCheckLater(url, e.what());
+    return;
+  }
   checkFetch_ = NewFetch(url, scratchFile_, [this](TAsyncUrl&, bool success) { CheckDone(success); });
+}
+
+void TqlmDadoDarudo::FailCheckLater(const std::string& url, const std::string& message) {
+  checkFetch_ = std::make_unique<TAsyncUrl>();  // never started: the sender of the report
+  checkFetch_->SetUrl(url);
+  QMetaObject::invokeMethod(
+      context_,
+      [this, message] {
+        if (onError_) onError_(*checkFetch_, message);
+        CheckDone(false);
+      },
+      Qt::QueuedConnection);
 }
 
 void TqlmDadoDarudo::DownloadUpdate(const std::string& url, TDownloadDoneEvent handler) {

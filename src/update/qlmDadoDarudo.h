@@ -7,6 +7,8 @@
 #include "update/PendingUpdate.h"
 #include "update/qlmAsyncURL.h"
 
+class QObject;
+
 namespace scalora {
 
 /// Decides whether a newer build exists, downloads its installer and keeps the
@@ -16,7 +18,7 @@ class TqlmDadoDarudo {
   using TCheckDoneEvent = std::function<void(TqlmDadoDarudo& sender, bool newVersion, const std::string& updateUrl)>;
   using TDownloadDoneEvent = std::function<void(TqlmDadoDarudo& sender, bool success)>;
 
-  /// Fixes ScratchFile in the user cache folder; starts nothing.
+  /// Fixes ScratchFile in the user cache folder; starts and makes nothing.
   explicit TqlmDadoDarudo(TUpdateSetup setup = DefaultUpdateSetup());
   /// Stops and waits for both transfers, then removes ScratchFile.
   ~TqlmDadoDarudo();
@@ -29,6 +31,7 @@ class TqlmDadoDarudo {
   void SetOnError(TAsyncUrl::TErrorEvent handler) { onError_ = std::move(handler); }
 
   /// Fetches the control file at Url and reports through Handler; returns at once.
+  /// A cache folder that cannot be made is reported through OnError, then Handler.
   void CheckForUpdate(const std::string& url, TCheckDoneEvent handler);
   /// Fetches the installer at Url, checks it against the signature the last check
   /// read and reports through Handler; returns at once.
@@ -42,6 +45,8 @@ class TqlmDadoDarudo {
  private:
   std::unique_ptr<TAsyncUrl> NewFetch(const std::string& url, const std::string& file, TAsyncUrl::TDoneEvent done);
   void CheckDone(bool success);
+  /// Reports Message through OnError and the check as failed, from the event loop.
+  void FailCheckLater(const std::string& url, const std::string& message);
   void DownloadDone(TAsyncUrl& sender, bool success);
   bool AcceptInstaller(TAsyncUrl& sender);
 
@@ -55,6 +60,7 @@ class TqlmDadoDarudo {
   std::string scratchFile_;
   TDownloadDoneEvent onDownloadDone_;
   std::string signature_;  // of the installer the last check offered
+  QObject* context_;        // lives on the owner's thread; queued reports go to it
 };
 
 }  // namespace scalora

@@ -10,11 +10,14 @@
 
 #include "common/TestUtil.h"
 #include "engine/OutputFile.h"
+#include "engine/OutputPlan.h"
+#include "engine/clResizeTasks.h"
 #include "engine/RunTexts.h"
 #include "engine/WideText.h"
 #include "engine/clResizedFileData.h"
 #include "engine/clResizerErrors.h"
 #include "engine/thrFileLoader.h"
+#include "imaging/ImageLimits.h"
 
 namespace scalora {
 namespace {
@@ -81,7 +84,7 @@ TEST(LoadedFiles, CountsBytesUntilTheDataIsReleased) {
   testing::WriteFileText(dir / "b.bin", std::string(300, 'b'));
   TLoadedFiles queue;
   for (const char* name : {"a.bin", "b.bin"}) {
-    auto file = std::make_unique<TResizerFile>(dir / name);
+    auto file = std::make_unique<TResizerFile>(dir / name, 0);
     std::string reason;
     ASSERT_TRUE(file->LoadData(reason)) << reason;
     queue.PushFile(std::move(file));
@@ -177,6 +180,70 @@ TEST(FileLoader, HoldsAtMostTheLimitPlusOneFile) {
   loader.WaitFor();
   EXPECT_LE(queue.PeakBufferedBytes(), 1048576 + kFileBytes);
   EXPECT_EQ(errors.Count(), 0);
+}
+
+TEST(FileLoader, RefusesFilesLargerThanAnyAcceptableImageBeforeReadingThem) {
+  TTempDir dir;
+  const uint64_t pixels = MaxImagePixels();
+  SetMaxImagePixels(1000);
+  const uint64_t limit = MaxSourceFileBytes();
+  EXPECT_EQ(limit, 20 * 1000 + (64u << 20));
+  testing::WriteFileText(dir / "a.jpg", "small");
+  testing::WriteFileText(dir / "huge.jpg", "");
+  ASSERT_EQ(truncate((dir / "huge.jpg").c_str(), off_t(limit + 1)), 0);  // sparse: no disk used
+  testing::WriteFileText(dir / "b.jpg", "small");
+  TLoadedFiles queue;
+  TErrorMessages errors;
+  TFileLoader loader(queue, {dir / "a.jpg", dir / "huge.jpg", dir / "b.jpg"}, errors, "File does not exist.");
+  loader.Start();
+  loader.WaitFor();
+  SetMaxImagePixels(pixels);
+  EXPECT_EQ(queue.PopFile()->Index, 0);
+  EXPECT_EQ(queue.PopFile()->Index, 2);
+  ASSERT_EQ(errors.Count(), 1);
+  EXPECT_EQ(errors.Get(0).FileName, dir / "huge.jpg");
+  EXPECT_EQ(errors.Get(0).Message,
+            "File too large to read: 64.02 MB, more than the 64.02 MB an image within the limit of 1000 pixels can take");
+}
+
+TEST(FileLoader, AFailureBeforeReadingIsAnErrorEntryNotACrash) {
+  TTempDir dir;
+  testing::WriteFileText(dir / "a.jpg", "small");
+  TLoadedFiles queue;
+  TErrorMessages errors;
+  TFileLoader loader(queue, {dir / "a.jpg"}, errors, "File does not exist.");
+  loader.Start([] { throw std::bad_alloc(); });
+  loader.WaitFor();
+  EXPECT_TRUE(loader.Finished());
+  EXPECT_EQ(queue.Count(), 0);
+  ASSERT_EQ(errors.Count(), 1);
+  EXPECT_EQ(errors.Get(0).Message, "The run could not start: std::bad_alloc");
+}
+
+TEST(OutputPlan, TheFirstClaimantOfANameWinsAndTasksAreNamedWhenTheyDiffer) {
+  TTempDir dir;
+  testing::WriteFileText(dir / "a.png", "a");
+  testing::WriteFileText(dir / "b.png", "b");
+  TResizeTasks tasks;
+  for (const char* caption : {"first", "off", "second"}) {
+    TJob& task = tasks.Add();
+    task.Caption = caption;
+    task.Extension = ".jpg";
+  }
+  tasks.Items(1).Enabled = false;
+  TOutputPlan plan({dir / "missing/a.png", dir / "a.png", dir / "b.png", dir / "./b.png"});
+  plan.Prepare(tasks, dir / "out", false);
+  const struct {
+    int File, Task;
+    std::string Refusal;
+  } cases[] = {
+      {1, 0, ""},  // a missing source claims no name
+      {1, 1, ""},
+      {1, 2, "Output name taken by " + dir / "a.png (task \"first\"), so " + dir / "a.png (task \"second\") was not written"},
+      {2, 0, ""},
+      {3, 0, "Output name taken by " + dir / "b.png, so " + dir / "./b.png was not written"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plan.Refusal(c.File, c.Task), c.Refusal) << c.File << "," << c.Task;
 }
 
 TEST(FileLoader, StopsWhenTheApplicationIsTerminating) {

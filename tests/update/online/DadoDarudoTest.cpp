@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "EventLoop.h"
 #include "LoopbackServer.h"
 #include "UpdateTestUtil.h"
@@ -117,6 +119,19 @@ TEST_F(DadoDarudoTest, ChecksThatFindNothingNewSayWhy) {
     EXPECT_EQ(check.UpdateUrl, c.UrlGiven ? InstallerUrl() : "") << c.NewVersion;
     EXPECT_EQ(errors_, c.Errors) << c.NewVersion;
   }
+}
+
+TEST_F(DadoDarudoTest, ACacheFolderThatCannotBeMadeIsReportedAsAnError) {
+  const std::string cacheHome = std::getenv("XDG_CACHE_HOME");
+  testing::WriteFileText(dir_ / "blocked", "a file where the cache folder would go");
+  setenv("XDG_CACHE_HOME", (dir_ / "blocked").c_str(), 1);
+  std::unique_ptr<TqlmDadoDarudo> checker;
+  EXPECT_NO_THROW(checker = NewChecker(setup_));
+  const TCheckResult check = Check(*checker, "/files/update.inf");
+  setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
+  EXPECT_TRUE(check.Done);
+  EXPECT_FALSE(check.NewVersion);
+  EXPECT_EQ(errors_, std::vector<std::string>{"Can not create Folder " + dir_ / "blocked/"});
 }
 
 TEST_F(DadoDarudoTest, RefusedDownloadsLeaveNothingToRun) {

@@ -1,0 +1,165 @@
+// scalora-batch never loses a file: sources, other outputs, huge files, long
+// names, links and permissions, each through the built program.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+#include "EngineTestImages.h"
+#include "box/clRezizaz.h"
+#include "common/TestUtil.h"
+#include "engine/clResizeTasks.h"
+#include "support/AtomicFile.h"
+#include "support/FileUtils.h"
+
+namespace scalora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TTempDir;
+
+std::string Batch() { return testing::BinDir() + "scalora-batch"; }
+
+int RunBatch(std::vector<std::string> args, std::string& output) {
+  args.insert(args.begin(), Batch());
+  return testing::RunProgram(args, output);
+}
+
+bool Contains(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
+
+int WidthOf(const std::string& path) {
+  int w = 0, h = 0;
+  return testing::ReadImageSize(path, w, h) ? w : -1;
+}
+
+int HeightOf(const std::string& path) {
+  int w = 0, h = 0;
+  return testing::ReadImageSize(path, w, h) ? h : -1;
+}
+
+TEST(BatchSafety, AnOutputThatWouldReplaceASourceIsRefusedUnlessInPlace) {
+  TTempDir dir;
+  fs::create_directories(dir / "in");
+  fs::create_directories(dir / "two");
+  fs::create_directory_symlink(dir / "in", dir / "link");
+  for (const char* name : {"in/a.png", "in/b.bmp", "two/x.png", "two/x_s.png"}) testing::WriteTestImage(dir / name, 60, 40);
+  std::map<std::string, std::vector<uint8_t>> sources;
+  for (const char* name : {"in/a.png", "in/b.bmp", "two/x.png", "two/x_s.png"}) sources[name] = testing::ReadFileBytes(dir / name);
+  const struct {
+    std::vector<std::string> Args;
+    std::vector<std::string> Refused;  // output paths as the run spells them
+  } cases[] = {
+      {{dir / "in"}, {"in/a.png", "in/b.bmp"}},
+      {{"-o", dir / "in/../in", dir / "in"}, {"in/../in/a.png", "in/../in/b.bmp"}},
+      {{"-o", dir / "link", dir / "in/a.png"}, {"link/a.png"}},
+      // x.png's output is x_s.png, another source of the run; x_s.png's own output is new.
+      {{"--suffix", "_s", dir / "two/x.png", dir / "two/x_s.png"}, {"two/x_s.png"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--width", "15"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    std::string output;
+    EXPECT_EQ(RunBatch(args, output), 1) << output;
+    for (const std::string& refused : c.Refused)
+      EXPECT_TRUE(Contains(output, dir / refused + " - Output would replace its source file")) << output;
+    for (const auto& [name, bytes] : sources) EXPECT_EQ(testing::ReadFileBytes(dir / name), bytes) << name;
+  }
+  EXPECT_EQ(WidthOf(dir / "two/x_s_s.png"), 15);
+
+  std::string output;
+  EXPECT_EQ(RunBatch({"--width", "15", "--in-place", dir / "in"}, output), 0) << output;
+  EXPECT_EQ(WidthOf(dir / "in/a.png"), 15);
+  EXPECT_EQ(WidthOf(dir / "in/b.bmp"), 15);
+}
+
+TEST(BatchSafety, TwoSourcesForOneOutputNameKeepTheFirstAndReportTheSecond) {
+  TTempDir dir;
+  fs::create_directories(dir / "a");
+  fs::create_directories(dir / "b");
+  testing::WriteTestImage(dir / "a/x.png", 600, 300);  // slower than the second: it still wins
+  testing::WriteTestImage(dir / "b/x.png", 30, 30);
+  for (int round = 0; round < 3; ++round) {
+    fs::remove_all(dir / "out");
+    std::string output;
+    EXPECT_EQ(RunBatch({"--width", "10", "-j", "4", "-o", dir / "out", dir / "a/x.png", dir / "b/x.png"}, output), 1)
+        << output;
+    EXPECT_EQ(HeightOf(dir / "out/x.png"), 5) << "the first source in list order wins";
+    EXPECT_TRUE(Contains(output, dir / "out/x.png - Output name taken by " + dir / "a/x.png" + ", so " +
+                                     dir / "b/x.png" + " was not written"))
+        << output;
+  }
+}
+
+TEST(BatchSafety, AFileTooLargeForAnyImageIsReportedAndTheOthersRun) {
+  TTempDir dir;
+  fs::create_directories(dir / "in");
+  testing::WriteTestImage(dir / "in/small.png", 60, 40);
+  {
+    // Sparse: takes no disk, but reading it whole would need 64 GB of memory.
+    std::string big = dir / "in/big.jpg";
+    testing::WriteFileText(big, "");
+    ASSERT_EQ(truncate(big.c_str(), 64LL << 30), 0);
+  }
+  std::string output;
+  EXPECT_EQ(RunBatch({"--width", "15", "-o", dir / "out", dir / "in"}, output), 1) << output;
+  EXPECT_TRUE(Contains(output, dir / "in/big.jpg - File too large to read: 64.00 GB, more than the ")) << output;
+  EXPECT_TRUE(Contains(output, "pixels can take")) << output;
+  EXPECT_EQ(WidthOf(dir / "out/small.png"), 15) << output;
+
+  fs::remove_all(dir / "out");
+  EXPECT_EQ(RunBatch({"--width", "15", "--watermark", dir / "in/big.jpg", "-o", dir / "out", dir / "in/small.png"},
+                     output),
+            1);
+  EXPECT_TRUE(Contains(output, "Watermark image could not be read: " + dir / "in/big.jpg")) << output;
+  EXPECT_EQ(WidthOf(dir / "out/small.png"), 15) << output;
+}
+
+TEST(BatchSafety, LongNamesLinksPermissionsAndLeftTemporaryFiles) {
+  TTempDir dir;
+  fs::create_directories(dir / "in");
+  fs::create_directories(dir / "out");
+  fs::create_directories(dir / "keep");
+  const std::string longName = std::string(251, 'n') + ".png";  // 255 bytes, the file system's limit
+  for (const std::string& name : {longName, std::string("kept.png"), std::string("linked.png")})
+    testing::WriteTestImage(dir / ("in/" + name), 60, 40);
+  testing::WriteTestImage(dir / "out/kept.png", 8, 8);
+  chmod((dir / "out/kept.png").c_str(), 0640);
+  testing::WriteTestImage(dir / "keep/target.png", 8, 8);
+  fs::create_symlink("../keep/target.png", dir / "out/linked.png");
+  const std::string left = std::string(kTempFilePrefix) + "999999999-abcdef.tmp";  // its writer is gone
+  const std::string fresh = std::string(kTempFilePrefix) + "999999998-abcdef.tmp";
+  for (const std::string& name : {left, fresh}) testing::WriteFileText(dir / ("out/" + name), "partial");
+  fs::last_write_time(dir / ("out/" + left), fs::file_time_type::clock::now() - std::chrono::minutes(5));
+
+  std::string output;
+  EXPECT_EQ(RunBatch({"--width", "15", "-o", dir / "out", dir / "in"}, output), 0) << output;
+  EXPECT_EQ(WidthOf(dir / ("out/" + longName)), 15) << output;
+  EXPECT_EQ(WidthOf(dir / "out/kept.png"), 15);
+  EXPECT_EQ(fs::status(dir / "out/kept.png").permissions(), fs::perms(0640));
+  EXPECT_TRUE(fs::is_symlink(dir / "out/linked.png"));
+  EXPECT_EQ(WidthOf(dir / "keep/target.png"), 15);
+  EXPECT_FALSE(FileExists(dir / ("out/" + left)));
+  EXPECT_TRUE(FileExists(dir / ("out/" + fresh))) << "a young temporary file may belong to a parallel run";
+}
+
+TEST(BatchSafety, ASizeRuleWithAZeroSideSaysSo) {
+  TTempDir dir;
+  testing::WriteTestImage(dir / "a.png", 60, 40);
+  TResizeTasks tasks;
+  TJob& job = tasks.Add();
+  job.SizeOption = soCustom;
+  job.CustomWidth = 800;
+  job.CustomHeight = 0;
+  TRezizaz box(16384);
+  SaveTaskList(box, tasks, 0);
+  box.SaveToFile(dir / "jobs.box");
+  std::string output;
+  EXPECT_EQ(RunBatch({"-t", dir / "jobs.box", "-o", dir / "out", dir / "a.png"}, output), 1) << output;
+  EXPECT_TRUE(Contains(output, dir / "out/a.png - New size 800 x 0: nothing to write")) << output;
+  EXPECT_FALSE(FileExists(dir / "out/a.png"));
+}
+
+}  // namespace
+}  // namespace scalora
