@@ -26,6 +26,23 @@ TEST(Jpeg, DecodesLikeDjpeg) {
   }
 }
 
+// Adobe's inverted CMYK: each colour is the ink's complement weighed by black's,
+// (255 - C) * (255 - K) / 255 rounded. Expected values from the file's CMYK samples.
+TEST(Jpeg, CmykBecomesTheExpectedRgb) {
+  TGraphicPtr graphic = LoadCorpus("jpeg/pil_sample_cmyk.jpg");
+  ASSERT_TRUE(graphic);
+  TBitmap picture;
+  std::string message;
+  ASSERT_TRUE(graphic->ToRaster(picture, message)) << message;
+  const struct {
+    int X, Y;
+    uint32_t Rgb;
+  } cases[] = {{0, 0, 0xFF0D19},   {18, 0, 0x010405},  {9, 30, 0xDF0F18},
+               {81, 30, 0x641116}, {9, 33, 0xAB1016}, {33, 33, 0x911017}, {57, 33, 0x340E11}};
+  for (const auto& c : cases)
+    EXPECT_EQ(picture.GetPixel(c.X, c.Y) & 0xFFFFFFu, c.Rgb) << c.X << "," << c.Y;
+}
+
 TEST(Jpeg, KeepsTheCompressedStreamAndItsSize) {
   std::vector<uint8_t> data = ReadFileBytes(CorpusPath("jpeg/cat_progressive.jpg"));
   TGraphicPtr graphic;
