@@ -286,8 +286,11 @@ bool TFileSelectPage::IsSupportedFile(const QString& path) const {
 }
 
 void TFileSelectPage::RemoveSelected() {
-  for (int row = listView_->topLevelItemCount() - 1; row >= 0; --row) {
-    if (!listView_->topLevelItem(row)->isSelected()) continue;
+  // Taken first: removing the current row moves the selection to its neighbour.
+  QList<int> rows;
+  for (int row = listView_->topLevelItemCount() - 1; row >= 0; --row)
+    if (listView_->topLevelItem(row)->isSelected()) rows.append(row);
+  for (int row : rows) {
     delete listView_->takeTopLevelItem(row);
     const QString path = fileList_.takeAt(row);
     if (--listed_[path] <= 0) listed_.remove(path);
