@@ -13,6 +13,7 @@
 #include "AppTestEnv.h"
 #include "app/FileSelectPage.h"
 #include "app/FolderTreeModel.h"
+#include "app/ImageFileScan.h"
 #include "app/clPreviewBuilder.h"
 #include "app/qlmSystemTreeView.h"
 
@@ -138,6 +139,26 @@ class TFileListTest : public QObject {
     QCOMPARE(page_->FileList(), expected);  // FileList syncs while the folder view shows
     page_->ShowListView();
     QCOMPARE(page_->FileList(), expected);
+  }
+
+  void searchFollowsLinksOnceAndCanBeStopped() {
+    QVERIFY(QFile::link(P("pics"), P("pics/sub/loop")));
+    QStringList found = FindImagesBelow(P("pics"), {"png"});
+    SortPathsIgnoringCase(found);
+    QCOMPARE(found, QStringList({P("pics/A.png"), P("pics/a.png"), P("pics/b.png"), P("pics/broken.png"),
+                                 P("pics/sub/C.png")}));
+    const std::atomic<bool> stop{true};
+    QVERIFY(FindImagesBelow(P("pics"), {"png"}, &stop).isEmpty());
+    QVERIFY(FindImagesBelow("/proc", {"png"}).isEmpty());
+  }
+
+  void clearingCollapsesTheFolderView() {
+    page_->AddPaths({P("pics/sub/C.png")});
+    page_->ShowFolderView();
+    page_->ShowListView();
+    page_->ClearFiles();
+    QCOMPARE(page_->FolderTree()->Model()->rowCount(page_->FolderTree()->Model()->index(0, 0)), 0);
+    QVERIFY(!page_->FolderTree()->IsChecked(P("pics/sub/C.png")));
   }
 
   void dialogFilterStartsWithEverythingReadable() {
