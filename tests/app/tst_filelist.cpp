@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "AppTestEnv.h"
+#include "ScratchTree.h"
 #include "app/FileSelectPage.h"
 #include "app/FolderTreeModel.h"
 #include "app/ImageFileScan.h"
@@ -21,22 +22,10 @@ class TFileListTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir_;
-  QString root_;
+  TScratchTree files_;
   std::unique_ptr<TFileSelectPage> page_;
 
-  QString P(const QString& relative) const { return root_ + "/" + relative; }
-  void MakeImage(const QString& relative, int width = 8, int height = 6) {
-    QDir().mkpath(QFileInfo(P(relative)).path());
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QVERIFY(image.save(P(relative), "PNG"));
-  }
-  void MakeFile(const QString& relative, const QByteArray& bytes) {
-    QFile file(P(relative));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
+  QString P(const QString& relative) const { return files_.P(relative); }
   QTreeWidget* List() const { return page_->findChild<QTreeWidget*>("ListView1"); }
   QLabel* PreviewBox() const { return page_->findChild<QLabel*>("cxImage1"); }
   int Builders() const { return int(page_->findChildren<TPreviewBuilder*>().size()); }
@@ -66,14 +55,13 @@ class TFileListTest : public QObject {
 
  private slots:
   void init() {
-    root_ = dir_.path() + "/f";
-    QDir(root_).removeRecursively();
+    files_.Reset();
     for (const char* name : {"pics/b.png", "pics/A.png", "pics/a.png", "pics/sub/C.png", "other/d.png"})
-      MakeImage(name);
-    MakeFile("pics/readme.txt", "text");
-    MakeFile("pics/broken.png", "not an image at all");
+      QVERIFY(files_.WriteImage(name, 8, 6));
+    QVERIFY(files_.Write("pics/readme.txt", "text"));
+    QVERIFY(files_.Write("pics/broken.png", "not an image at all"));
     page_ = std::make_unique<TFileSelectPage>();
-    page_->FolderTree()->SetRoots({root_});
+    page_->FolderTree()->SetRoots({files_.Root()});
     page_->FirstActivation();
     page_->resize(600, 400);
   }
@@ -110,6 +98,12 @@ class TFileListTest : public QObject {
     QCOMPARE(page_->FileList(), QStringList({P("pics/a.png"), P("other/d.png")}));
     page_->AddPaths({P("pics/b.png")});  // removed paths may come back
     QCOMPARE(page_->FileList().size(), 3);
+    page_->show();
+    QVERIFY(QTest::qWaitForWindowActive(page_.get()));
+    List()->setFocus();
+    Select(P("pics/a.png"));
+    QTest::keyClick(List(), Qt::Key_Delete);
+    QCOMPARE(page_->FileList(), QStringList({P("other/d.png"), P("pics/b.png")}));
     page_->ClearFiles();
     QVERIFY(page_->FileList().isEmpty());
     QCOMPARE(List()->topLevelItemCount(), 0);
@@ -192,7 +186,7 @@ class TFileListTest : public QObject {
   }
 
   void previewShrinksLargeImagesToTheBox() {
-    MakeImage("big.png", 2000, 500);
+    QVERIFY(files_.WriteImage("big.png", 2000, 500));
     page_->AddPaths({P("big.png")});
     const QSize box = PreviewBox()->size();
     Select(P("big.png"));

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "AppTestEnv.h"
+#include "ScratchTree.h"
 #include "app/FolderTreeModel.h"
 #include "app/qlmSystemTreeView.h"
 
@@ -14,16 +15,10 @@ class TFolderTreeTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir_;
-  QString root_;
+  TScratchTree files_;
   std::unique_ptr<TSystemTreeForm> tree_;
 
-  QString P(const QString& relative) const { return root_ + "/" + relative; }
-  void Touch(const QString& relative) {
-    QDir().mkpath(QFileInfo(P(relative)).path());
-    QFile file(P(relative));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-  }
+  QString P(const QString& relative) const { return files_.P(relative); }
   TFolderTreeModel* Model() const { return tree_->Model(); }
   QModelIndex Node(const QString& relative) const { return tree_->FindNode(P(relative)); }
   // As a click on the node's arrow: the view asks the model to read it.
@@ -47,13 +42,12 @@ class TFolderTreeTest : public QObject {
 
  private slots:
   void init() {
-    root_ = dir_.path() + "/t";
-    QDir(root_).removeRecursively();
+    files_.Reset();
     for (const char* file : {"A/x.jpg", "A/y.png", "A/note.txt", "A/B/z.jpg", "A/B/PHOTO.JPG", "A/a.jpg.jpg"})
-      Touch(file);
+      QVERIFY(files_.Write(file));
     QDir().mkpath(P("C"));
     tree_ = std::make_unique<TSystemTreeForm>();
-    tree_->SetRoots({root_});
+    tree_->SetRoots({files_.Root()});
     tree_->SetFileMasks("*.JPG;*.png;");
     tree_->show();
   }
@@ -120,7 +114,7 @@ class TFolderTreeTest : public QObject {
 
   void collapseAllKeepsOnlyTopLevelTicks() {
     tree_->SetChecked(P("A/x.jpg"), true);
-    tree_->SetRoots({root_, P("C")});
+    tree_->SetRoots({files_.Root(), P("C")});
     Tick("C", Qt::Checked);
     tree_->SetChecked(P("A/x.jpg"), true);
     tree_->CollapseAll();
@@ -130,8 +124,8 @@ class TFolderTreeTest : public QObject {
   }
 
   void findNodePrefersExactCaseAndTheLongestRoot() {
-    Touch("A/X.jpg");
-    tree_->SetRoots({root_, P("A")});
+    QVERIFY(files_.Write("A/X.jpg"));
+    tree_->SetRoots({files_.Root(), P("A")});
     const QModelIndex upper = Model()->FindNode(P("A/X.jpg"));
     QCOMPARE(Model()->PathOf(upper), P("A/X.jpg"));
     QCOMPARE(Model()->PathOf(upper.parent()), P("A"));
