@@ -133,11 +133,14 @@ class TFolderTreeTest : public QObject {
     QCOMPARE(Model()->PathOf(Model()->FindNode(P("a/y.PNG"))), P("A/y.png"));
   }
 
-  void aFolderThatVanishedShowsEmpty() {
-    const QModelIndex c = Node("C");
-    QDir(P("C")).removeRecursively();
-    Expand("C");
-    QTRY_VERIFY(!Model()->hasChildren(c));
+  void emptyAndVanishedFoldersOfferNothingToOpen() {
+    QVERIFY(files_.Write("D/any.txt"));
+    QVERIFY(!Model()->hasChildren(Node("C")));  // empty
+    const QModelIndex d = Node("D");
+    QVERIFY(Model()->hasChildren(d));  // its file is no image, but it is something
+    QDir(P("D")).removeRecursively();
+    Expand("D");
+    QTRY_VERIFY(!Model()->hasChildren(d));
   }
 
   void defaultRootsAreSlashAndHome() {
