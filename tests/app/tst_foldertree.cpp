@@ -91,6 +91,14 @@ class TFolderTreeTest : public QObject {
     QCOMPARE(State(""), int(Qt::Checked));
   }
 
+  void spaceTicksTheCurrentNode() {
+    QVERIFY(QTest::qWaitForWindowActive(tree_.get()));
+    tree_->View()->setFocus();
+    tree_->View()->setCurrentIndex(Node("C"));
+    QTest::keyClick(tree_->View(), Qt::Key_Space);
+    QCOMPARE(State("C"), int(Qt::Checked));
+  }
+
   void setCheckedOnADeepPathOpensItAndMixesAncestors() {
     tree_->SetChecked(P("A/B/PHOTO.JPG"), true);
     QVERIFY(tree_->View()->isExpanded(Node("")));
