@@ -151,6 +151,20 @@ class TFolderTreeTest : public QObject {
     QTRY_VERIFY(!Model()->hasChildren(d));
   }
 
+  void foldersOnTheWayCanBeReadAhead() {
+    auto toRead = [this](const QStringList& paths) {
+      QStringList folders = Model()->FoldersToRead(paths);
+      folders.sort();
+      return folders;
+    };
+    QCOMPARE(toRead({P("A/B/z.jpg"), P("A/x.jpg")}), QStringList({files_.Root(), P("A"), P("A/B")}));
+    Node("A/x.jpg");  // reads the root and A
+    QCOMPARE(toRead({P("A/B/z.jpg"), P("A/x.jpg")}), QStringList({P("A/B")}));
+    Model()->UseListings({{P("C"), {{"seen-elsewhere.jpg"}}}});
+    QVERIFY(Node("C/seen-elsewhere.jpg").isValid());
+    Model()->UseListings({});
+  }
+
   void defaultRootsAreSlashAndHome() {
     const QStringList roots = TFolderTreeModel::DefaultRoots();
     QCOMPARE(roots.value(0), QString("/"));
