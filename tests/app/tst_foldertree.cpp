@@ -15,11 +15,11 @@ class TFolderTreeTest : public QObject {
   Q_OBJECT
 
  private:
-  TScratchTree files_;
   std::unique_ptr<TSystemTreeForm> tree_;
+  TScratchTree files_;  // made per test: A/{x.jpg, y.png, note.txt, a.jpg.jpg, B/{z.jpg, PHOTO.JPG}}, C/
 
-  QString P(const QString& relative) const { return files_.P(relative); }
   TFolderTreeModel* Model() const { return tree_->Model(); }
+  QString P(const QString& relative) const { return files_.P(relative); }
   QModelIndex Node(const QString& relative) const { return tree_->FindNode(P(relative)); }
   // As a click on the node's arrow: the view asks the model to read it.
   void Expand(const QString& relative) {
