@@ -133,6 +133,14 @@ bool DecodeImage(const QString& fileName, TBitmap& bitmap, QString& reason) {
   return true;
 }
 
+// The browse dialogs offer the readable pictures first, then every file.
+QString ImageFilter() {
+  QStringList patterns;
+  for (const std::string& extension : ReadableExtensions()) patterns << "*." + QString::fromStdString(extension);
+  return QApplication::translate("TWaterMartSettingsForm", "Images (%1)").arg(patterns.join(' ')) + ";;" +
+         QApplication::translate("TWaterMartSettingsForm", "All files (*)");
+}
+
 TBitmap Fitted(const TBitmap& bitmap, QSize box) {
   TBitmap copy = bitmap;
   ShrinkBitmapToFit(copy, box.width(), box.height(), sfBox);
@@ -206,10 +214,11 @@ QLineEdit* TWaterMartSettingsForm::MakeFileField(const char* editName, QLabel* i
   auto* browse = new QToolButton(this);
   browse->setObjectName(QString::fromLatin1(editName) + "Browse");
   browse->setText(QStringLiteral("..."));
-  browse->setAccessibleName(caption);
+  browse->setAccessibleName(caption + QStringLiteral("..."));
   browse->setGeometry(image->x() + 1, image->y() + 1, 22, 21);
   connect(browse, &QToolButton::clicked, this, [this, edit, caption] {
-    const QString picked = QFileDialog::getOpenFileName(this, caption, QFileInfo(edit->text()).absolutePath());
+    const QString picked =
+        QFileDialog::getOpenFileName(this, caption, QFileInfo(edit->text()).absolutePath(), ImageFilter());
     if (!picked.isEmpty()) edit->setText(picked);
   });
   return edit;
@@ -347,11 +356,6 @@ QLayout* TWaterMartSettingsForm::BuildButtons() {
   auto* cancel = new QPushButton(tr("&Cancel"));
   cancel->setObjectName("AdvGlowButton2");
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  // A second, hidden cancel button kept for keyboard habits of older skins.
-  auto* hiddenCancel = new QPushButton(tr("&Cancel"), this);
-  hiddenCancel->setObjectName("JvXPButton2");
-  hiddenCancel->hide();
-  connect(hiddenCancel, &QPushButton::clicked, this, &QDialog::reject);
   auto* row = new QHBoxLayout;
   row->addStretch();
   row->addWidget(AdvGlowButton1_);
@@ -458,6 +462,7 @@ void TWaterMartSettingsForm::DrawerToControls() {
 
 void TWaterMartSettingsForm::ControlsToDrawer() {
   if (!activated_) return;
+  for (QSpinBox* spin : {cxSpinEdit1_, cxSpinEdit2_, cxSpinEdit3_}) spin->interpretText();
   drawer_.SetMargines(cxSpinEdit1_->value());
   drawer_.SetZoomToFit(Zoomcb_->isChecked());
   drawer_.SetShrinkToFit(ShrinkCB_->isChecked());
@@ -578,6 +583,10 @@ void TWaterMartSettingsForm::RebuildPreview() {
 void TWaterMartSettingsForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   FadeIn(this, kWatermarkDialogFadeMs);
+  // The controls already hold the task's settings. Without a window manager the
+  // dialog may never be activated, and its edits must still count.
+  activated_ = true;
+  MarkChanged();
 }
 
 void TWaterMartSettingsForm::changeEvent(QEvent* event) {
@@ -587,7 +596,6 @@ void TWaterMartSettingsForm::changeEvent(QEvent* event) {
 
 void TWaterMartSettingsForm::FormActivate() {
   if (mainWindow_) mainWindow_->window()->hide();
-  activated_ = true;
   MarkChanged();
 }
 

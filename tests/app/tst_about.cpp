@@ -32,7 +32,7 @@ class AboutTest : public QObject {
   void escapeCloses() {
     TqlmAboutForm box;
     box.show();
-    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
     QTest::keyClick(&box, Qt::Key_Escape);
     QVERIFY(!box.isVisible());
   }
@@ -63,6 +63,7 @@ class AboutTest : public QObject {
     title->setText("Scalora with a title far too long for this window");
     title->adjustSize();
     box.show();
+    box.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&box));
     QCOMPARE(title->x() + title->width(), box.width() - 5);
   }

@@ -38,10 +38,10 @@ T* Control(QWidget& form, const char* name) {
   return control;
 }
 
-// Opens Form for Job, runs Action once the dialog is active, and returns what EditTask gave.
+// Opens Form for Job, runs Action once the dialog shows, and returns what EditTask gave.
 bool EditWith(TWaterMartSettingsForm& form, TJob& job, const std::function<void()>& action) {
   QTimer::singleShot(0, &form, [&form, action] {
-    if (QTest::qWaitFor([&form] { return form.isActiveWindow(); })) action();
+    if (QTest::qWaitForWindowExposed(&form)) action();
     if (form.isVisible()) form.reject();
   });
   return form.EditTask(job);
@@ -176,7 +176,7 @@ class WatermarkDialogTest : public QObject {
     TWaterMartSettingsForm form;
     form.SetDefaultImageFiles();
     form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto* preview = Control<QLabel>(form, "cxImage1");
     auto* thumbnail = Control<QLabel>(form, "cxImage3");
     auto* problem = Control<QLabel>(form, "WatermarkProblem");
@@ -204,7 +204,7 @@ class WatermarkDialogTest : public QObject {
     TWaterMartSettingsForm form;
     form.SetDefaultImageFiles();
     form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_VERIFY(!Control<QLabel>(form, "cxImage1")->pixmap().isNull());
     SaveScreenshot(&form, "watermark-dialog");
     form.reject();
