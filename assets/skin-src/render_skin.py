@@ -106,12 +106,12 @@ def processing_strip(frames=12, size=32):
         s = size * SCALE
         frame = Image.new("RGBA", (s, s), (0, 0, 0, 0))
         draw = ImageDraw.Draw(frame)
-        for i in range(8):
-            age = (f * 8 // frames - i) % 8
-            alpha = 255 - age * 28
-            angle = i * math.pi / 4
+        for i in range(frames):  # one dot per frame, so every frame turns by one dot
+            age = (f - i) % frames
+            alpha = 255 - age * 200 // frames
+            angle = i * 2 * math.pi / frames
             cx, cy = s / 2 + math.cos(angle) * s * 0.32, s / 2 + math.sin(angle) * s * 0.32
-            r = s * 0.09
+            r = s * 0.075
             draw.ellipse([cx - r, cy - r, cx + r, cy + r], fill=INK + (alpha,))
         strip.paste(frame.resize((size, size), Image.LANCZOS), (f * size, 0))
     return strip

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "Accessibility.h"
 #include "AppTestEnv.h"
 #include "Screenshot.h"
 #include "app/qlmAbout.h"
@@ -66,6 +67,12 @@ class AboutTest : public QObject {
     box.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&box));
     QCOMPARE(title->x() + title->width(), box.width() - 5);
+  }
+
+  void everyControlHasAName() {
+    TqlmAboutForm box;
+    box.show();
+    QCOMPARE(UnnamedControls(&box), QStringList());
   }
 
   void screenshot() {

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <functional>
 
+#include "Accessibility.h"
 #include "AppTestEnv.h"
 #include "Screenshot.h"
 #include "app/fWaterMarkSettings.h"
@@ -198,6 +199,12 @@ class WatermarkDialogTest : public QObject {
     QVERIFY(ok->isEnabled());
     QTRY_VERIFY(!preview->pixmap().isNull());
     form.reject();
+  }
+
+  void everyControlHasAName() {
+    TWaterMartSettingsForm form;
+    form.show();
+    QCOMPARE(UnnamedControls(&form), QStringList());
   }
 
   void screenshot() {
