@@ -517,7 +517,6 @@ void TWaterMartSettingsForm::OpacityMoved(int position) {
 void TWaterMartSettingsForm::WatermarkFileChanged(const QString& fileName) {
   if (!QFileInfo(fileName).isFile()) return;
   TWaitCursor wait;
-  watermarkFile_ = fileName;
   TBitmap loaded;
   QString reason;
   if (!DecodeImage(fileName, loaded, reason)) {
@@ -550,7 +549,6 @@ void TWaterMartSettingsForm::SampleFileChanged(const QString& fileName) {
   TBitmap loaded;
   QString reason;
   if (!DecodeImage(fileName, loaded, reason)) return;  // the sample is only for looking
-  sampleFile_ = fileName;
   sample_ = Fitted(loaded, kPreviewSize);
   sampleThumb_ = Fitted(sample_, kThumbSize);
   MarkChanged();

@@ -51,9 +51,6 @@ class TWaterMartSettingsForm : public QDialog {
   /// Writes the controls' watermark file and settings into Key.
   void WriteToTaskKey(scalora::TKey& key);
 
-  /// The drawer the preview uses, holding the settings of the last preview or write.
-  const scalora::TqlmWaterMarkDrawer& Drawer() const { return drawer_; }
-
  protected:
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -91,8 +88,6 @@ class TWaterMartSettingsForm : public QDialog {
   QWidget* mainWindow_;
   TWindowChrome* chrome_;
   scalora::TqlmWaterMarkDrawer drawer_;
-  QString watermarkFile_;
-  QString sampleFile_;
   scalora::TBitmap watermark_;       // full size
   scalora::TBitmap watermarkThumb_;  // fitted to cxImage3
   scalora::TBitmap sample_;          // fitted to cxImage1

@@ -159,11 +159,35 @@ class WatermarkDialogTest : public QObject {
     TWaterMartSettingsForm form;
     TJob job;
     QVERIFY(!EditWith(form, job, [&form] {
+      // A task without watermark settings shows the drawer's defaults.
+      QVERIFY(Control<QCheckBox>(form, "ShrinkCB")->isChecked());
+      QVERIFY(Control<QRadioButton>(form, "cxRadioButton2")->isChecked());
+      QCOMPARE(Control<QComboBox>(form, "cxComboBox1")->currentText(), QString("Lanczos3"));
+      QCOMPARE(Control<QSlider>(form, "cxTrackBar1")->value(), 80);
       Control<QSpinBox>(form, "cxSpinEdit1")->setValue(40);
       Control<QPushButton>(form, "AdvGlowButton2")->click();
     }));
     QVERIFY(!job.WaterMarkData->ValueExists("WaterMarkFileName"));
     QVERIFY(!job.WaterMarkData->ValueExists("Margines"));
+  }
+
+  void mainWindowStepsAsideWhileItShows() {
+    QWidget mainWindow;
+    mainWindow.move(40, 30);
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    TWaterMartSettingsForm form(&mainWindow);
+    TJob job;
+    bool hidden = false;
+    EditWith(form, job, [&] {
+      QCOMPARE(form.pos(), QPoint(40, 30));
+      hidden = QTest::qWaitFor([&] { return !mainWindow.isVisible(); });
+      form.move(90, 70);
+      form.reject();
+    });
+    QVERIFY(hidden);
+    QVERIFY(mainWindow.isVisible());
+    QCOMPARE(mainWindow.pos(), QPoint(90, 70));
   }
 
   void unreadableWatermarkClearsThePreviewAndSaysWhy() {
