@@ -6,6 +6,6 @@ namespace scalora {
 class TBitmap;
 }
 
-/// A copy of Bitmap as a QImage (RGB32, or ARGB32 when it carries alpha); a
-/// null image for an empty bitmap. Safe on any thread.
+/// A copy of Bitmap's pixels for display, in any pixel format; 32-bit pictures
+/// with alpha keep it. A null image for an empty bitmap. Safe on any thread.
 QImage BitmapToQImage(const scalora::TBitmap& bitmap);
