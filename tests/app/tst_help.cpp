@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include "AppTestEnv.h"
@@ -45,7 +46,10 @@ class TestHelp : public QObject {
     QVERIFY(QDir().mkpath(PathOf("bin")));
     QFile opener(PathOf("bin/xdg-open"));
     QVERIFY(opener.open(QIODevice::WriteOnly));
-    opener.write(("#!/bin/sh\nprintf '%s' \"$1\" > '" + PathOf("opened.txt") + "'\n").toUtf8());
+    // Renamed into place, so the test never reads a half-written record.
+    opener.write(("#!/bin/sh\nprintf '%s' \"$1\" > '" + PathOf("opened.tmp") + "' && mv '" + PathOf("opened.tmp") +
+                  "' '" + PathOf("opened.txt") + "'\n")
+                     .toUtf8());
     opener.close();
     opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("PATH", (PathOf("bin") + ":").toUtf8() + qgetenv("PATH"));
@@ -62,6 +66,10 @@ class TestHelp : public QObject {
     QCOMPARE(BrowserOf(window)->source(), guide);
     QCOMPARE(window->HomeUrl(), guide);
     QVERIFY(BrowserOf(window)->toPlainText().contains("Quick Start"));
+    // The title takes its colour from help.css, so the style sheet was found and read.
+    QTextCursor title(BrowserOf(window)->document());
+    title.movePosition(QTextCursor::NextCharacter);
+    QCOMPARE(title.charFormat().foreground().color(), QColor("#1b4f8f"));
   }
 
   void showHelpAgainRaisesTheOpenWindow() {
