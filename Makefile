@@ -1,8 +1,10 @@
 # Quick start:   make run   (install, build, start the program)
 #                make test  (install, build, run every test)
+#                make install PREFIX=/usr/local  (programs, run-time files, desktop entry)
 # Also:          make fuzz (fixed, as CI runs it), make fuzz-long FUZZ_SECONDS=600, make bench
 
 BUILD ?= build
+PREFIX ?= /usr/local
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)
@@ -10,7 +12,7 @@ BIN = $(BUILD)/bin
 # Rebuilds of other checkouts share compiled objects when ccache is installed.
 LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps build run test fuzz fuzz-long fuzz-seeds bench clean
+.PHONY: all deps build run test install fuzz fuzz-long fuzz-seeds bench clean
 
 all: build
 
@@ -19,7 +21,7 @@ deps:
 
 # Configuring again is cheap and picks up subsystem folders added since the last build.
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER) >/dev/null
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(LAUNCHER) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -27,6 +29,10 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+# The programs look for their files below PREFIX, so the build is configured with it.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Reproducible: regressions replayed, then fixed runs from a fixed seed.
 fuzz: deps

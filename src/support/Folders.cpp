@@ -10,6 +10,7 @@
 #include "support/FileUtils.h"
 #include "support/Version.h"
 
+// Set by the build from the install prefix; this default only serves builds made without CMake.
 #ifndef SCALORA_INSTALL_DATADIR
 #define SCALORA_INSTALL_DATADIR "/usr/local/share/scalora/"
 #endif
@@ -44,6 +45,8 @@ std::string PicturesFolder() {
   return HomeFolder() + "Pictures/";
 }
 
+bool HoldsSamples(const std::string& folder) { return EnsureFolder(folder + "samples", false); }
+
 }  // namespace
 
 std::string HomeFolder() {
@@ -55,8 +58,12 @@ std::string HomeFolder() {
 }
 
 std::string ProgramFolder() {
-  std::string folder = ExtractFilePath(ProgramFile());
-  if (!folder.empty() && EnsureFolder(folder + "samples", false)) return folder;
+  const std::string folder = ExtractFilePath(ProgramFile());
+  if (folder.empty()) return SCALORA_INSTALL_DATADIR;
+  if (HoldsSamples(folder)) return folder;
+  // <prefix>/bin/ beside <prefix>/share/scalora/: an installed tree still works after it is moved.
+  const std::string shared = ExtractFilePath(folder.substr(0, folder.size() - 1)) + "share/scalora/";
+  if (HoldsSamples(shared)) return shared;
   return SCALORA_INSTALL_DATADIR;
 }
 

@@ -5,7 +5,8 @@
 namespace scalora {
 
 /// Folder of read-only run-time files (data/lang, docs/help, samples, skin), with a trailing '/':
-/// the running program's folder when it holds samples/, else <prefix>/share/scalora/.
+/// the running program's folder when it holds samples/, else share/scalora/ beside the program's
+/// bin/ folder when that holds samples/, else the compiled-in <install prefix>/share/scalora/.
 std::string ProgramFolder();
 
 /// Folder of the files the program writes (data/jobs.box, debug/, update files), trailing '/':
