@@ -3,13 +3,11 @@
 
 #include "imaging/ImageLimits.h"
 #include "imaging/codecs/metafile/MetafileCanvas.h"
-#include "imaging/codecs/readerkit/ReaderKit.h"
+#include "imaging/codecs/common/ByteReader.h"
 
 namespace scalora::metafile {
 
 namespace {
-
-using readerkit::TByteCursor;
 
 struct TDibHeader {
   int64_t Width = 0, Height = 0;
@@ -21,7 +19,7 @@ struct TDibHeader {
 };
 
 bool ReadDibHeader(std::span<const uint8_t> info, TDibHeader& h) {
-  TByteCursor in(info);
+  TByteReader in(info);
   h.HeaderSize = in.U32LE();
   if (h.HeaderSize == 12) {
     h.Width = in.U16LE();

@@ -7,14 +7,13 @@
 
 #include "imaging/ImageLimits.h"
 #include "imaging/codecs/Codecs.h"
-#include "imaging/codecs/readerkit/ReaderKit.h"
+#include "imaging/codecs/common/ByteReader.h"
 
 namespace scalora {
 
 namespace {
 
 using metafile::TMetafileInfo;
-using readerkit::TByteCursor;
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
@@ -24,7 +23,7 @@ int Pixels(double length) { return int(std::lround(std::fabs(length))); }
 
 // Plain metafiles carry no size: the first window extent is taken, at 1440 units per inch.
 bool PlainWindow(std::span<const uint8_t> data, TMetafileInfo& info) {
-  TByteCursor in(data, info.RecordsAt);
+  TByteReader in(data, info.RecordsAt);
   bool haveExt = false;
   while (in.Remaining() >= 6 && !haveExt) {
     const size_t start = in.Pos();
@@ -50,7 +49,7 @@ bool PlainWindow(std::span<const uint8_t> data, TMetafileInfo& info) {
 }
 
 bool ReadWmf(std::span<const uint8_t> data, TMetafileInfo& info, std::string& message) {
-  TByteCursor in(data);
+  TByteReader in(data);
   const bool placeable = in.U32LE() == kPlaceableKey;
   size_t header = 0;
   if (placeable) {
@@ -85,7 +84,7 @@ bool MostlyInside(const double bounds[4], const double frame[4]) {
 }
 
 bool ReadEmf(std::span<const uint8_t> data, TMetafileInfo& info, std::string& message) {
-  TByteCursor in(data, 4);
+  TByteReader in(data, 4);
   const uint32_t headerSize = in.U32LE();
   int32_t bounds[4], frame[4];
   for (int32_t& v : bounds) v = in.S32LE();
@@ -123,7 +122,7 @@ bool ReadEmf(std::span<const uint8_t> data, TMetafileInfo& info, std::string& me
 namespace metafile {
 
 bool ReadMetafileInfo(std::span<const uint8_t> data, TMetafileInfo& info, std::string& message) {
-  TByteCursor in(data);
+  TByteReader in(data);
   const uint32_t first = in.U32LE();
   const bool ok = first == 1 ? ReadEmf(data, info, message) : ReadWmf(data, info, message);
   if (!ok) return false;
