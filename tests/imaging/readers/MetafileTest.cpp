@@ -250,6 +250,31 @@ TEST(Metafile, BitmapRecordsDecodeRunLengthAndBitFields) {
   }
 }
 
+// Every target format gets the 24-bit picture's pixels as its own SetPixel
+// would store them, opaque.
+TEST(Metafile, RendersIntoEveryTargetFormat) {
+  TEmfBuilder emf = MappedEmf();
+  emf.Record(39, {1, 0, 0x20A0FF}).Record(37, {1}).Record(42, {10, 10, 150, 90});  // an orange ellipse
+  std::string message;
+  auto graphic = Decode(emf.Finish(10000, 5000), DecodeMetafile, message);
+  ASSERT_TRUE(graphic) << message;
+  const TBitmap reference = Render(*graphic, 64, 32);
+  ASSERT_EQ(reference.GetPixel(25, 16), 0xFFFFA020u);
+  for (TPixelFormat format : {pf32bit, pfDevice, pf16bit, pf8bit}) {
+    SCOPED_TRACE(int(format));
+    TBitmap out(64, 32, format), expected(64, 32, format);
+    graphic->StretchDrawInto(out);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 64; ++x) {
+        expected.SetPixel(x, y, reference.GetPixel(x, y));
+        ASSERT_EQ(out.GetPixel(x, y), expected.GetPixel(x, y)) << x << "," << y;
+        if (Is32BitLayout(format)) {
+          ASSERT_EQ(out.ScanLine(y)[4 * x + 3], 255);
+        }
+      }
+  }
+}
+
 TEST(Metafile, TextCodesBecomeUtf8WithTheSymbolFontsMeaning) {
   using metafile::CodeToUtf8;
   const struct {

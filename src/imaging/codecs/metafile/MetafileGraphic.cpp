@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "imaging/ImageLimits.h"
 #include "imaging/codecs/Codecs.h"
@@ -117,6 +118,42 @@ bool ReadEmf(std::span<const uint8_t> data, TMetafileInfo& info, std::string& me
   return true;
 }
 
+// Rows of cairo's RGB24 surface hold blue, green, red and an unused byte per pixel.
+using TRowWriter = void (*)(const uint8_t* source, uint8_t* target, int width);
+
+void Row32(const uint8_t* source, uint8_t* target, int width) {
+  std::memcpy(target, source, size_t(width) * 4);
+  for (int x = 0; x < width; ++x) target[4 * x + 3] = 255;
+}
+
+void Row24(const uint8_t* source, uint8_t* target, int width) {
+  for (int x = 0; x < width; ++x, source += 4, target += 3) {
+    target[0] = source[0];
+    target[1] = source[1];
+    target[2] = source[2];
+  }
+}
+
+// Any other format takes its pixels one by one (palettes pick the nearest entry).
+void RowAnyFormat(const uint8_t* source, TBitmap& out, int y) {
+  for (int x = 0; x < out.Width(); ++x) {
+    uint32_t pixel;
+    std::memcpy(&pixel, source + 4 * size_t(x), 4);
+    out.SetPixel(x, y, pixel | 0xFF000000u);
+  }
+}
+
+// Copies the drawn surface into Out as opaque pixels, choosing the row writer once.
+void CopyRows(const uint8_t* pixels, size_t stride, TBitmap& out) {
+  const TPixelFormat format = out.PixelFormat();
+  const TRowWriter write = Is32BitLayout(format) ? Row32 : format == pf24bit ? Row24 : nullptr;
+  for (int y = 0; y < out.Height(); ++y) {
+    const uint8_t* source = pixels + size_t(y) * stride;
+    if (write) write(source, out.ScanLine(y), out.Width());
+    else RowAnyFormat(source, out, y);
+  }
+}
+
 }  // namespace
 
 namespace metafile {
@@ -164,12 +201,7 @@ void TMetafileGraphic::StretchDrawInto(TBitmap& out) const {
   }
   cairo_destroy(cr);
   cairo_surface_flush(surface);
-  const uint8_t* pixels = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < out.Height(); ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(pixels + size_t(y) * size_t(stride));
-    for (int x = 0; x < out.Width(); ++x) out.SetPixel(x, y, row[x] | 0xFF000000u);
-  }
+  CopyRows(cairo_image_surface_get_data(surface), size_t(cairo_image_surface_get_stride(surface)), out);
   cairo_surface_destroy(surface);
 }
 
