@@ -19,7 +19,7 @@ class TQuietSink : public scalora::IMessageSink {
 
 std::vector<uint8_t> WithHeader(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes;
-  scalora::TByteWriter out(bytes);
+  scalora::box::TByteWriter out(bytes);
   out.WriteInt32(4);
   out.WriteInt32(91);
   for (int i = 0; i < 3; ++i) out.WriteByte(0);

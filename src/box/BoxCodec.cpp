@@ -12,6 +12,8 @@
 
 namespace scalora {
 
+using box::ThrowReadError;
+
 std::string DigestString(const void* data, size_t size) {
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int length = 0;

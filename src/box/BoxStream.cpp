@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-namespace scalora {
+namespace scalora::box {
 
 void ThrowReadError(const std::string& what) { throw EBoxError("Rezizaz File read ERROR : " + what); }
 
@@ -96,4 +96,4 @@ void TByteWriter::WriteString(const std::string& text) {
 
 void TByteWriter::PatchInt32(size_t offset, int32_t value) { PutInt32LE(out_.data() + offset, value); }
 
-}  // namespace scalora
+}  // namespace scalora::box

@@ -15,6 +15,10 @@ class EBoxError : public EScaloraError {
   using EScaloraError::EScaloraError;
 };
 
+// The box's byte-level helpers have a namespace of their own: the codecs have
+// a reader class of the same name, and programs link both libraries.
+namespace box {
+
 /// Raised when a box file or data part is malformed; the text says what is wrong.
 [[noreturn]] void ThrowReadError(const std::string& what);
 
@@ -73,4 +77,5 @@ void PutInt32LE(uint8_t* p, int32_t value);
 /// Converts a size to int32, raising Context's error when it does not fit.
 int32_t CheckedInt32(size_t value, const char* context);
 
+}  // namespace box
 }  // namespace scalora

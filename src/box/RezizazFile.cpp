@@ -10,6 +10,11 @@
 
 namespace scalora {
 
+using box::TByteReader;
+using box::TByteWriter;
+using box::CheckedInt32;
+using box::ThrowReadError;
+
 namespace {
 
 constexpr int32_t kMaxKeyNameLength = 65535;

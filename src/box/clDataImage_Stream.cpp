@@ -7,6 +7,10 @@
 
 namespace scalora {
 
+using box::TByteReader;
+using box::TByteWriter;
+using box::ThrowReadError;
+
 namespace {
 
 constexpr int32_t kGrowStep = 131072;

@@ -35,8 +35,8 @@ class TDataImage {
   void ReadSlot(int32_t slot, int32_t offset, int32_t size, void* buffer) const;
 
   void Clear();
-  void SaveToStream(TByteWriter& out) const;
-  void LoadFromStream(TByteReader& in);
+  void SaveToStream(box::TByteWriter& out) const;
+  void LoadFromStream(box::TByteReader& in);
 
   int32_t SlotCount() const { return offsets_.Count(); }
   bool IsFreeSlot(int32_t slot) const;

@@ -4,6 +4,10 @@
 
 namespace scalora {
 
+using box::TByteReader;
+using box::TByteWriter;
+using box::ThrowReadError;
+
 namespace {
 
 [[noreturn]] void ThrowIndexError(int32_t index) {

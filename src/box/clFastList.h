@@ -27,8 +27,8 @@ class TSimpleList {
   void Clear() { count_ = 0; }
 
   /// Stored form: an int32 count, then the items.
-  void SaveToStream(TByteWriter& out) const;
-  void LoadFromStream(TByteReader& in);
+  void SaveToStream(box::TByteWriter& out) const;
+  void LoadFromStream(box::TByteReader& in);
 
  private:
   size_t CheckIndex(int32_t index) const;
@@ -50,8 +50,8 @@ class TSortedList {
   void Clear() { items_.clear(); }
 
   /// Stored form: an int32 count, then the items (which must be ascending).
-  void SaveToStream(TByteWriter& out) const;
-  void LoadFromStream(TByteReader& in);
+  void SaveToStream(box::TByteWriter& out) const;
+  void LoadFromStream(box::TByteReader& in);
 
  private:
   std::vector<int32_t> items_;
@@ -80,8 +80,8 @@ class TIDSortedList {
   const std::vector<TPair>& Pairs() const { return items_; }
 
   /// Stored form: an int32 count, then count x (value, ID).
-  void SaveToStream(TByteWriter& out) const;
-  void LoadFromStream(TByteReader& in);
+  void SaveToStream(box::TByteWriter& out) const;
+  void LoadFromStream(box::TByteReader& in);
 
  private:
   std::vector<TPair> items_;

@@ -14,6 +14,8 @@
 
 namespace scalora {
 
+using box::CheckedInt32;
+
 static_assert(std::endian::native == std::endian::little, "values are copied as little-endian bytes");
 
 namespace {

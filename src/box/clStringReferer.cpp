@@ -6,6 +6,10 @@
 
 namespace scalora {
 
+using box::TByteReader;
+using box::TByteWriter;
+using box::ThrowReadError;
+
 bool TNoCaseLess::operator()(const std::string& a, const std::string& b) const {
   return CompareTextNoCase(a, b) < 0;
 }

@@ -35,8 +35,8 @@ class TStringReferer {
   int32_t RefCount(int32_t identifier) const;
 
   void Clear();
-  void SaveToStream(TByteWriter& out) const;
-  void LoadFromStream(TByteReader& in);
+  void SaveToStream(box::TByteWriter& out) const;
+  void LoadFromStream(box::TByteReader& in);
 
   int32_t EntryCount() const { return static_cast<int32_t>(entries_.size()); }
   const TSimpleList& FreeIDs() const { return freeIDs_; }

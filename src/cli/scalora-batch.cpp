@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-#include "engine/BatchCommand.h"
+#include "cli/BatchCommand.h"
 
 int main(int argc, char** argv) {
   scalora::InstallInterruptHandler();

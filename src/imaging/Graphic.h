@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/Bitmap.h"
+#include "imaging/RowSource.h"
 
 namespace scalora {
 
@@ -17,7 +18,7 @@ enum class TGraphicKind : uint8_t {
 };
 
 /// A decoded image (or an image ready to be written). Owned by whoever created it.
-class TGraphic {
+class TGraphic : public IRowSource {
  public:
   virtual ~TGraphic() = default;
 

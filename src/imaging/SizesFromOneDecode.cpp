@@ -6,8 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "imaging/codecs/jpeg/JpegGraphic.h"
-
 namespace scalora {
 
 namespace {
@@ -35,7 +33,7 @@ bool AnyPrepared(const TResamplers& resamplers) {
   return std::any_of(resamplers.begin(), resamplers.end(), [](const auto& r) { return r != nullptr; });
 }
 
-class TFanOut : public TJpegRowSink {
+class TFanOut : public TRowSink {
  public:
   explicit TFanOut(const TResamplers& resamplers) : resamplers_(resamplers) {}
   void Rows(const uint8_t* const* rows, int count) override {
@@ -47,12 +45,6 @@ class TFanOut : public TJpegRowSink {
  private:
   const TResamplers& resamplers_;
 };
-
-bool FeedJpeg(const TJpegGraphic& jpeg, int denominator, const TResamplers& resamplers) {
-  TFanOut sink(resamplers);
-  std::string message;
-  return DecodeJpegRows(jpeg.Data(), denominator, sink, message);
-}
 
 // Rows of the whole bitmap to every resampler, one row to all of them at a time.
 void FeedBitmap(const TBitmap& source, const TResamplers& resamplers) {
@@ -69,12 +61,17 @@ void Finish(std::vector<TResizeRequest>& requests, const TResamplers& resamplers
   }
 }
 
-void ResizeJpeg(const TJpegGraphic& jpeg, std::vector<TResizeRequest>& requests, bool fastJpeg) {
-  const int denominator = fastJpeg ? FastJpegDenominator(jpeg.Width(), jpeg.Height(), requests) : 1;
-  TResamplers resamplers = Prepare(JpegScaledExtent(jpeg.Width(), denominator),
-                                   JpegScaledExtent(jpeg.Height(), denominator), [] { return true; }, requests);
+// Rows straight from the graphic's decoder, reduced while decoding when allowed.
+void ResizeDecodedRows(const TGraphic& source, std::vector<TResizeRequest>& requests, bool reduce) {
+  const int denominator =
+      reduce && source.CanReduceRows() ? FastJpegDenominator(source.Width(), source.Height(), requests) : 1;
+  std::unique_ptr<TRowDecoder> decoder = source.RowDecoder(denominator);
+  if (!decoder) return;
+  TResamplers resamplers = Prepare(decoder->Width(), decoder->Height(), [&] { return decoder->Opaque(); }, requests);
   if (!AnyPrepared(resamplers)) return;
-  Finish(requests, resamplers, FeedJpeg(jpeg, denominator, resamplers));
+  TFanOut sink(resamplers);
+  std::string message;
+  Finish(requests, resamplers, decoder->Decode(sink, message));
 }
 
 void ResizeRaster(const TBitmap& raster, std::vector<TResizeRequest>& requests) {
@@ -103,8 +100,8 @@ int FastJpegDenominator(int width, int height, const std::vector<TResizeRequest>
     tallest = std::max(tallest, r.Height);
   }
   for (int denominator : {8, 4, 2})
-    if (JpegScaledExtent(width, denominator) >= 2 * int64_t(widest) &&
-        JpegScaledExtent(height, denominator) >= 2 * int64_t(tallest))
+    if (ReducedExtent(width, denominator) >= 2 * int64_t(widest) &&
+        ReducedExtent(height, denominator) >= 2 * int64_t(tallest))
       return denominator;
   return 1;
 }
@@ -112,8 +109,8 @@ int FastJpegDenominator(int width, int height, const std::vector<TResizeRequest>
 void ResizeToSizes(const TGraphic& source, std::vector<TResizeRequest>& requests, bool fastJpeg) {
   for (TResizeRequest& r : requests) r.Done = false;
   if (source.Empty() || requests.empty()) return;
-  if (source.Kind() == TGraphicKind::gkJpeg) {
-    ResizeJpeg(static_cast<const TJpegGraphic&>(source), requests, fastJpeg);
+  if (source.CanDecodeRows()) {
+    ResizeDecodedRows(source, requests, fastJpeg);
     return;
   }
   if (const TBitmap* raster = source.Raster()) {

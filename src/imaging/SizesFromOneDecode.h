@@ -27,9 +27,10 @@ struct TResizeRequest {
 int FastJpegDenominator(int width, int height, const std::vector<TResizeRequest>& requests);
 
 /// Makes every request the filtered path can make from one pass over the
-/// source's rows: a JPEG is decoded once, a few rows at a time, straight into
-/// the resamplers. Exact (the bytes of FilteredStretch) unless FastJpeg lets a
-/// JPEG source be decoded at a reduced DCT scale (FastJpegDenominator).
+/// source's rows: a source that decodes rows (JPEG) is decoded once, a few
+/// rows at a time, straight into the resamplers. Exact (the bytes of
+/// FilteredStretch) unless FastJpeg lets a source whose decoder reduces (a
+/// JPEG's DCT scale) be decoded reduced (FastJpegDenominator).
 void ResizeToSizes(const TGraphic& source, std::vector<TResizeRequest>& requests, bool fastJpeg);
 
 }  // namespace scalora

@@ -75,8 +75,8 @@ TEST(BoxFile, HeaderCountsKeysBelowTheRootAndAllValues) {
   box.OpenKey("A\\B", true)->WriteInteger("x", 1);
   box.WriteInteger("r", 2);
   std::vector<uint8_t> bytes = box.SaveToMemory();
-  EXPECT_EQ(GetInt32LE(&bytes[11]), 2);
-  EXPECT_EQ(GetInt32LE(&bytes[15]), 2);
+  EXPECT_EQ(box::GetInt32LE(&bytes[11]), 2);
+  EXPECT_EQ(box::GetInt32LE(&bytes[15]), 2);
 }
 
 TEST(BoxFile, RoundTripKeepsTreeNamesAndSettings) {

@@ -56,14 +56,14 @@ TEST(FastList, StoredFormsRoundTripAndRejectShortData) {
   pairs.Add(7, 1);
   pairs.Add(8, 0);
   std::vector<uint8_t> bytes;
-  TByteWriter out(bytes);
+  box::TByteWriter out(bytes);
   pairs.SaveToStream(out);
   EXPECT_EQ(bytes, (std::vector<uint8_t>{2, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 1, 0, 0, 0}));
   TIDSortedList back;
-  TByteReader in(bytes.data(), bytes.size());
+  box::TByteReader in(bytes.data(), bytes.size());
   back.LoadFromStream(in);
   EXPECT_EQ(back.ValueAt(1), 7);
-  TByteReader cut(bytes.data(), bytes.size() - 1);
+  box::TByteReader cut(bytes.data(), bytes.size() - 1);
   EXPECT_THROW(back.LoadFromStream(cut), EBoxError);
 }
 
@@ -138,12 +138,12 @@ TEST(DataImage, ErrorTexts) {
       {[&] { normal.WriteSlot(0, 1, 2, memory); },
        "TDataImage : Size of written Data is greater then the current assigned values size"},
       {[&] {
-         TByteReader in(stored.data(), stored.size());
+         box::TByteReader in(stored.data(), stored.size());
          readOnly.LoadFromStream(in);
        },
        "TDataImage.LoadFromStream Memory is readOnly"},
       {[&] {
-         TByteReader in(stored.data(), stored.size());
+         box::TByteReader in(stored.data(), stored.size());
          fixed.LoadFromStream(in);
        },
        "TDataImage.SaveToStream, the stored data is greater then the MemorySize. Memory is set to NOT resizeable"},
@@ -163,10 +163,10 @@ TEST(DataImage, StoredFormKeepsFreeSlotsAndRejectsBadOffsets) {
   for (int32_t size : {2, 3, 1}) image.AllocSlot(size);
   image.FreeSlot(0);
   std::vector<uint8_t> bytes;
-  TByteWriter out(bytes);
+  box::TByteWriter out(bytes);
   image.SaveToStream(out);
   TDataImage back(4);
-  TByteReader in(bytes.data(), bytes.size());
+  box::TByteReader in(bytes.data(), bytes.size());
   back.LoadFromStream(in);
   EXPECT_EQ(OffsetsOf(back), (std::vector<int32_t>{0, 0, 3}));
   EXPECT_EQ(back.MemorySize(), 4);
@@ -175,7 +175,7 @@ TEST(DataImage, StoredFormKeepsFreeSlotsAndRejectsBadOffsets) {
 
   // free count 0, UsedSize 4, two offsets out of order, 4 bytes
   std::vector<uint8_t> bad = {0, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 9, 9, 9, 9};
-  TByteReader badIn(bad.data(), bad.size());
+  box::TByteReader badIn(bad.data(), bad.size());
   EXPECT_THROW(back.LoadFromStream(badIn), EBoxError);
   EXPECT_EQ(back.SlotCount(), 0);
 }
@@ -209,10 +209,10 @@ TEST(StringReferer, StoredTableKeepsIdentifiersAndReusesTheLowestHoleFirst) {
   names.Release(1);
   names.Release(2);
   std::vector<uint8_t> bytes;
-  TByteWriter out(bytes);
+  box::TByteWriter out(bytes);
   names.SaveToStream(out);
   TStringReferer back;
-  TByteReader in(bytes.data(), bytes.size());
+  box::TByteReader in(bytes.data(), bytes.size());
   back.LoadFromStream(in);
   EXPECT_EQ(back.FindID("D"), 3);
   EXPECT_EQ(back.AddRef("x"), 1);
@@ -232,7 +232,7 @@ TEST(StringReferer, HostileTablesAreRejected) {
   };
   for (const Case& c : cases) {
     TStringReferer names;
-    TByteReader in(c.bytes.data(), c.bytes.size());
+    box::TByteReader in(c.bytes.data(), c.bytes.size());
     try {
       names.LoadFromStream(in);
       ADD_FAILURE() << "no error for " << c.text;

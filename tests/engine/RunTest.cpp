@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "EngineTestImages.h"
+#include "common/TestImages.h"
 #include "common/TestUtil.h"
 #include "engine/WideText.h"
 #include "box/clRezizaz.h"

@@ -115,6 +115,45 @@ TEST(SizesFromOneDecode, RasterSourcesGiveTheBytesOfSeparateResizes) {
   ExpectAsOnTheirOwn(TRasterGraphic(column), {{5, 20, sfHermite, true}, {1, 80, sfBell, false}}, "one column");
 }
 
+// A raster graphic that also hands out its 32-bit rows through a row decoder,
+// as a codec decoding row by row would; it counts the decoders it made.
+class TRowFeedingGraphic : public TRasterGraphic {
+ public:
+  explicit TRowFeedingGraphic(TBitmap bitmap) : TRasterGraphic(std::move(bitmap)) {}
+  bool CanDecodeRows() const override { return true; }
+  std::unique_ptr<TRowDecoder> RowDecoder(int denominator) const override {
+    EXPECT_EQ(denominator, 1);
+    ++Made;
+    return std::make_unique<TRows>(*Raster());
+  }
+  mutable int Made = 0;
+
+ private:
+  class TRows : public TRowDecoder {
+   public:
+    explicit TRows(const TBitmap& bitmap) : bitmap_(bitmap) {}
+    int Width() const override { return bitmap_.Width(); }
+    int Height() const override { return bitmap_.Height(); }
+    bool Opaque() const override { return false; }
+    bool Decode(TRowSink& sink, std::string&) override {
+      for (int y = 0; y < bitmap_.Height(); ++y) {
+        const uint8_t* row = bitmap_.ScanLine(y);
+        sink.Rows(&row, 1);
+      }
+      return true;
+    }
+
+   private:
+    const TBitmap& bitmap_;
+  };
+};
+
+TEST(SizesFromOneDecode, AnyGraphicThatDecodesRowsFeedsTheResamplers) {
+  const TRowFeedingGraphic source(PhotoLike(53, 41, pf32bit, true));
+  ExpectAsOnTheirOwn(source, Sizes(53, 41), "row decoder");
+  EXPECT_EQ(source.Made, 1);
+}
+
 TEST(SizesFromOneDecode, BrokenJpegLeavesEveryRequestToTheCaller) {
   // A later scan of a progressive stream asks for coefficients beyond 63: loads, fails to decode.
   std::vector<uint8_t> bytes = testing::ReadFileBytes(testing::CorpusDir() + "jpeg/cat_progressive.jpg");

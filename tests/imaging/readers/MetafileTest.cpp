@@ -152,34 +152,54 @@ TEST(Metafile, WmfClipRegionsCutToTheirRectangles) {
   }
 }
 
-std::vector<uint8_t> StretchDibBody() {
-  std::vector<int32_t> fields = {0, 0, 0, 0,   // bounds
-                                 100, 0,       // destination
-                                 0, 0, 2, 1,   // source rectangle
-                                 80, 40, 120, 8, 0, 0xCC0020, 100, 100};
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+// A bitmap info block of 40 bytes followed by Extra (colour table or bit masks).
+std::vector<uint8_t> DibInfo(int width, int height, int bits, uint32_t compression, uint32_t colours,
+                             const std::vector<uint8_t>& extra = {}) {
+  std::vector<uint8_t> info;
+  for (uint32_t v : {40u, uint32_t(width), uint32_t(height), 1u | (uint32_t(bits) << 16), compression, 0u, 0u, 0u,
+                     colours, 0u})
+    Put32(info, v);
+  info.insert(info.end(), extra.begin(), extra.end());
+  return info;
+}
+
+// StretchDIBits of the whole Width x Height bitmap onto the 100 x 100 logical square at (100, 0).
+std::vector<uint8_t> StretchDibBody(const std::vector<uint8_t>& info, const std::vector<uint8_t>& bits, int width,
+                                    int height) {
+  const uint32_t bitsAt = 80 + uint32_t(info.size());
   std::vector<uint8_t> body;
-  auto put = [&body](uint32_t v) {
-    for (int i = 0; i < 4; ++i) body.push_back(uint8_t(v >> (8 * i)));
-  };
-  for (int32_t f : fields) put(uint32_t(f));
-  for (uint32_t v : {40u, 2u, 1u}) put(v);
-  body.insert(body.end(), {1, 0, 24, 0});
-  for (int i = 0; i < 6; ++i) put(0);
-  body.insert(body.end(), {0, 255, 0, 255, 0, 0, 0, 0});  // green, blue (BGR), row padding
+  for (uint32_t v : {0u, 0u, 0u, 0u, 100u, 0u, 0u, 0u, uint32_t(width), uint32_t(height), 80u, uint32_t(info.size()),
+                     bitsAt, uint32_t(bits.size()), 0u, 0xCC0020u, 100u, 100u})
+    Put32(body, v);
+  body.insert(body.end(), info.begin(), info.end());
+  body.insert(body.end(), bits.begin(), bits.end());
+  body.resize((body.size() + 3) / 4 * 4);
   return body;
+}
+
+// Maps a 200 x 100 window onto the whole frame of a 100 x 50 mm picture.
+TEmfBuilder MappedEmf() {
+  TEmfBuilder emf;
+  emf.Record(17, {8})            // anisotropic mapping
+      .Record(9, {200, 100})     // window extent
+      .Record(11, {1000, 500});  // viewport extent: the whole frame
+  return emf;
 }
 
 // A red square on the left half, a two-pixel bitmap stretched over the right half.
 TEST(Metafile, PlaysEmfMappingBrushesAndBitmaps) {
-  TEmfBuilder emf;
-  emf.Record(17, {8})                              // anisotropic mapping
-      .Record(9, {200, 100})                       // window extent
-      .Record(11, {1000, 500})                     // viewport extent: the whole frame
-      .Record(39, {1, 0, 0x0000FF})                // red brush in slot 1
+  const auto info = DibInfo(2, 1, 24, 0, 0);
+  const std::vector<uint8_t> bits = {0, 255, 0, 255, 0, 0, 0, 0};  // green, blue (BGR), row padding
+  TEmfBuilder emf = MappedEmf();
+  emf.Record(39, {1, 0, 0x0000FF})                 // red brush in slot 1
       .Record(37, {1})
       .Record(37, {int32_t(0x80000008)})           // stock null pen
       .Record(43, {0, 0, 100, 100})
-      .Raw(81, StretchDibBody())
+      .Raw(81, StretchDibBody(info, bits, 2, 1))
       .Record(29, {0, 0, 200, 90})                 // exclude all but the bottom band
       .Record(43, {0, 0, 200, 100})
       .Record(999, {1, 2});
@@ -201,11 +221,8 @@ TEST(Metafile, EmfShortBezierToLeavesThePenInPlace) {
   for (int points : {0, 1, 2}) {
     std::vector<int32_t> bezier = {0, 0, 0, 0, points};
     for (int i = 0; i < points; ++i) bezier.push_back(packed(int16_t(150 + i), int16_t(90 + i)));
-    TEmfBuilder emf;
-    emf.Record(17, {8})                      // anisotropic mapping
-        .Record(9, {200, 100})               // window extent
-        .Record(11, {1000, 500})             // viewport extent: the whole frame
-        .Record(38, {1, 0, 6, 0, 0x000000})  // black pen, 6 wide, in slot 1
+    TEmfBuilder emf = MappedEmf();
+    emf.Record(38, {1, 0, 6, 0, 0x000000})  // black pen, 6 wide, in slot 1
         .Record(37, {1})
         .Record(27, {10, 50})                // move to
         .Record(88, bezier)                  // poly-Bezier-to with too few points
@@ -216,6 +233,66 @@ TEST(Metafile, EmfShortBezierToLeavesThePenInPlace) {
     const TBitmap out = Render(*graphic, 200, 100);
     EXPECT_EQ(out.GetPixel(30, 50), 0xFF000000u) << points << " points";
     EXPECT_EQ(out.GetPixel(150, 80), 0xFFFFFFFFu) << points << " points";
+  }
+}
+
+// Bitmaps go through the BMP decoder: run-length data and bit-field layouts
+// draw as BMP files show them. Each is 4 x 2: blue, blue, green, green on
+// top, four greens below.
+TEST(Metafile, BitmapRecordsDecodeRunLengthAndBitFields) {
+  const std::vector<uint8_t> palette = {255, 255, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};  // white, green, blue
+  const uint16_t blue565 = 0x001F, green565 = 0x07E0;
+  std::vector<uint8_t> fields;
+  for (uint32_t mask : {0xF800u, 0x07E0u, 0x001Fu}) Put32(fields, mask);
+  std::vector<uint8_t> pixels565;
+  for (uint16_t v : {green565, green565, green565, green565, blue565, blue565, green565, green565}) {
+    pixels565.push_back(uint8_t(v));
+    pixels565.push_back(uint8_t(v >> 8));
+  }
+  const struct {
+    const char* Name;
+    std::vector<uint8_t> Info, Bits;
+  } cases[] = {
+      {"RLE8", DibInfo(4, 2, 8, 1, 3, palette), {4, 1, 0, 0, 2, 2, 2, 1, 0, 0, 0, 1}},
+      {"5-6-5 bit fields", DibInfo(4, 2, 16, 3, 0, fields), pixels565},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEmfBuilder emf = MappedEmf();
+    emf.Raw(81, StretchDibBody(c.Info, c.Bits, 4, 2));
+    std::string message;
+    auto graphic = Decode(emf.Finish(10000, 5000), DecodeMetafile, message);
+    ASSERT_TRUE(graphic) << message;
+    const TBitmap out = Render(*graphic, 200, 100);
+    EXPECT_EQ(out.GetPixel(50, 50), 0xFFFFFFFFu);
+    for (auto [x, y] : {std::pair{112, 25}, {137, 25}}) EXPECT_EQ(out.GetPixel(x, y), 0xFF0000FFu) << x << "," << y;
+    for (auto [x, y] : {std::pair{162, 25}, {187, 25}, {112, 75}, {187, 75}})
+      EXPECT_EQ(out.GetPixel(x, y), 0xFF00FF00u) << x << "," << y;
+  }
+}
+
+// Every target format gets the 24-bit picture's pixels as its own SetPixel
+// would store them, opaque.
+TEST(Metafile, RendersIntoEveryTargetFormat) {
+  TEmfBuilder emf = MappedEmf();
+  emf.Record(39, {1, 0, 0x20A0FF}).Record(37, {1}).Record(42, {10, 10, 150, 90});  // an orange ellipse
+  std::string message;
+  auto graphic = Decode(emf.Finish(10000, 5000), DecodeMetafile, message);
+  ASSERT_TRUE(graphic) << message;
+  const TBitmap reference = Render(*graphic, 64, 32);
+  ASSERT_EQ(reference.GetPixel(25, 16), 0xFFFFA020u);
+  for (TPixelFormat format : {pf32bit, pfDevice, pf16bit, pf8bit}) {
+    SCOPED_TRACE(int(format));
+    TBitmap out(64, 32, format), expected(64, 32, format);
+    graphic->StretchDrawInto(out);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 64; ++x) {
+        expected.SetPixel(x, y, reference.GetPixel(x, y));
+        ASSERT_EQ(out.GetPixel(x, y), expected.GetPixel(x, y)) << x << "," << y;
+        if (Is32BitLayout(format)) {
+          ASSERT_EQ(out.ScanLine(y)[4 * x + 3], 255);
+        }
+      }
   }
 }
 

@@ -5,13 +5,12 @@
 #include <cstring>
 
 #include "imaging/codecs/Codecs.h"
-#include "imaging/codecs/readerkit/ReaderKit.h"
+#include "imaging/codecs/common/ByteReader.h"
+#include "imaging/codecs/common/CodecUtil.h"
 
 namespace scalora {
 
 namespace {
-
-using readerkit::TByteCursor;
 
 constexpr uint16_t kClassicMagic = 0x9119;
 constexpr uint16_t kFlicMagic = 0xAF12;
@@ -30,7 +29,7 @@ bool EmptyImage(int64_t width, int64_t height, std::string& message) {
   return true;
 }
 
-bool DecodeClassic(TByteCursor& in, TGraphicPtr& graphic, std::string& message) {
+bool DecodeClassic(TByteReader& in, TGraphicPtr& graphic, std::string& message) {
   in.Seek(2);
   const int width = in.U16LE(), height = in.U16LE();
   in.Seek(10);
@@ -52,10 +51,10 @@ bool DecodeClassic(TByteCursor& in, TGraphicPtr& graphic, std::string& message) 
     return false;
   }
   TBitmap bitmap;
-  if (!readerkit::NewBitmap(width, height, pf8bit, bitmap, message)) return false;
+  if (!AllocateBitmap(bitmap, width, height, pf8bit, message)) return false;
   bitmap.SetPalette(std::move(palette));
   for (int y = 0; y < height; ++y) std::memcpy(bitmap.ScanLine(y), pixels.data() + size_t(y) * size_t(width), size_t(width));
-  readerkit::MakeRaster(std::move(bitmap), graphic);
+  graphic = MakeRasterResult(std::move(bitmap));
   return true;
 }
 
@@ -64,7 +63,7 @@ class TFlicFrame {
  public:
   TFlicFrame(int width, int height) : width_(size_t(width)), height_(size_t(height)), pixels_(width_ * height_), palette_(256) {}
 
-  bool Chunk(uint16_t type, TByteCursor&& in) {
+  bool Chunk(uint16_t type, TByteReader&& in) {
     switch (type) {
       case fcColor256: return Colours(in, false);
       case fcColor64: return Colours(in, true);
@@ -83,7 +82,7 @@ class TFlicFrame {
   }
 
  private:
-  bool Colours(TByteCursor& in, bool sixBits) {
+  bool Colours(TByteReader& in, bool sixBits) {
     size_t index = 0;
     for (int packets = in.U16LE(); packets > 0 && in.Ok(); --packets) {
       index += in.U8();
@@ -97,13 +96,13 @@ class TFlicFrame {
     return in.Ok();
   }
 
-  bool Copy(TByteCursor& in) {
+  bool Copy(TByteReader& in) {
     auto raw = in.Bytes(pixels_.size());
     if (in.Ok()) std::copy(raw.begin(), raw.end(), pixels_.begin());
     return in.Ok();
   }
 
-  bool ByteRun(TByteCursor& in) {
+  bool ByteRun(TByteReader& in) {
     for (size_t y = 0; y < height_; ++y) {
       in.U8();  // packet count, not reliable for wide images
       size_t x = 0;
@@ -121,7 +120,7 @@ class TFlicFrame {
   }
 
   // Packets of skip, then copy (positive) or repeat (negative) counts along one line.
-  bool LinePackets(TByteCursor& in, size_t y, int packets, bool words) {
+  bool LinePackets(TByteReader& in, size_t y, int packets, bool words) {
     size_t x = 0;
     const size_t unit = words ? 2 : 1;
     for (; packets > 0 && in.Ok(); --packets) {
@@ -141,14 +140,14 @@ class TFlicFrame {
     return in.Ok();
   }
 
-  bool DeltaLines(TByteCursor& in) {
+  bool DeltaLines(TByteReader& in) {
     size_t y = in.U16LE();
     for (int lines = in.U16LE(); lines > 0 && in.Ok(); --lines, ++y)
       if (y >= height_ || !LinePackets(in, y, in.U8(), false)) return false;
     return in.Ok();
   }
 
-  bool DeltaWords(TByteCursor& in) {
+  bool DeltaWords(TByteReader& in) {
     size_t y = 0;
     for (int lines = in.U16LE(); lines > 0 && in.Ok();) {
       const int16_t word = in.S16LE();
@@ -169,7 +168,7 @@ class TFlicFrame {
   std::vector<TPaletteEntry> palette_;
 };
 
-bool DecodeFlic(TByteCursor& in, TGraphicPtr& graphic, std::string& message) {
+bool DecodeFlic(TByteReader& in, TGraphicPtr& graphic, std::string& message) {
   in.Seek(8);
   const int width = in.U16LE(), height = in.U16LE(), depth = in.U16LE();
   in.Seek(80);
@@ -180,7 +179,7 @@ bool DecodeFlic(TByteCursor& in, TGraphicPtr& graphic, std::string& message) {
     return false;
   }
   TBitmap bitmap;
-  if (!readerkit::NewBitmap(width, height, pf8bit, bitmap, message)) return false;
+  if (!AllocateBitmap(bitmap, width, height, pf8bit, message)) return false;
   size_t pos = firstFrame ? firstFrame : 128;
   while (in.Ok()) {
     in.Seek(pos);
@@ -197,14 +196,14 @@ bool DecodeFlic(TByteCursor& in, TGraphicPtr& graphic, std::string& message) {
         const uint32_t chunkSize = in.U32LE();
         const uint16_t chunkType = in.U16LE();
         if (chunkSize < 6 || chunkSize > end - at) break;
-        if (!frame.Chunk(chunkType, TByteCursor(in.Bytes(chunkSize - 6)))) {
+        if (!frame.Chunk(chunkType, TByteReader(in.Bytes(chunkSize - 6)))) {
           message = "The Autodesk frame data is corrupt";
           return false;
         }
         at += chunkSize;
       }
       frame.Into(bitmap);
-      readerkit::MakeRaster(std::move(bitmap), graphic);
+      graphic = MakeRasterResult(std::move(bitmap));
       return true;
     }
     pos += size;
@@ -216,7 +215,7 @@ bool DecodeFlic(TByteCursor& in, TGraphicPtr& graphic, std::string& message) {
 }  // namespace
 
 bool DecodeAutodesk(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message) {
-  TByteCursor in(input.Data);
+  TByteReader in(input.Data);
   in.U32LE();
   const uint16_t flicMagic = in.U16LE();
   in.Seek(0);

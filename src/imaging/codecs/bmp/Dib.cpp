@@ -58,8 +58,8 @@ bool ParseDibHeader(std::span<const uint8_t> data, int heightDivisor, TDibHeader
     in.U16LE();
     h.BitCount = in.U16LE();
   } else if (h.HeaderSize >= 16 && h.HeaderSize <= 124) {
-    h.Width = in.I32LE();
-    h.Height = in.I32LE();
+    h.Width = in.S32LE();
+    h.Height = in.S32LE();
     in.U16LE();
     h.BitCount = in.U16LE();
     if (h.HeaderSize >= 20) h.Compression = in.U32LE();
@@ -74,11 +74,11 @@ bool ParseDibHeader(std::span<const uint8_t> data, int heightDivisor, TDibHeader
   } else {
     return Fail(message, "Unknown bitmap header size " + std::to_string(h.HeaderSize));
   }
-  if (in.Failed()) return Fail(message, kTruncated);
+  if (!in.Ok()) return Fail(message, kTruncated);
   // OS/2 2.x headers reuse compression 3 and 4 for Huffman and RLE24.
   if (h.HeaderSize == 64 && h.Compression >= 3) return Fail(message, "OS/2 compressed bitmaps are not supported");
   in.Seek(h.HeaderSize);
-  if (in.Failed()) return Fail(message, kTruncated);
+  if (!in.Ok()) return Fail(message, kTruncated);
   if (h.Height < 0) {
     h.TopDown = true;
     h.Height = -h.Height;
@@ -94,8 +94,8 @@ bool ParseDibHeader(std::span<const uint8_t> data, int heightDivisor, TDibHeader
     return Fail(message, "Unsupported bitmap compression " + std::to_string(h.Compression));
   if (rle && h.TopDown) return Fail(message, "A run-length encoded bitmap cannot be stored top-down");
   if (!ReadPalette(in, h, colorsUsed, message)) return false;
-  if (in.Failed()) return Fail(message, kTruncated);
-  h.PaletteEnd = in.Position();
+  if (!in.Ok()) return Fail(message, kTruncated);
+  h.PaletteEnd = in.Pos();
   return true;
 }
 
@@ -165,7 +165,7 @@ class TRleDecoder {
     while (y_ < bitmap_.Height()) {
       uint8_t count = in.U8();
       uint8_t value = in.U8();
-      if (in.Failed()) return Fail(message, kTruncated);
+      if (!in.Ok()) return Fail(message, kTruncated);
       if (count > 0) {
         for (int i = 0; i < count; ++i) Put(four_ ? ((i & 1) ? value & 0x0F : value >> 4) : value);
       } else if (value == 0) {
@@ -176,7 +176,7 @@ class TRleDecoder {
       } else if (value == 2) {
         x_ += in.U8();
         y_ += in.U8();
-        if (in.Failed()) return Fail(message, kTruncated);
+        if (!in.Ok()) return Fail(message, kTruncated);
       } else if (!Literal(in, value)) {
         return Fail(message, kTruncated);
       }
@@ -188,7 +188,7 @@ class TRleDecoder {
   bool Literal(TByteReader& in, int count) {
     int bytes = four_ ? (count + 1) / 2 : count;
     auto data = in.Bytes(size_t(bytes + (bytes & 1)));
-    if (in.Failed()) return false;
+    if (!in.Ok()) return false;
     for (int i = 0; i < count; ++i) Put(four_ ? ((i & 1) ? data[size_t(i / 2)] & 0x0F : data[size_t(i / 2)] >> 4) : data[size_t(i)]);
     return true;
   }

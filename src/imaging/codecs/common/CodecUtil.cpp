@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "imaging/ImageLimits.h"
 #include "imaging/RasterGraphic.h"
@@ -15,7 +16,11 @@ bool Fail(std::string& message, const std::string& text) {
 
 bool AllocateBitmap(TBitmap& bitmap, int64_t width, int64_t height, TPixelFormat format, std::string& message) {
   if (!CheckImageSize(width, height, message)) return false;
-  bitmap = TBitmap(static_cast<int>(width), static_cast<int>(height), format);
+  try {
+    bitmap = TBitmap(static_cast<int>(width), static_cast<int>(height), format);
+  } catch (const std::bad_alloc&) {
+    return Fail(message, "Not enough memory for an image of " + std::to_string(width) + " x " + std::to_string(height));
+  }
   return true;
 }
 
@@ -61,6 +66,16 @@ void PutU32LE(std::vector<uint8_t>& out, uint32_t v) {
   PutU16LE(out, v >> 16);
 }
 
+void PutU16BE(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(uint8_t(v >> 8));
+  out.push_back(uint8_t(v));
+}
+
+void PutU32BE(std::vector<uint8_t>& out, uint32_t v) {
+  PutU16BE(out, v >> 16);
+  PutU16BE(out, v);
+}
+
 void RowToBgr(const TBitmap& bitmap, int y, uint8_t* out) {
   if (bitmap.PixelFormat() == pf24bit) {
     std::memcpy(out, bitmap.ScanLine(y), size_t(bitmap.Width()) * 3);
@@ -83,6 +98,14 @@ void RowToBgra(const TBitmap& bitmap, int y, uint8_t* out) {
     uint32_t p = bitmap.GetPixel(x, y);
     std::memcpy(out + 4 * size_t(x), &p, 4);
   }
+}
+
+void PutChannel(TBitmap& bitmap, int y, int channel, std::span<const uint8_t> samples) {
+  const int step = BitsPerPixel(bitmap.PixelFormat()) / 8;
+  const int offset = channel < 3 ? 2 - channel : 3;
+  uint8_t* row = bitmap.ScanLine(y) + offset;
+  const size_t count = std::min<size_t>(samples.size(), size_t(bitmap.Width()));
+  for (size_t x = 0; x < count; ++x) row[x * size_t(step)] = samples[x];
 }
 
 }  // namespace scalora

@@ -3,6 +3,7 @@
 // Small helpers the decoders and writers share.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,14 @@ namespace scalora {
 bool Fail(std::string& message, const std::string& text);
 
 /// Checks the size against the pixel limit and allocates the bitmap; false
-/// with a message (nothing allocated) when the size is refused.
+/// with a message (nothing allocated) when the size is refused or the memory
+/// is not there.
 bool AllocateBitmap(TBitmap& bitmap, int64_t width, int64_t height, TPixelFormat format, std::string& message);
 
 /// A graphic holding Bitmap (the result of every raster decoder).
 TGraphicPtr MakeRasterResult(TBitmap bitmap);
 
-/// Palette of Count gray levels from black to white.
+/// Palette of Count gray levels from black to white (256 for 8-bit gray).
 std::vector<TPaletteEntry> GrayPalette(int count);
 /// Pads Palette with black up to 2^bits entries, so every stored index is valid.
 void PadPalette(std::vector<TPaletteEntry>& palette, int bits);
@@ -35,10 +37,16 @@ void FlipHorizontal(TBitmap& bitmap);
 void PutU8(std::vector<uint8_t>& out, uint32_t v);
 void PutU16LE(std::vector<uint8_t>& out, uint32_t v);
 void PutU32LE(std::vector<uint8_t>& out, uint32_t v);
+/// Big-endian appends for writers.
+void PutU16BE(std::vector<uint8_t>& out, uint32_t v);
+void PutU32BE(std::vector<uint8_t>& out, uint32_t v);
 
 /// One row of Bitmap as B, G, R bytes per pixel (any pixel format).
 void RowToBgr(const TBitmap& bitmap, int y, uint8_t* out);
 /// One row of Bitmap as B, G, R, A bytes per pixel (any pixel format).
 void RowToBgra(const TBitmap& bitmap, int y, uint8_t* out);
+/// Writes a row of 8-bit samples into a 24- or 32-bit bitmap row (channel 0 =
+/// red, 1 = green, 2 = blue, 3 = alpha).
+void PutChannel(TBitmap& bitmap, int y, int channel, std::span<const uint8_t> samples);
 
 }  // namespace scalora

@@ -6,14 +6,13 @@
 #include <iterator>
 
 #include "imaging/codecs/Codecs.h"
-#include "imaging/codecs/readerkit/ReaderKit.h"
+#include "imaging/codecs/common/ByteReader.h"
+#include "imaging/codecs/common/CodecUtil.h"
 #include "support/FileUtils.h"
 
 namespace scalora {
 
 namespace {
-
-using readerkit::TByteCursor;
 
 constexpr size_t kMaxPaletteFile = 64 * 1024;
 constexpr size_t kPaletteHeader = 40;
@@ -32,7 +31,7 @@ std::vector<uint8_t> ReadSmallFile(const std::string& path) {
 // largest index and the largest value of each channel; entries are three
 // 16-bit values and never cross a 512-byte block.
 bool ParsePalette(std::span<const uint8_t> data, std::vector<TPaletteEntry>& palette) {
-  TByteCursor in(data);
+  TByteReader in(data);
   if (in.U8() != 'A' || in.U8() != 'H') return false;
   in.Seek(12);
   const size_t count = size_t(in.U16LE()) + 1;
@@ -54,13 +53,13 @@ bool ParsePalette(std::span<const uint8_t> data, std::vector<TPaletteEntry>& pal
 
 std::vector<TPaletteEntry> PaletteBeside(const std::string& fileName) {
   std::vector<TPaletteEntry> palette;
-  if (fileName.empty()) return readerkit::GrayPalette(8);
+  if (fileName.empty()) return GrayPalette(256);
   const std::string base = fileName.substr(0, fileName.size() - ExtractFileExt(fileName).size());
   for (const char* ext : {".pal", ".PAL", ".Pal"}) {
     if (!FileExists(base + ext)) continue;
     if (ParsePalette(ReadSmallFile(base + ext), palette)) return palette;
   }
-  return readerkit::GrayPalette(8);
+  return GrayPalette(256);
 }
 
 // One line: a high bit repeats the next byte (count & 0x7F) times, else count bytes follow; 0 ends the line.
@@ -87,7 +86,7 @@ bool UnpackLine(std::span<const uint8_t> source, uint8_t* row, size_t width) {
 }  // namespace
 
 bool DecodeCut(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message) {
-  TByteCursor in(input.Data);
+  TByteReader in(input.Data);
   const int width = in.U16LE(), height = in.U16LE();
   in.U16LE();
   if (!in.Ok()) {
@@ -100,7 +99,7 @@ bool DecodeCut(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
     return false;
   }
   TBitmap bitmap;
-  if (!readerkit::NewBitmap(width, height, pf8bit, bitmap, message)) return false;
+  if (!AllocateBitmap(bitmap, width, height, pf8bit, message)) return false;
   bitmap.SetPalette(PaletteBeside(input.FileName));
   for (int y = 0; y < height; ++y) {
     auto line = in.Bytes(in.U16LE());
@@ -109,7 +108,7 @@ bool DecodeCut(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
       return false;
     }
   }
-  readerkit::MakeRaster(std::move(bitmap), graphic);
+  graphic = MakeRasterResult(std::move(bitmap));
   return true;
 }
 

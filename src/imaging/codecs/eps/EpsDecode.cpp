@@ -18,7 +18,7 @@ bool DecodeEps(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
   in.Seek(kTiffOffsetField);
   uint32_t offset = in.U32LE();
   uint32_t length = in.U32LE();
-  if (in.Failed() || magic != kDosEpsMagic || offset == 0 || length == 0) {
+  if (!in.Ok() || magic != kDosEpsMagic || offset == 0 || length == 0) {
     message = "This EPS file has no TIFF preview to show";
     return false;
   }

@@ -24,10 +24,10 @@ bool LooksLikeInfoHeader(std::span<const uint8_t> data, size_t at) {
   TByteReader in(data, at);
   const uint32_t size = in.U32LE();
   if (size != kInfoHeaderSize && size != 108 && size != 124) return false;
-  const int64_t width = in.I32LE();
-  const int64_t height = in.I32LE();
+  const int64_t width = in.S32LE();
+  const int64_t height = in.S32LE();
   const uint16_t planes = in.U16LE();
-  return !in.Failed() && planes == 1 && width > 0 && width <= kMaxSide && height != 0 && height >= -kMaxSide &&
+  return in.Ok() && planes == 1 && width > 0 && width <= kMaxSide && height != 0 && height >= -kMaxSide &&
          height <= kMaxSide;
 }
 

@@ -20,7 +20,7 @@ struct TIconEntry {
 
 bool PickEntry(TByteReader& in, TIconEntry& best, std::string& message) {
   uint16_t reserved = in.U16LE(), type = in.U16LE(), count = in.U16LE();
-  if (in.Failed() || reserved != 0 || (type != 1 && type != 2) || count == 0)
+  if (!in.Ok() || reserved != 0 || (type != 1 && type != 2) || count == 0)
     return Fail(message, "The file is not a Windows icon");
   if (in.Remaining() / kEntrySize < count) return Fail(message, "The icon directory is truncated");
   for (int i = 0; i < count; ++i) {

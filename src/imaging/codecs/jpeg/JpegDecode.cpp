@@ -23,7 +23,7 @@ struct TJpegJob {
   int PixelBytes = 3;   // 3: BGR, 4: BGR and a fourth byte of 255
   uint8_t** Rows = nullptr;  // target rows (all of them, or one batch for a sink)
   int BatchRows = 0;         // with a sink: rows per batch
-  TJpegRowSink* Sink = nullptr;
+  TRowSink* Sink = nullptr;
   uint8_t* CmykRow = nullptr;
   jpeg_progress_mgr Progress{};
 };
@@ -146,6 +146,27 @@ class TDecompressor {
   TJpegErrorState state_;
 };
 
+// The stream's rows at 1 / Denominator; the graphic keeps the bytes alive.
+class TJpegRowDecoder : public TRowDecoder {
+ public:
+  TJpegRowDecoder(std::span<const uint8_t> data, int width, int height, int denominator)
+      : data_(data), width_(ReducedExtent(width, denominator)), height_(ReducedExtent(height, denominator)),
+        denominator_(denominator) {}
+
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  bool Opaque() const override { return true; }
+  bool Decode(TRowSink& sink, std::string& message) override {
+    return DecodeJpegRows(data_, denominator_, sink, message);
+  }
+
+ private:
+  std::span<const uint8_t> data_;
+  int width_;
+  int height_;
+  int denominator_;
+};
+
 }  // namespace
 
 bool ReadJpegHeader(std::span<const uint8_t> data, TJpegHeader& header, std::string& message) {
@@ -178,7 +199,7 @@ bool DecodeJpegInto(std::span<const uint8_t> data, TBitmap& out, std::string& me
   return true;
 }
 
-bool DecodeJpegRows(std::span<const uint8_t> data, int denominator, TJpegRowSink& sink, std::string& message) {
+bool DecodeJpegRows(std::span<const uint8_t> data, int denominator, TRowSink& sink, std::string& message) {
   constexpr int kBatchRows = 16;
   TDecompressor d;
   TJpegJob job;
@@ -188,9 +209,9 @@ bool DecodeJpegRows(std::span<const uint8_t> data, int denominator, TJpegRowSink
   job.PixelBytes = 4;
   if (!d.Run(ReadHeaderStep, job, message)) return false;
   const jpeg_decompress_struct& info = d.Info();
-  // Callers size their work by JpegScaledExtent; never hand them rows of another size.
-  if (int(info.output_width) != JpegScaledExtent(int(info.image_width), denominator) ||
-      int(info.output_height) != JpegScaledExtent(int(info.image_height), denominator)) {
+  // Callers size their work by ReducedExtent; never hand them rows of another size.
+  if (int(info.output_width) != ReducedExtent(int(info.image_width), denominator) ||
+      int(info.output_height) != ReducedExtent(int(info.image_height), denominator)) {
     message = "JPEG error: the library scales to another size";
     return false;
   }
@@ -206,14 +227,16 @@ bool DecodeJpegRows(std::span<const uint8_t> data, int denominator, TJpegRowSink
   return d.Run(DecodeRowsStep, job, message);
 }
 
-int JpegScaledExtent(int extent, int denominator) { return (extent + denominator - 1) / denominator; }
-
 bool TJpegGraphic::ToRaster(TBitmap& out, std::string& message) const { return DecodeJpegInto(data_, out, message); }
 
 void TJpegGraphic::StretchDrawInto(TBitmap& out) const {
   TBitmap picture;
   std::string message;
   if (DecodeJpegInto(data_, picture, message)) out.StretchDraw(picture, out.Width(), out.Height());
+}
+
+std::unique_ptr<TRowDecoder> TJpegGraphic::RowDecoder(int denominator) const {
+  return std::make_unique<TJpegRowDecoder>(data_, width_, height_, denominator);
 }
 
 bool TJpegGraphic::SaveToBytes(std::vector<uint8_t>& bytes, std::string&) const {

@@ -20,6 +20,9 @@ class TJpegGraphic : public TGraphic {
   bool ToRaster(TBitmap& out, std::string& message) const override;
   void StretchDrawInto(TBitmap& out) const override;
   bool SaveToBytes(std::vector<uint8_t>& bytes, std::string& message) const override;
+  bool CanDecodeRows() const override { return true; }
+  bool CanReduceRows() const override { return true; }
+  std::unique_ptr<TRowDecoder> RowDecoder(int denominator) const override;
 
   const std::vector<uint8_t>& Data() const { return data_; }
 
@@ -41,21 +44,10 @@ bool ReadJpegHeader(std::span<const uint8_t> data, TJpegHeader& header, std::str
 /// Decodes a whole JPEG stream into Out as a 24-bit bitmap (gray and CMYK converted).
 bool DecodeJpegInto(std::span<const uint8_t> data, TBitmap& out, std::string& message);
 
-/// Takes decoded rows, top to bottom.
-class TJpegRowSink {
- public:
-  virtual ~TJpegRowSink() = default;
-  /// Count rows of 32-bit pixels (fourth byte 255); valid during the call only.
-  virtual void Rows(const uint8_t* const* rows, int count) = 0;
-};
-
 /// Decodes a whole JPEG stream at 1 / Denominator (1, 2, 4 or 8: scaled in
-/// the DCT) as 32-bit rows into Sink, holding a few rows at a time. False
-/// with Message when the stream is broken; the rows given so far are then
-/// no picture.
-bool DecodeJpegRows(std::span<const uint8_t> data, int denominator, TJpegRowSink& sink, std::string& message);
-
-/// The width or height of an image decoded at 1 / Denominator.
-int JpegScaledExtent(int extent, int denominator);
+/// the DCT) as 32-bit rows (fourth byte 255) into Sink, holding a few rows at
+/// a time; the rows are ReducedExtent of the picture's. False with Message
+/// when the stream is broken; the rows given so far are then no picture.
+bool DecodeJpegRows(std::span<const uint8_t> data, int denominator, TRowSink& sink, std::string& message);
 
 }  // namespace scalora

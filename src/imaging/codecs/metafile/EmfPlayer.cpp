@@ -4,14 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "imaging/codecs/common/ByteReader.h"
 #include "imaging/codecs/metafile/MetafilePlayers.h"
-#include "imaging/codecs/readerkit/ReaderKit.h"
 
 namespace scalora::metafile {
 
 namespace {
-
-using readerkit::TByteCursor;
 
 constexpr unsigned kSymbolCharset = 2;
 
@@ -261,7 +259,7 @@ void Play(uint32_t type, const TEmfRecordView& r, TMetafileCanvas& canvas) {
 void PlayEmf(std::span<const uint8_t> data, const TMetafileInfo& info, TMetafileCanvas& canvas) {
   canvas.SetDeviceResolution(info.PixelsPerMm[0], info.PixelsPerMm[1]);
   canvas.SetFrame(info.Frame[0], info.Frame[1], info.Frame[2], info.Frame[3]);
-  TByteCursor in(data, info.RecordsAt);
+  TByteReader in(data, info.RecordsAt);
   while (in.Remaining() >= 8) {
     const size_t start = in.Pos();
     const uint32_t type = in.U32LE();

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "imaging/codecs/bmp/Dib.h"
+#include "imaging/codecs/common/CodecUtil.h"
+
 namespace scalora::metafile {
 
 namespace {
@@ -461,6 +464,40 @@ void TMetafileCanvas::Text(TPoint at, const std::vector<uint32_t>& codes, const 
     cairo_device_to_user(cr_, &endX, &endY);
     state_.Current = {endX, endY};
   }
+}
+
+TDibSurface::~TDibSurface() {
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+bool TDibSurface::Load(std::span<const uint8_t> info, std::span<const uint8_t> bits) { return Decode(info, bits, false); }
+
+bool TDibSurface::LoadPacked(std::span<const uint8_t> packed) { return Decode(packed, {}, true); }
+
+// The bitmap records carry the same layout as BMP files, so the BMP decoder reads them.
+bool TDibSurface::Decode(std::span<const uint8_t> info, std::span<const uint8_t> bits, bool packed) {
+  TDibHeader header;
+  TBitmap bitmap;
+  std::string message;
+  if (!ParseDibHeader(info, 1, header, message)) return false;
+  if (packed) bits = info.subspan(header.PaletteEnd);
+  if (!DecodeDibPixels(bits, header, false, bitmap, message)) return false;
+  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.Width(), bitmap.Height());
+  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_surface_flush(surface_);
+  uint8_t* out = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  // Bitmaps are copied, never blended: every pixel is opaque.
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    uint8_t* row = out + ptrdiff_t(y) * stride;
+    RowToBgra(bitmap, y, row);
+    for (int x = 0; x < bitmap.Width(); ++x) row[4 * x + 3] = 255;
+  }
+  cairo_surface_mark_dirty(surface_);
+  width_ = bitmap.Width();
+  height_ = bitmap.Height();
+  bottomUp_ = !header.TopDown;
+  return true;
 }
 
 void TMetafileCanvas::DrawDib(const TDibSurface& dib, double x, double y, double w, double h, double sx, double sy,

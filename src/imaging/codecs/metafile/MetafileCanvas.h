@@ -64,7 +64,8 @@ class TDibSurface {
   ~TDibSurface();
   TDibSurface(const TDibSurface&) = delete;
   TDibSurface& operator=(const TDibSurface&) = delete;
-  /// Reads a bitmap info block and its pixel bits; false when they are malformed.
+  /// Reads a bitmap info block and its pixel bits (any depth, run-length or bit
+  /// fields); false when they are malformed.
   bool Load(std::span<const uint8_t> info, std::span<const uint8_t> bits);
   /// Reads a packed bitmap: the info block directly followed by the bits.
   bool LoadPacked(std::span<const uint8_t> packed);
@@ -74,6 +75,9 @@ class TDibSurface {
   bool BottomUp() const { return bottomUp_; }
 
  private:
+  /// Bits are the pixels after the info block when Packed.
+  bool Decode(std::span<const uint8_t> info, std::span<const uint8_t> bits, bool packed);
+
   cairo_surface_t* surface_ = nullptr;
   int width_ = 0;
   int height_ = 0;

@@ -4,17 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "imaging/ImageLimits.h"
 #include "imaging/codecs/Codecs.h"
-#include "imaging/codecs/readerkit/ReaderKit.h"
+#include "imaging/codecs/common/ByteReader.h"
 
 namespace scalora {
 
 namespace {
 
 using metafile::TMetafileInfo;
-using readerkit::TByteCursor;
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
@@ -24,7 +24,7 @@ int Pixels(double length) { return int(std::lround(std::fabs(length))); }
 
 // Plain metafiles carry no size: the first window extent is taken, at 1440 units per inch.
 bool PlainWindow(std::span<const uint8_t> data, TMetafileInfo& info) {
-  TByteCursor in(data, info.RecordsAt);
+  TByteReader in(data, info.RecordsAt);
   bool haveExt = false;
   while (in.Remaining() >= 6 && !haveExt) {
     const size_t start = in.Pos();
@@ -50,7 +50,7 @@ bool PlainWindow(std::span<const uint8_t> data, TMetafileInfo& info) {
 }
 
 bool ReadWmf(std::span<const uint8_t> data, TMetafileInfo& info, std::string& message) {
-  TByteCursor in(data);
+  TByteReader in(data);
   const bool placeable = in.U32LE() == kPlaceableKey;
   size_t header = 0;
   if (placeable) {
@@ -85,7 +85,7 @@ bool MostlyInside(const double bounds[4], const double frame[4]) {
 }
 
 bool ReadEmf(std::span<const uint8_t> data, TMetafileInfo& info, std::string& message) {
-  TByteCursor in(data, 4);
+  TByteReader in(data, 4);
   const uint32_t headerSize = in.U32LE();
   int32_t bounds[4], frame[4];
   for (int32_t& v : bounds) v = in.S32LE();
@@ -118,12 +118,48 @@ bool ReadEmf(std::span<const uint8_t> data, TMetafileInfo& info, std::string& me
   return true;
 }
 
+// Rows of cairo's RGB24 surface hold blue, green, red and an unused byte per pixel.
+using TRowWriter = void (*)(const uint8_t* source, uint8_t* target, int width);
+
+void Row32(const uint8_t* source, uint8_t* target, int width) {
+  std::memcpy(target, source, size_t(width) * 4);
+  for (int x = 0; x < width; ++x) target[4 * x + 3] = 255;
+}
+
+void Row24(const uint8_t* source, uint8_t* target, int width) {
+  for (int x = 0; x < width; ++x, source += 4, target += 3) {
+    target[0] = source[0];
+    target[1] = source[1];
+    target[2] = source[2];
+  }
+}
+
+// Any other format takes its pixels one by one (palettes pick the nearest entry).
+void RowAnyFormat(const uint8_t* source, TBitmap& out, int y) {
+  for (int x = 0; x < out.Width(); ++x) {
+    uint32_t pixel;
+    std::memcpy(&pixel, source + 4 * size_t(x), 4);
+    out.SetPixel(x, y, pixel | 0xFF000000u);
+  }
+}
+
+// Copies the drawn surface into Out as opaque pixels, choosing the row writer once.
+void CopyRows(const uint8_t* pixels, size_t stride, TBitmap& out) {
+  const TPixelFormat format = out.PixelFormat();
+  const TRowWriter write = Is32BitLayout(format) ? Row32 : format == pf24bit ? Row24 : nullptr;
+  for (int y = 0; y < out.Height(); ++y) {
+    const uint8_t* source = pixels + size_t(y) * stride;
+    if (write) write(source, out.ScanLine(y), out.Width());
+    else RowAnyFormat(source, out, y);
+  }
+}
+
 }  // namespace
 
 namespace metafile {
 
 bool ReadMetafileInfo(std::span<const uint8_t> data, TMetafileInfo& info, std::string& message) {
-  TByteCursor in(data);
+  TByteReader in(data);
   const uint32_t first = in.U32LE();
   const bool ok = first == 1 ? ReadEmf(data, info, message) : ReadWmf(data, info, message);
   if (!ok) return false;
@@ -165,12 +201,7 @@ void TMetafileGraphic::StretchDrawInto(TBitmap& out) const {
   }
   cairo_destroy(cr);
   cairo_surface_flush(surface);
-  const uint8_t* pixels = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < out.Height(); ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(pixels + size_t(y) * size_t(stride));
-    for (int x = 0; x < out.Width(); ++x) out.SetPixel(x, y, row[x] | 0xFF000000u);
-  }
+  CopyRows(cairo_image_surface_get_data(surface), size_t(cairo_image_surface_get_stride(surface)), out);
   cairo_surface_destroy(surface);
 }
 

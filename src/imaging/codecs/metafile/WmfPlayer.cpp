@@ -3,14 +3,12 @@
 // the viewport of a player that fixes the output rectangle.
 #include <cmath>
 
+#include "imaging/codecs/common/ByteReader.h"
 #include "imaging/codecs/metafile/MetafilePlayers.h"
-#include "imaging/codecs/readerkit/ReaderKit.h"
 
 namespace scalora::metafile {
 
 namespace {
-
-using readerkit::TByteCursor;
 
 constexpr unsigned kSymbolCharset = 2;
 constexpr unsigned kIsotropic = 7, kAnisotropic = 8;
@@ -223,7 +221,7 @@ void PlayWmf(std::span<const uint8_t> data, const TMetafileInfo& info, TMetafile
   canvas.SetViewportExt(canvas.Width(), canvas.Height());
   canvas.SetWindowOrg(info.Window[0], info.Window[1]);
   canvas.SetWindowExt(info.Window[2] - info.Window[0], info.Window[3] - info.Window[1]);
-  TByteCursor in(data, info.RecordsAt);
+  TByteReader in(data, info.RecordsAt);
   while (in.Remaining() >= 6) {
     const size_t start = in.Pos();
     const uint32_t words = in.U32LE();

@@ -3,13 +3,12 @@
 #include <array>
 
 #include "imaging/codecs/Codecs.h"
-#include "imaging/codecs/readerkit/ReaderKit.h"
+#include "imaging/codecs/common/ByteReader.h"
+#include "imaging/codecs/common/CodecUtil.h"
 
 namespace scalora {
 
 namespace {
-
-using readerkit::TByteCursor;
 
 constexpr size_t kHeaderSize = 128;
 
@@ -30,7 +29,7 @@ const uint8_t kEgaPalette[16][3] = {{0, 0, 0},       {0, 0, 170},    {0, 170, 0}
                                     {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
 
 bool ReadHeader(std::span<const uint8_t> data, TPcxHeader& h, std::string& message) {
-  TByteCursor in(data);
+  TByteReader in(data);
   uint8_t maker = in.U8();
   h.Version = in.U8();
   uint8_t encoding = in.U8();
@@ -93,7 +92,7 @@ std::vector<TPaletteEntry> HeaderPalette(const TPcxHeader& h, int colours) {
 
 // The 256-colour palette after the 0x0C marker at the end of version 5 files; gray otherwise.
 std::vector<TPaletteEntry> TrailingPalette(std::span<const uint8_t> data) {
-  if (data.size() < kHeaderSize + 769 || data[data.size() - 769] != 0x0C) return readerkit::GrayPalette(8);
+  if (data.size() < kHeaderSize + 769 || data[data.size() - 769] != 0x0C) return GrayPalette(256);
   std::vector<TPaletteEntry> palette(256);
   const uint8_t* p = data.data() + data.size() - 768;
   for (auto& e : palette) {
@@ -129,7 +128,7 @@ void PackedRow(const TPcxHeader& h, const uint8_t* line, TBitmap& bitmap, int y)
 
 void RgbRow(const TPcxHeader& h, const uint8_t* line, TBitmap& bitmap, int y) {
   for (int p = 0; p < h.Planes; ++p)
-    readerkit::PutChannel(bitmap, y, p, {line + size_t(p) * h.BytesPerLine, size_t(bitmap.Width())});
+    PutChannel(bitmap, y, p, {line + size_t(p) * h.BytesPerLine, size_t(bitmap.Width())});
 }
 
 TPixelFormat FormatOf(const TPcxHeader& h) {
@@ -145,7 +144,7 @@ bool DecodePcx(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
   if (!ReadHeader(input.Data, h, message)) return false;
   TBitmap bitmap;
   const TPixelFormat format = FormatOf(h);
-  if (!readerkit::NewBitmap(h.Width, h.Height, format, bitmap, message)) return false;
+  if (!AllocateBitmap(bitmap, h.Width, h.Height, format, message)) return false;
   const size_t lineBytes = h.BytesPerLine * size_t(h.Planes);
   // Each compressed byte gives at most 63 bytes, so larger claims are refused before allocating.
   if (lineBytes * size_t(h.Height) / 63 > input.Data.size()) {
@@ -166,7 +165,7 @@ bool DecodePcx(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
     else if (format == pf24bit || format == pf32bit) RgbRow(h, line, bitmap, y);
     else PackedRow(h, line, bitmap, y);
   }
-  readerkit::MakeRaster(std::move(bitmap), graphic);
+  graphic = MakeRasterResult(std::move(bitmap));
   return true;
 }
 

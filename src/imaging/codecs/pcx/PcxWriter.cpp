@@ -1,7 +1,7 @@
 // Writes version 5 PCX files: 8 bits with the 256-colour palette at the end,
 // or 24 bits as three planes, run-length coded.
 #include "imaging/codecs/Codecs.h"
-#include "imaging/codecs/readerkit/ReaderKit.h"
+
 
 namespace scalora {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "imaging/codecs/Codecs.h"
-#include "imaging/codecs/readerkit/ReaderKit.h"
+#include "imaging/codecs/common/CodecUtil.h"
 
 namespace scalora {
 
@@ -40,7 +40,7 @@ bool DecodePhotoCd(const TDecodeInput& input, TGraphicPtr& graphic, std::string&
     return false;
   }
   TBitmap bitmap;
-  if (!readerkit::NewBitmap(kWidth, kHeight, pf24bit, bitmap, message)) return false;
+  if (!AllocateBitmap(bitmap, kWidth, kHeight, pf24bit, message)) return false;
   for (int pair = 0; pair < kHeight / 2; ++pair) {
     const uint8_t* luma = data.data() + kBaseImageAt + size_t(pair) * kRowPairBytes;
     const uint8_t* c1 = luma + kWidth * 2;
@@ -50,7 +50,7 @@ bool DecodePhotoCd(const TDecodeInput& input, TGraphicPtr& graphic, std::string&
       for (int x = 0; x < kWidth; ++x) YccToBgr(luma[row * kWidth + x], c1[x / 2], c2[x / 2], out + x * 3);
     }
   }
-  readerkit::MakeRaster(std::move(bitmap), graphic);
+  graphic = MakeRasterResult(std::move(bitmap));
   return true;
 }
 

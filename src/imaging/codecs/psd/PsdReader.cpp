@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "imaging/codecs/Codecs.h"
-#include "imaging/codecs/readerkit/ReaderKit.h"
+#include "imaging/codecs/common/ByteReader.h"
+#include "imaging/codecs/common/CodecUtil.h"
+#include "imaging/codecs/common/PackBits.h"
 
 namespace scalora {
 
 namespace {
-
-using readerkit::TByteCursor;
 
 enum TPsdMode { pmBitmap = 0, pmGray = 1, pmIndexed = 2, pmRgb = 3, pmCmyk = 4, pmDuotone = 8 };
 
@@ -22,7 +22,7 @@ struct TPsdHeader {
   std::span<const uint8_t> ColourData;
 };
 
-bool ReadHeader(TByteCursor& in, TPsdHeader& h, std::string& message) {
+bool ReadHeader(TByteReader& in, TPsdHeader& h, std::string& message) {
   uint32_t signature = in.U32BE();
   uint16_t version = in.U16BE();
   in.Skip(6);
@@ -67,7 +67,7 @@ bool ReadHeader(TByteCursor& in, TPsdHeader& h, std::string& message) {
 }
 
 // Reads the rows of the first Count channels, each Height x RowBytes, into Planes.
-bool ReadPlanes(TByteCursor& in, const TPsdHeader& h, int count, size_t rowBytes,
+bool ReadPlanes(TByteReader& in, const TPsdHeader& h, int count, size_t rowBytes,
                 std::vector<std::vector<uint8_t>>& planes, std::string& message) {
   const uint16_t compression = in.U16BE();
   const size_t height = size_t(h.Height);
@@ -97,7 +97,7 @@ bool ReadPlanes(TByteCursor& in, const TPsdHeader& h, int count, size_t rowBytes
         if (in.Ok()) std::copy(raw.begin(), raw.end(), row.begin());
       } else {
         auto packed = in.Bytes(counts[size_t(c) * height + y]);
-        if (in.Ok() && readerkit::UnpackBits(packed, row) < 0) {
+        if (in.Ok() && UnpackBits(packed, row) < 0) {
           message = "The Photoshop image data is corrupt";
           return false;
         }
@@ -145,7 +145,7 @@ void Compose(const TPsdHeader& h, const std::vector<std::vector<uint8_t>>& plane
 }  // namespace
 
 bool DecodePsd(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message) {
-  TByteCursor in(input.Data);
+  TByteReader in(input.Data);
   TPsdHeader h;
   if (!ReadHeader(in, h, message)) return false;
   int count = 1;
@@ -160,7 +160,7 @@ bool DecodePsd(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
     format = pf24bit;
   }
   TBitmap bitmap;
-  if (!readerkit::NewBitmap(h.Width, h.Height, format, bitmap, message)) return false;
+  if (!AllocateBitmap(bitmap, h.Width, h.Height, format, message)) return false;
   const size_t rowBytes = h.Mode == pmBitmap ? (size_t(h.Width) + 7) / 8 : size_t(h.Width) * size_t(h.Depth / 8);
   std::vector<std::vector<uint8_t>> planes;
   if (!ReadPlanes(in, h, count, rowBytes, planes, message)) return false;
@@ -170,10 +170,10 @@ bool DecodePsd(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
       std::copy_n(planes[0].data() + size_t(y) * rowBytes, rowBytes, bitmap.ScanLine(y));
   } else {
     if (format == pf8bit)
-      bitmap.SetPalette(h.Mode == pmIndexed ? IndexedPalette(h.ColourData) : readerkit::GrayPalette(8));
+      bitmap.SetPalette(h.Mode == pmIndexed ? IndexedPalette(h.ColourData) : GrayPalette(256));
     Compose(h, planes, bitmap);
   }
-  readerkit::MakeRaster(std::move(bitmap), graphic);
+  graphic = MakeRasterResult(std::move(bitmap));
   return true;
 }
 

@@ -1,12 +1,10 @@
 // Writes flat Photoshop files: RGB, or RGB plus alpha when the bitmap has
 // alpha, 8 bits per channel, PackBits coded, no layers.
 #include "imaging/codecs/Codecs.h"
-#include "imaging/codecs/readerkit/ReaderKit.h"
+#include "imaging/codecs/common/CodecUtil.h"
+#include "imaging/codecs/common/PackBits.h"
 
 namespace scalora {
-
-using readerkit::PutU16BE;
-using readerkit::PutU32BE;
 
 bool WritePsd(const TBitmap& source, std::vector<uint8_t>& bytes, std::string& message) {
   if (source.Empty() || source.Width() > 30000 || source.Height() > 30000) {
@@ -36,7 +34,7 @@ bool WritePsd(const TBitmap& source, std::vector<uint8_t>& bytes, std::string& m
       const uint8_t* line = bitmap.ScanLine(int(y));
       for (size_t x = 0; x < width; ++x) row[x] = line[x * 4 + offset];
       const size_t start = bytes.size();
-      readerkit::PackBits(row, bytes);
+      PackBits(row, bytes);
       const size_t length = bytes.size() - start, at = counts + (size_t(c) * height + y) * 2;
       bytes[at] = uint8_t(length >> 8);
       bytes[at + 1] = uint8_t(length);

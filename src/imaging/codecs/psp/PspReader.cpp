@@ -7,13 +7,12 @@
 #include <cstring>
 
 #include "imaging/codecs/Codecs.h"
-#include "imaging/codecs/readerkit/ReaderKit.h"
+#include "imaging/codecs/common/ByteReader.h"
+#include "imaging/codecs/common/CodecUtil.h"
 
 namespace scalora {
 
 namespace {
-
-using readerkit::TByteCursor;
 
 constexpr char kSignature[] = "Paint Shop Pro Image File\n\x1a";
 constexpr size_t kFirstBlock = 36;
@@ -44,7 +43,7 @@ struct TRect {
   int64_t Height() const { return Bottom - Top; }
 };
 
-bool ReadBlock(TByteCursor& in, int major, size_t limit, TBlock& block) {
+bool ReadBlock(TByteReader& in, int major, size_t limit, TBlock& block) {
   auto magic = in.Bytes(4);
   if (!in.Ok() || std::memcmp(magic.data(), "~BK\0", 4) != 0) return false;
   block.Id = in.U16LE();
@@ -56,7 +55,7 @@ bool ReadBlock(TByteCursor& in, int major, size_t limit, TBlock& block) {
   return true;
 }
 
-TRect ReadRect(TByteCursor& in) {
+TRect ReadRect(TByteReader& in) {
   TRect r;
   r.Left = in.S32LE();
   r.Top = in.S32LE();
@@ -65,7 +64,7 @@ TRect ReadRect(TByteCursor& in) {
   return r;
 }
 
-bool ReadImageAttributes(TByteCursor& in, TPspImage& image) {
+bool ReadImageAttributes(TByteReader& in, TPspImage& image) {
   if (image.Major > 3) in.U32LE();  // chunk size
   image.Width = in.S32LE();
   image.Height = in.S32LE();
@@ -77,7 +76,7 @@ bool ReadImageAttributes(TByteCursor& in, TPspImage& image) {
   return in.Ok();
 }
 
-void ReadPalette(TByteCursor& in, TPspImage& image) {
+void ReadPalette(TByteReader& in, TPspImage& image) {
   if (image.Major > 3) in.U32LE();
   const uint32_t count = std::min<uint32_t>(in.U32LE(), 256);
   image.Palette.resize(count);
@@ -139,7 +138,7 @@ class TLayerReader {
 
   // False with Message when the layer is broken; Used tells whether it was a raster layer.
   bool Read(const TBlock& layer, bool& used, std::string& message) {
-    TByteCursor in(data_);
+    TByteReader in(data_);
     in.Seek(layer.Start);
     size_t next = 0;
     int type = 0;
@@ -173,7 +172,7 @@ class TLayerReader {
 
  private:
   bool Channels(size_t pos, size_t end, std::string& message) {
-    TByteCursor in(data_);
+    TByteReader in(data_);
     while (pos + 4 <= end) {
       in.Seek(pos);
       TBlock block;
@@ -192,7 +191,7 @@ class TLayerReader {
   }
 
   bool Channel(const TBlock& block, std::string& message) {
-    TByteCursor in(data_);
+    TByteReader in(data_);
     in.Seek(block.Start);
     const uint32_t chunk = image_.Major > 3 ? in.U32LE() : 0;
     const uint32_t compressed = in.U32LE();
@@ -252,9 +251,9 @@ class TLayerReader {
 
 bool MakeCanvas(const TPspImage& image, TBitmap& canvas, std::string& message) {
   const bool indexed = image.BitDepth <= 8;
-  if (!readerkit::NewBitmap(image.Width, image.Height, indexed ? pf8bit : pf32bit, canvas, message)) return false;
+  if (!AllocateBitmap(canvas, image.Width, image.Height, indexed ? pf8bit : pf32bit, message)) return false;
   if (!indexed) canvas.Fill(0xFFFFFF);
-  else if (image.Grey || image.Palette.empty()) canvas.SetPalette(readerkit::GrayPalette(image.BitDepth));
+  else if (image.Grey || image.Palette.empty()) canvas.SetPalette(GrayPalette(1 << image.BitDepth));
   else canvas.SetPalette(image.Palette);
   return true;
 }
@@ -263,7 +262,7 @@ bool ReadLayers(std::span<const uint8_t> data, const TBlock& start, const TPspIm
                 std::string& message) {
   TBitmap canvas;
   if (!MakeCanvas(image, canvas, message)) return false;
-  TByteCursor in(data);
+  TByteReader in(data);
   TBlock block;
   for (size_t pos = start.Start + start.Initial; in.Seek(pos), ReadBlock(in, image.Major, start.End, block);
        pos = block.End) {
@@ -273,7 +272,7 @@ bool ReadLayers(std::span<const uint8_t> data, const TBlock& start, const TPspIm
     if (!reader.Read(block, used, message)) return false;
     if (!used) continue;
     if (canvas.PixelFormat() == pf32bit && !reader.SawMask()) canvas.SetPixelFormat(pf24bit);
-    readerkit::MakeRaster(std::move(canvas), graphic);
+    graphic = MakeRasterResult(std::move(canvas));
     return true;
   }
   message = "The Paint Shop Pro file has no raster layer";
@@ -284,7 +283,7 @@ bool ReadLayers(std::span<const uint8_t> data, const TBlock& start, const TPspIm
 
 bool DecodePsp(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message) {
   const auto data = input.Data;
-  TByteCursor in(data);
+  TByteReader in(data);
   auto signature = in.Bytes(sizeof kSignature - 1);
   in.Seek(32);
   TPspImage image;
@@ -296,7 +295,7 @@ bool DecodePsp(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
   bool haveImage = false;
   TBlock block;
   for (size_t pos = kFirstBlock; in.Seek(pos), ReadBlock(in, image.Major, data.size(), block); pos = block.End) {
-    TByteCursor body(data.first(block.End), block.Start);
+    TByteReader body(data.first(block.End), block.Start);
     if (block.Id == pbImage) {
       haveImage = ReadImageAttributes(body, image);
       if (!haveImage) break;

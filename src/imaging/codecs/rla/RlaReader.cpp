@@ -5,13 +5,12 @@
 #include <algorithm>
 
 #include "imaging/codecs/Codecs.h"
-#include "imaging/codecs/readerkit/ReaderKit.h"
+#include "imaging/codecs/common/ByteReader.h"
+#include "imaging/codecs/common/CodecUtil.h"
 
 namespace scalora {
 
 namespace {
-
-using readerkit::TByteCursor;
 
 constexpr size_t kHeaderSize = 740;
 
@@ -25,7 +24,7 @@ struct TRlaHeader {
 };
 
 bool ReadHeader(std::span<const uint8_t> data, TRlaHeader& h, std::string& message) {
-  TByteCursor in(data, 8);
+  TByteReader in(data, 8);
   const int left = in.S16BE(), right = in.S16BE(), bottom = in.S16BE(), top = in.S16BE();
   in.Skip(4);
   h.Colours = in.S16BE();
@@ -74,7 +73,7 @@ bool Unpack(std::span<const uint8_t> source, std::span<uint8_t> out) {
 }
 
 // Reads one channel of a scan line and reduces it to 8-bit samples in Row.
-bool ReadChannel(TByteCursor& in, int bits, std::vector<uint8_t>& packed, std::vector<uint8_t>& row) {
+bool ReadChannel(TByteReader& in, int bits, std::vector<uint8_t>& packed, std::vector<uint8_t>& row) {
   const size_t width = row.size();
   const size_t bytes = bits > 8 ? 2 : 1;
   auto source = in.Bytes(in.U16BE());
@@ -100,12 +99,12 @@ bool DecodeRla(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
   }
   const TPixelFormat format = h.Mattes ? pf32bit : (h.Colours == 3 ? pf24bit : pf8bit);
   TBitmap bitmap;
-  if (!readerkit::NewBitmap(h.Width, h.Height, format, bitmap, message)) return false;
-  if (format == pf8bit) bitmap.SetPalette(readerkit::GrayPalette(8));
+  if (!AllocateBitmap(bitmap, h.Width, h.Height, format, message)) return false;
+  if (format == pf8bit) bitmap.SetPalette(GrayPalette(256));
   std::vector<uint8_t> packed, row(static_cast<size_t>(h.Width));
-  TByteCursor table(input.Data, kHeaderSize);
+  TByteReader table(input.Data, kHeaderSize);
   for (int y = 0; y < bitmap.Height(); ++y) {
-    TByteCursor in(input.Data);
+    TByteReader in(input.Data);
     in.Seek(table.U32BE());
     const int target = bitmap.Height() - 1 - y;
     for (int c = 0; c < h.Colours + h.Mattes; ++c) {
@@ -115,11 +114,11 @@ bool DecodeRla(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
         return false;
       }
       if (format == pf8bit) std::copy(row.begin(), row.end(), bitmap.ScanLine(target));
-      else if (matte) readerkit::PutChannel(bitmap, target, 3, row);
-      else for (int k = (h.Colours == 1 ? 0 : c); k <= (h.Colours == 1 ? 2 : c); ++k) readerkit::PutChannel(bitmap, target, k, row);
+      else if (matte) PutChannel(bitmap, target, 3, row);
+      else for (int k = (h.Colours == 1 ? 0 : c); k <= (h.Colours == 1 ? 2 : c); ++k) PutChannel(bitmap, target, k, row);
     }
   }
-  readerkit::MakeRaster(std::move(bitmap), graphic);
+  graphic = MakeRasterResult(std::move(bitmap));
   return true;
 }
 

@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "imaging/codecs/Codecs.h"
-#include "imaging/codecs/readerkit/ReaderKit.h"
+#include "imaging/codecs/common/ByteReader.h"
+#include "imaging/codecs/common/CodecUtil.h"
 
 namespace scalora {
 
 namespace {
-
-using readerkit::TByteCursor;
 
 constexpr size_t kHeaderSize = 512;
 
@@ -22,7 +21,7 @@ struct TSgiHeader {
 };
 
 bool ReadHeader(std::span<const uint8_t> data, TSgiHeader& h, std::string& message) {
-  TByteCursor in(data);
+  TByteReader in(data);
   uint16_t magic = in.U16BE();
   uint8_t storage = in.U8();
   h.BytesPerSample = in.U8();
@@ -57,7 +56,7 @@ bool ReadHeader(std::span<const uint8_t> data, TSgiHeader& h, std::string& messa
 
 // Expands one run-length coded row of samples (1 or 2 bytes each) into Out as bytes (high byte kept).
 bool UnpackRow(std::span<const uint8_t> data, size_t offset, int bytes, std::span<uint8_t> out) {
-  TByteCursor in(data, 0);
+  TByteReader in(data, 0);
   in.Seek(offset);
   auto sample = [&in, bytes]() { return bytes == 1 ? in.U8() : uint8_t(in.U16BE() >> 8); };
   size_t done = 0;
@@ -82,13 +81,13 @@ void StoreRow(TBitmap& bitmap, int y, std::span<const int> targets, std::span<co
     std::copy(row.begin(), row.end(), bitmap.ScanLine(y));
     return;
   }
-  for (int target : targets) readerkit::PutChannel(bitmap, y, target, row);
+  for (int target : targets) PutChannel(bitmap, y, target, row);
 }
 
 bool ReadChannel(std::span<const uint8_t> data, const TSgiHeader& h, int channel, std::span<const int> targets,
                  TBitmap& bitmap, std::vector<uint8_t>& row) {
   const size_t rowBytes = size_t(h.Width) * size_t(h.BytesPerSample);
-  TByteCursor table(data);
+  TByteReader table(data);
   for (int y = 0; y < h.Height; ++y) {
     const size_t index = size_t(channel) * size_t(h.Height) + size_t(y);
     if (h.Rle) {
@@ -120,8 +119,8 @@ bool DecodeSgi(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
   }
   const TPixelFormat format = h.Channels == 1 ? pf8bit : (h.Channels == 3 ? pf24bit : pf32bit);
   TBitmap bitmap;
-  if (!readerkit::NewBitmap(h.Width, h.Height, format, bitmap, message)) return false;
-  if (format == pf8bit) bitmap.SetPalette(readerkit::GrayPalette(8));
+  if (!AllocateBitmap(bitmap, h.Width, h.Height, format, message)) return false;
+  if (format == pf8bit) bitmap.SetPalette(GrayPalette(256));
   std::vector<uint8_t> row(static_cast<size_t>(h.Width));
   // Two channels are gray and alpha: gray goes to every colour channel.
   static const int kGray[] = {0, 1, 2}, kRed[] = {0}, kGreen[] = {1}, kBlue[] = {2}, kAlpha[] = {3};
@@ -133,7 +132,7 @@ bool DecodeSgi(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
       return false;
     }
   }
-  readerkit::MakeRaster(std::move(bitmap), graphic);
+  graphic = MakeRasterResult(std::move(bitmap));
   return true;
 }
 

@@ -1,13 +1,10 @@
 // Writes run-length coded SGI images with 3 channels, or 4 when the bitmap has alpha.
 #include "imaging/codecs/Codecs.h"
-#include "imaging/codecs/readerkit/ReaderKit.h"
+#include "imaging/codecs/common/CodecUtil.h"
 
 namespace scalora {
 
 namespace {
-
-using readerkit::PutU16BE;
-using readerkit::PutU32BE;
 
 void EncodeRow(std::span<const uint8_t> row, std::vector<uint8_t>& out) {
   size_t i = 0;

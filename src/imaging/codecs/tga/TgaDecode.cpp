@@ -38,7 +38,7 @@ bool ReadHeader(TByteReader& in, TTgaHeader& h, std::string& message) {
   h.Height = in.U16LE();
   h.Depth = in.U8();
   h.Descriptor = in.U8();
-  if (in.Failed()) return Fail(message, kTruncated);
+  if (!in.Ok()) return Fail(message, kTruncated);
   bool typeOk = h.ImageType == 1 || h.ImageType == 2 || h.ImageType == 3 || h.ImageType == 9 || h.ImageType == 10 ||
                 h.ImageType == 11;
   if (!typeOk) return Fail(message, "Unsupported TGA image type " + std::to_string(h.ImageType));
@@ -62,7 +62,7 @@ bool ReadColorMap(TByteReader& in, const TTgaHeader& h, std::vector<TPaletteEntr
   if (h.MapType != 1) return true;
   size_t entryBytes = size_t(h.MapEntryBits + 7) / 8;
   auto map = in.Bytes(entryBytes * h.MapLength);
-  if (in.Failed()) return Fail(message, kTruncated);
+  if (!in.Ok()) return Fail(message, kTruncated);
   if (h.Kind() != 1) return true;
   palette.assign(256, TPaletteEntry{});
   for (size_t i = 0; i < h.MapLength && h.MapFirst + i < 256; ++i)
@@ -76,7 +76,7 @@ bool ReadPixels(TByteReader& in, const TTgaHeader& h, std::vector<uint8_t>& pixe
   size_t total = size_t(h.Width) * h.Height * bytes;
   if (!h.Rle()) {
     auto data = in.Bytes(total);
-    if (in.Failed()) return Fail(message, kTruncated);
+    if (!in.Ok()) return Fail(message, kTruncated);
     pixels.assign(data.begin(), data.end());
     return true;
   }
@@ -89,11 +89,11 @@ bool ReadPixels(TByteReader& in, const TTgaHeader& h, std::vector<uint8_t>& pixe
     size_t count = std::min<size_t>((packet & 0x7F) + 1, (total - at) / bytes);
     if (packet & 0x80) {
       auto value = in.Bytes(bytes);
-      if (in.Failed()) return Fail(message, kTruncated);
+      if (!in.Ok()) return Fail(message, kTruncated);
       for (size_t i = 0; i < count; ++i, at += bytes) std::memcpy(pixels.data() + at, value.data(), bytes);
     } else {
       auto values = in.Bytes(count * bytes);
-      if (in.Failed()) return Fail(message, kTruncated);
+      if (!in.Ok()) return Fail(message, kTruncated);
       std::memcpy(pixels.data() + at, values.data(), values.size());
       at += values.size();
     }

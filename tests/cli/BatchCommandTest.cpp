@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "EngineTestImages.h"
 #include "box/clRezizaz.h"
+#include "cli/BatchCommand.h"
+#include "common/TestImages.h"
 #include "common/TestUtil.h"
-#include "engine/BatchCommand.h"
 #include "engine/clResizer.h"
 #include "engine/clResizeTasks.h"
 #include "support/FileUtils.h"

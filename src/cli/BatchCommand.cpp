@@ -1,4 +1,4 @@
-#include "engine/BatchCommand.h"
+#include "cli/BatchCommand.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "EngineTestImages.h"
+#include "common/TestImages.h"
 
 #include <stdexcept>
 
