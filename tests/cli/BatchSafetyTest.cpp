@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <map>
 
-#include "EngineTestImages.h"
+#include "common/TestImages.h"
 #include "box/clRezizaz.h"
 #include "common/TestUtil.h"
 #include "engine/clResizeTasks.h"
