@@ -8,7 +8,7 @@ namespace scalora {
 class TUpdateSelectionForm : public TUpdatePage {
   Q_OBJECT
  public:
-  explicit TUpdateSelectionForm(TWebUpdateForm& form) : TUpdatePage(form) {}
+  explicit TUpdateSelectionForm(TWebUpdateForm& form);
 };
 
 }  // namespace scalora

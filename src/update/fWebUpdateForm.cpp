@@ -282,7 +282,8 @@ bool TWebUpdateForm::AskToProceed() {
 
 void TWebUpdateForm::HandleNewVersion() {
   if (!silent_) {
-    ShowProgressPage();
+    // A quick download may already have ended; its page stays.
+    if (busy_) ShowProgressPage();
     return;
   }
   // The prompt runs its own event loop: keep the timer from coming back in meanwhile.
