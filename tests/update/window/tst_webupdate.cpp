@@ -113,8 +113,10 @@ class TWebUpdateTest : public QObject {
   }
 
  private slots:
+  // One server for all: starting it costs more than most tests.
+  void initTestCase() { server_ = std::make_unique<TLoopbackServer>(); }
+  void cleanupTestCase() { server_.reset(); }
   void init() {
-    server_ = std::make_unique<TLoopbackServer>();
     dir_ = std::make_unique<TTempDir>();
     testing::WriteStandInInstaller(server_->Root() / "wupdatesfx", Ran());
     showRequested_ = confirmed_ = false;
@@ -122,7 +124,6 @@ class TWebUpdateTest : public QObject {
   }
   void cleanup() {
     host_.reset();
-    server_.reset();
     dir_.reset();
   }
 
