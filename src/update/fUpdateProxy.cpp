@@ -1,6 +1,7 @@
 #include "update/fUpdateProxy.h"
 
 #include <QBoxLayout>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,12 +59,16 @@ TUpdateProxyForm::TUpdateProxyForm(TWebUpdateForm& form)
 }
 
 QLineEdit* TUpdateProxyForm::AddField(const char* objectName, QLabel*& label) {
-  label = AddLabel("");
+  if (!fields_) {
+    fields_ = new QFormLayout;
+    GroupLayout()->addLayout(fields_);
+  }
+  label = new QLabel(this);
+  label->setObjectName(QString(objectName).replace("Edit", "Label"));
   auto* field = new QLineEdit(this);
   field->setObjectName(objectName);
-  label->setObjectName(QString(objectName).replace("Edit", "Label"));
   label->setBuddy(field);
-  GroupLayout()->addWidget(field);
+  fields_->addRow(label, field);
   return field;
 }
 

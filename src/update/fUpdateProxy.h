@@ -4,6 +4,7 @@
 #include "update/ProxyPasswordStore.h"
 #include "update/qlmAsyncURL.h"
 
+class QFormLayout;
 class QLineEdit;
 class QRadioButton;
 
@@ -32,6 +33,7 @@ class TUpdateProxyForm : public TUpdatePage {
   QLineEdit* AddField(const char* objectName, QLabel*& label);
 
   ProxyPasswordStore passwords_;
+  QFormLayout* fields_ = nullptr;
   QRadioButton* direct_;
   QRadioButton* useProxy_;
   QLabel* serverLabel_;

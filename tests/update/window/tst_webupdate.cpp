@@ -161,6 +161,11 @@ class TWebUpdateTest : public QObject {
       QTRY_COMPARE(Header(form_->RestartPage()), QString("Application Restart"));
       QVERIFY(FileExists(*dir_ / "wupdatesfx"));
       QVERIFY(LogHas("Update Successful"));
+      QPushButton* restart = Button(form_->RestartPage(), "RestartNowButton");
+      restart->click();
+      QVERIFY(!restart->isEnabled());
+      QVERIFY(InstallOnExit());
+      SetInstallOnExit(false);
     } else {
       QTRY_VERIFY(Button(form_->StartPage(), "CheckButton")->isEnabled());
       QVERIFY(Button(form_->StartPage(), "ConfigureButton")->isEnabled());
