@@ -272,32 +272,43 @@ void TWebUpdateForm::ShowProgressPage() {
   ShowPage(progressPage_);
 }
 
-bool TWebUpdateForm::AskToProceed() {
-  QMessageBox box(QMessageBox::Question, label4_->text(), newVersionFound_ + "\n\n" + newVersionFoundQuery_,
-                  QMessageBox::Yes | QMessageBox::No, this);
-  box.setTextFormat(Qt::PlainText);
-  box.setDefaultButton(QMessageBox::Yes);
-  return box.exec() == QMessageBox::Yes;
+bool TWebUpdateForm::AskToProceed(bool& gone) {
+  QPointer<TWebUpdateForm> self(this);
+  QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, label4_->text(),
+                                              newVersionFound_ + "\n\n" + newVersionFoundQuery_,
+                                              QMessageBox::Yes | QMessageBox::No, this);
+  box->setTextFormat(Qt::PlainText);
+  box->setDefaultButton(QMessageBox::Yes);
+  const int answer = box->exec();
+  gone = !self;  // the box went with the window
+  if (gone) return false;
+  delete box;
+  return answer == QMessageBox::Yes;
 }
 
-void TWebUpdateForm::HandleNewVersion() {
+bool TWebUpdateForm::HandleNewVersion() {
   if (!silent_) {
     // A quick download may already have ended; its page stays.
     if (busy_) ShowProgressPage();
-    return;
+    return true;
   }
-  // The prompt runs its own event loop: keep the timer from coming back in meanwhile.
+  // The prompt runs its own event loop, outside the lock: keep the timer from
+  // coming back in meanwhile, and expect the window to be closed under it.
   timer_->stop();
-  const bool proceed = AskToProceed();
+  bool gone = false;
+  const bool proceed = AskToProceed(gone);
+  if (gone) return false;
   timer_->start();
+  QMutexLocker locker(&lock_);
   if (!proceed) {
     aborted_ = true;
     SetBusy(false);
-    return;
+    return true;
   }
   if (onConfirm_) onConfirm_();
   ShowProgressPage();
   checker_->DownloadUpdate(updateUrl_, [this](TqlmDadoDarudo&, bool success) { DownloadDone(success); });
+  return true;
 }
 
 void TWebUpdateForm::SwitchPages() {
@@ -307,16 +318,19 @@ void TWebUpdateForm::SwitchPages() {
 }
 
 void TWebUpdateForm::TimerTick() {
-  QMutexLocker locker(&lock_);
-  SwitchPages();
-  if (donePending_) {
-    donePending_ = false;
-    if (silent_ && !aborted_ && onShowRequest_) onShowRequest_();
+  {
+    QMutexLocker locker(&lock_);
+    SwitchPages();
+    if (donePending_) {
+      donePending_ = false;
+      if (silent_ && !aborted_ && onShowRequest_) onShowRequest_();
+    }
   }
   if (newVersionPending_) {
     newVersionPending_ = false;
-    HandleNewVersion();
+    if (!HandleNewVersion()) return;
   }
+  QMutexLocker locker(&lock_);
   if (currentPage_ == progressPage_ && progressPage_) progressPage_->Refresh();
   if (refreshStartPending_) {
     refreshStartPending_ = false;

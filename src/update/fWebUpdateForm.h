@@ -95,8 +95,10 @@ class TWebUpdateForm : public QWidget {
   void SetBusy(bool busy);
   void SetPageTexts(const QString& header, const QString& message1, const QString& message2);
   void ShowProgressPage();
-  void HandleNewVersion();
-  bool AskToProceed();
+  /// False when the window was destroyed while its question was open.
+  bool HandleNewVersion();
+  /// The silent check's Yes/No question; Gone tells that the window went away meanwhile.
+  bool AskToProceed(bool& gone);
   void TimerTick();
   void SwitchPages();
 

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -44,20 +45,24 @@ T* Child(QWidget* parent, const char* name) {
   return child;
 }
 
-// Answers the next question box with Button, once it shows Text.
-void AnswerPrompt(QMessageBox::StandardButton button, QString* seenText) {
+// Once a question box shows, notes its text and does Answer with it.
+void AnswerPrompt(QString* seenText, std::function<void(QMessageBox*)> answer) {
   auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, button, seenText] {
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, seenText, answer] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* box = qobject_cast<QMessageBox*>(widget);
       if (!box || !box->isVisible()) continue;
       *seenText = box->text();
-      box->button(button)->click();
       poll->deleteLater();
+      answer(box);
       return;
     }
   });
   poll->start(20);
+}
+
+void AnswerPrompt(QMessageBox::StandardButton button, QString* seenText) {
+  AnswerPrompt(seenText, [button](QMessageBox* box) { box->button(button)->click(); });
 }
 
 bool FileHolds(const QString& path, const QByteArray& text) {
@@ -175,6 +180,17 @@ class TWebUpdateTest : public QObject {
       QVERIFY(!FileExists(*dir_ / "wupdatesfx"));
     }
     QVERIFY(!FileExists(Ran()));
+  }
+
+  void windowClosedDuringTheQuestion() {
+    OfferSignedUpdate();
+    QString prompt;
+    AnswerPrompt(&prompt, [this](QMessageBox*) { host_.reset(); });
+    Open(true);
+    QTRY_VERIFY(!host_);
+    QTest::qWait(300);
+    QVERIFY(!confirmed_);
+    QVERIFY(!FileExists(*dir_ / "wupdatesfx"));
   }
 
   void checkOnRequest_data() {
