@@ -1,6 +1,7 @@
 # Quick start:   make run   (install, build, start the program)
 #                make test  (install, build, run every test)
 #                make install PREFIX=/usr/local  (programs, run-time files, desktop entry)
+#                make update-package KEY=private.pem INSTALLER_URL=https://... UPDATE_URL=https://...
 # Also:          make fuzz (fixed, as CI runs it), make fuzz-long FUZZ_SECONDS=600, make bench
 
 BUILD ?= build
@@ -12,7 +13,7 @@ BIN = $(BUILD)/bin
 # Rebuilds of other checkouts share compiled objects when ccache is installed.
 LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps build run test install fuzz fuzz-long fuzz-seeds bench clean
+.PHONY: all deps build run test install fuzz fuzz-long fuzz-seeds bench update-package clean
 
 all: build
 
@@ -49,5 +50,9 @@ fuzz-seeds: build
 bench: build
 	bash scripts/run-bench.sh $(BUILD)
 
+# A signed installer and its control file, from the current tree, in build-package/out.
+update-package: deps
+	bash scripts/make-update-package.sh --key "$(KEY)" --installer-url "$(INSTALLER_URL)" --control-url "$(UPDATE_URL)"
+
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) build-package

@@ -12,6 +12,7 @@ packages=(
   libcairo2-dev
   libcurl4-openssl-dev
   qt6-base-dev qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools qtkeychain-qt6-dev
+  dbus-daemon gnome-keyring libsecret-tools
   python3 python3-pil
   shared-mime-info desktop-file-utils appstream librsvg2-bin
 )

@@ -11,11 +11,8 @@
 #include "support/MessageSink.h"
 #include "support/Version.h"
 #include "update/IniText.h"
+#include "update/UpdateBuildSettings.h"
 #include "update/UpdateSignature.h"
-
-#ifndef SCALORA_UPDATE_PUBLIC_KEY
-#define SCALORA_UPDATE_PUBLIC_KEY ""
-#endif
 
 extern char** environ;
 
@@ -42,8 +39,9 @@ bool InstallerIsGenuine(const TUpdateSetup& setup, const TPendingMarker& marker)
   return false;
 }
 
-// Runs the installer itself (no shell) in its own session, from its folder.
-bool LaunchInstaller(const std::string& path) {
+// Runs the installer itself (no shell) in its own session, from its folder,
+// telling it the program folder to install into.
+bool LaunchInstaller(const std::string& path, const std::string& appFolder) {
   if (chmod(path.c_str(), 0700) != 0) return false;
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -52,7 +50,8 @@ bool LaunchInstaller(const std::string& path) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, ExtractFilePath(path).c_str());
   std::string program = path;
-  char* argv[] = {program.data(), nullptr};
+  std::string target = appFolder;
+  char* argv[] = {program.data(), target.data(), nullptr};
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -65,7 +64,7 @@ bool MarkAndLaunch(const TUpdateSetup& setup, TPendingMarker marker) {
   if (!InstallerIsGenuine(setup, marker)) return false;
   marker.Installed = "1";
   WritePendingMarker(setup.PendingInfoPath, marker);
-  return LaunchInstaller(setup.InstallerPath);
+  return LaunchInstaller(setup.InstallerPath, setup.AppFolder);
 }
 
 }  // namespace
@@ -75,7 +74,7 @@ TUpdateSetup DefaultUpdateSetup() {
   setup.AppFolder = ExtractFilePath(ProgramFile());
   setup.InstallerPath = UserDataFolder() + "wupdatesfx";
   setup.PendingInfoPath = UserDataFolder() + "wupdate.nfo";
-  setup.PublicKey = SCALORA_UPDATE_PUBLIC_KEY;
+  setup.PublicKey = kUpdatePublicKey;
   return setup;
 }
 

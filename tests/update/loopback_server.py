@@ -140,7 +140,10 @@ def serve(handler, tls=False):
 def main():
     Server.root, Proxy.log = sys.argv[1], sys.argv[2]
     print("PORTS %d %d %d" % (serve(Server), serve(Proxy), serve(Server, tls=True)), flush=True)
-    threading.Event().wait()
+    # A test program that crashed never stops us: leave when it is gone.
+    parent = os.getppid()
+    while os.getppid() == parent:
+        time.sleep(0.5)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,7 @@
+#include "update/fUpdateSelection.h"
+
+namespace scalora {
+
+TUpdateSelectionForm::TUpdateSelectionForm(TWebUpdateForm& form) : TUpdatePage(form) {}
+
+}  // namespace scalora
