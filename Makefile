@@ -1,16 +1,19 @@
 # Quick start:   make run   (install, build, start the program)
 #                make test  (install, build, run every test)
 # Also:          make fuzz FUZZ_SECONDS=60, make bench
+#                make test-nosimd (no SSE2/AVX2), make test-tsan (run tests under ThreadSanitizer)
 
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
+NOSIMD_BUILD ?= build-nosimd
+TSAN_BUILD ?= build-tsan
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 BIN = $(BUILD)/bin
 # Rebuilds of other checkouts share compiled objects when ccache is installed.
 LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps build run test fuzz bench clean
+.PHONY: all deps build run test test-nosimd test-tsan fuzz bench clean
 
 all: build
 
@@ -28,6 +31,24 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
+# The whole core suite with the plain resampler passes only, as on other processors.
+test-nosimd: deps
+	cmake -S . -B $(NOSIMD_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCALORA_SIMD=OFF \
+	  -DSCALORA_BUILD_QT=OFF -DSCALORA_BUILD_BENCH=OFF $(LAUNCHER) >/dev/null
+	cmake --build $(NOSIMD_BUILD) -j $(JOBS)
+	cd $(NOSIMD_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+# The tests that run threads (the batch run, concurrent resizes) under ThreadSanitizer.
+TSAN_FLAGS = -fsanitize=thread -fno-omit-frame-pointer
+TSAN_TESTS = Resampler.ThreadsResizeConcurrently
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCALORA_BUILD_QT=OFF \
+	  -DSCALORA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" -DCMAKE_C_FLAGS="$(TSAN_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread $(LAUNCHER) >/dev/null
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_engine scalora-batch test_imaging_core
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/bin/test_engine
+	TSAN_OPTIONS="halt_on_error=1" $(TSAN_BUILD)/bin/test_imaging_core --gtest_filter='$(TSAN_TESTS)'
+
 fuzz: deps
 	bash scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_ONLY)
 
@@ -35,4 +56,4 @@ bench: build
 	bash scripts/run-bench.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(NOSIMD_BUILD) $(TSAN_BUILD)
