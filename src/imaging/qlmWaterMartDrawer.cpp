@@ -149,20 +149,47 @@ std::optional<uint32_t> KeyColor(TTransparentMode mode, TColor fixed, TPixelCorn
   return p.GetPixel(right ? p.Width() - 1 : 0, bottom ? p.Height() - 1 : 0) & 0xFFFFFFu;
 }
 
+// The gray of a pixel as TQuickPixel reads it, its fourth byte kept.
+uint32_t GrayPixel(uint32_t v) {
+  const uint32_t gray = (((v >> 16) & 0xFF) * 61 + ((v >> 8) & 0xFF) * 174 + (v & 0xFF) * 21) >> 8;
+  return (v & 0xFF000000u) | (gray * 0x010101u);
+}
+
+// One row of From-byte pixels to To-byte pixels (3 or 4 each): 24-bit pixels
+// read a fourth byte of 0, as TQuickPixel reads them, and write none.
+template <size_t From, size_t To>
+void GrayRow(const uint8_t* from, uint8_t* to, int count) {
+  for (int x = 0; x < count; ++x, from += From, to += To) {
+    uint32_t v = uint32_t(from[0]) | uint32_t(from[1]) << 8 | uint32_t(from[2]) << 16;
+    if constexpr (From == 4) v |= uint32_t(from[3]) << 24;
+    const uint32_t gray = GrayPixel(v);
+    std::memcpy(to, &gray, To);
+  }
+}
+
+using TGrayRow = void (*)(const uint8_t* from, uint8_t* to, int count);
+
+TGrayRow GrayRowFor(bool from24, bool to24) {
+  if (from24) return to24 ? GrayRow<3, 3> : GrayRow<3, 4>;
+  return to24 ? GrayRow<4, 3> : GrayRow<4, 4>;
+}
+
 }  // namespace
 
 void GrayscaleCopy(const TBitmap& source, TBitmap& dest) {
   if (dest.PixelFormat() != pf24bit && dest.PixelFormat() != pf32bit) dest.SetPixelFormat(pf32bit);
   dest.SetSize(source.Width(), source.Height());
+  const bool to24 = dest.PixelFormat() == pf24bit;
+  if (source.PixelFormat() == pf24bit || Is32BitLayout(source.PixelFormat())) {
+    const TGrayRow row = GrayRowFor(source.PixelFormat() == pf24bit, to24);
+    for (int y = 0; y < source.Height(); ++y) row(source.ScanLine(y), dest.ScanLine(y), source.Width());
+    return;
+  }
   // The accessor only reads from Source.
   const TQuickPixel from(const_cast<TBitmap&>(source));
   TQuickPixel to(dest);
   for (int y = 0; y < from.Height(); ++y)
-    for (int x = 0; x < from.Width(); ++x) {
-      const uint32_t v = from.Pixel32(x, y);
-      const uint32_t gray = (((v >> 16) & 0xFF) * 61 + ((v >> 8) & 0xFF) * 174 + (v & 0xFF) * 21) >> 8;
-      to.SetPixel32(x, y, (v & 0xFF000000u) | (gray * 0x010101u));
-    }
+    for (int x = 0; x < from.Width(); ++x) to.SetPixel32(x, y, GrayPixel(from.Pixel32(x, y)));
 }
 
 void TqlmWaterMarkDrawer::SetDefaults() {

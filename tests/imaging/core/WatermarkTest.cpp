@@ -289,6 +289,30 @@ TEST(WatermarkDrawer, GrayscaleCopyKeepsTheReadFourthByte) {
   EXPECT_EQ(ColorAt(gray24, 2, 1), 0xFFFFFFu);
 }
 
+// Every source format onto 24 and 32 bits gives what the pixel accessor gives pixel by pixel.
+TEST(WatermarkDrawer, GrayscaleCopyOfEveryFormat) {
+  const TPixelFormat formats[] = {pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom};
+  std::mt19937 rng(13);
+  for (TPixelFormat format : formats)
+    for (TPixelFormat target : {pf24bit, pf32bit}) {
+      TBitmap source(7, 5, format);
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) source.SetPixel(x, y, rng());
+      TBitmap gray(1, 1, target);
+      GrayscaleCopy(source, gray);
+      const TQuickPixel from(source);
+      TQuickPixel to(gray);
+      SCOPED_TRACE(::testing::Message() << int(format) << " onto " << int(target));
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) {
+          const uint32_t v = from.Pixel32(x, y);
+          const uint32_t level = (((v >> 16) & 0xFF) * 61 + ((v >> 8) & 0xFF) * 174 + (v & 0xFF) * 21) >> 8;
+          const uint32_t expected = (v & 0xFF000000u) | (level * 0x010101u);
+          ASSERT_EQ(to.Pixel32(x, y), target == pf24bit ? expected & 0xFFFFFFu : expected) << x << "," << y;
+        }
+    }
+}
+
 TEST(WatermarkDrawer, SettingsRoundTripThroughAKey) {
   TRezizaz box;
   TKey* key = box.OpenKey("Watermark", true);
