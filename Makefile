@@ -3,17 +3,20 @@
 #                make install PREFIX=/usr/local  (programs, run-time files, desktop entry)
 #                make update-package KEY=private.pem INSTALLER_URL=https://... UPDATE_URL=https://...
 # Also:          make fuzz (fixed, as CI runs it), make fuzz-long FUZZ_SECONDS=600, make bench
+#                make test-nosimd (no SSE2/AVX2), make test-tsan (run tests under ThreadSanitizer)
 
 BUILD ?= build
 PREFIX ?= /usr/local
 FUZZ_BUILD ?= build-fuzz
+NOSIMD_BUILD ?= build-nosimd
+TSAN_BUILD ?= build-tsan
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)
 BIN = $(BUILD)/bin
 # Rebuilds of other checkouts share compiled objects when ccache is installed.
 LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps build run test install fuzz fuzz-long fuzz-seeds bench update-package clean
+.PHONY: all deps build run test test-nosimd test-tsan install fuzz fuzz-long fuzz-seeds bench update-package clean
 
 all: build
 
@@ -35,6 +38,25 @@ test: build
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The whole core suite with the plain resampler passes only, as on other processors.
+test-nosimd: deps
+	cmake -S . -B $(NOSIMD_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCALORA_SIMD=OFF \
+	  -DSCALORA_BUILD_QT=OFF -DSCALORA_BUILD_BENCH=OFF $(LAUNCHER) >/dev/null
+	cmake --build $(NOSIMD_BUILD) -j $(JOBS)
+	cd $(NOSIMD_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+# The tests that run threads (the batch run, concurrent resizes) under ThreadSanitizer.
+TSAN_FLAGS = -fsanitize=thread -fno-omit-frame-pointer
+TSAN_TESTS = Resampler.ThreadsResizeConcurrently
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCALORA_BUILD_QT=OFF \
+	  -DSCALORA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" -DCMAKE_C_FLAGS="$(TSAN_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread $(LAUNCHER) >/dev/null
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_engine test_cli scalora-batch test_imaging_core
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/bin/test_engine
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/bin/test_cli
+	TSAN_OPTIONS="halt_on_error=1" $(TSAN_BUILD)/bin/test_imaging_core --gtest_filter='$(TSAN_TESTS)'
+
 # Reproducible: regressions replayed, then fixed runs from a fixed seed.
 fuzz: deps
 	bash scripts/run-fuzz.sh $(FUZZ_BUILD) ci $(FUZZ_ONLY)
@@ -55,4 +77,4 @@ update-package: deps
 	bash scripts/make-update-package.sh --key "$(KEY)" --installer-url "$(INSTALLER_URL)" --control-url "$(UPDATE_URL)"
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) build-package
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(NOSIMD_BUILD) $(TSAN_BUILD) build-package

@@ -1,4 +1,5 @@
-// The watermark drawer with its default settings on an 800x600 image.
+// The watermark drawer with its default settings on an 800x600 image, and
+// TBitmap::Fill of a 1600x1200 bitmap in each pixel format.
 #include <benchmark/benchmark.h>
 
 #include "imaging/qlmWaterMartDrawer.h"
@@ -31,6 +32,16 @@ void DrawWatermark(benchmark::State& state) {
 
 // 200 fits as it is; 1200 is shrunk to the image with Lanczos3 first.
 BENCHMARK(DrawWatermark)->Arg(200)->Arg(1200)->Unit(benchmark::kMillisecond);
+
+void Fill(benchmark::State& state) {
+  TBitmap bitmap(1600, 1200, TPixelFormat(state.range(0)));
+  for (auto _ : state) {
+    bitmap.Fill(0x3C78B4);
+    benchmark::DoNotOptimize(bitmap.ScanLine(0));
+  }
+}
+
+BENCHMARK(Fill)->DenseRange(pfDevice, pfCustom)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -239,9 +239,25 @@ void TBitmap::SetPixel(int x, int y, uint32_t bgra) {
 }
 
 void TBitmap::Fill(TColor color) {
-  uint32_t pixel = ColorToPixel(color);
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) SetPixel(x, y, pixel);
+  if (Empty()) return;
+  // The first row pixel by pixel (one palette search), the others copied from it.
+  const uint32_t pixel = ColorToPixel(color);
+  if (IsPaletteFormat(format_)) {
+    const uint8_t index = NearestPaletteIndex(pixel);
+    for (int x = 0; x < width_; ++x) PutPaletteIndex(x, 0, index);
+  } else {
+    for (int x = 0; x < width_; ++x) SetPixel(x, 0, pixel);
+  }
+  const uint64_t bits = uint64_t(width_) * uint64_t(BitsPerPixel(format_));
+  const size_t whole = size_t(bits / 8);
+  // A last byte shared with the row's padding takes only the pixels' high bits.
+  const uint8_t shared = uint8_t(0xFF00u >> (bits % 8));
+  const uint8_t* first = ScanLine(0);
+  for (int y = 1; y < height_; ++y) {
+    uint8_t* row = ScanLine(y);
+    std::memcpy(row, first, whole);
+    if (shared) row[whole] = uint8_t((row[whole] & ~shared) | (first[whole] & shared));
+  }
 }
 
 TColor TBitmap::TransparentColor() const {

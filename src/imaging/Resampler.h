@@ -56,10 +56,17 @@ float AxisScale(int srcExtent, int dstExtent);
 /// std::length_error for a tap span that cannot be held.
 TContributorList BuildContributors(float scale, int count, int extent, TStretchFilter filter, float radius);
 
-/// Whether the horizontal pass uses AVX2 where the processor has it (the
-/// default); off, it takes the SSE2 path every x86-64 processor has. The
-/// bytes are the same either way; tests check both.
-void AllowAvx2Resampling(bool allow);
+/// The instruction sets the passes of the filtered path can use. The bytes
+/// are the same on every path; tests compare them all.
+enum TResamplerPath : uint8_t { rpScalar = 0, rpSse2 = 1, rpAvx2 = 2 };
+
+/// The paths this build has on this processor, best first: AVX2 where the
+/// processor has it, SSE2 on every x86-64 one (unless built with
+/// SCALORA_SIMD off), plain C++ always.
+const std::vector<TResamplerPath>& AvailableResamplerPaths();
+/// Makes every thread take Path from now on (the best one when this build has
+/// not got it). The best path is the default.
+void UseResamplerPath(TResamplerPath path);
 
 /// The filtered path alone (filters 0..6); throws on any failure.
 void FilteredStretch(int newWidth, int newHeight, TStretchFilter filter, float radius, const TGraphic& source,

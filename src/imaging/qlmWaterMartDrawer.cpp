@@ -1,6 +1,9 @@
 #include "imaging/qlmWaterMartDrawer.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 
@@ -45,21 +48,97 @@ void PlaceSpan(uint8_t alignment, int extent, int offset, int size, int32_t& des
   }
 }
 
-uint8_t ClampChannel(long double v) {
+uint8_t ClampChannel(double v) {
   const long long truncated = static_cast<long long>(v);  // toward zero
   return static_cast<uint8_t>(std::clamp<long long>(truncated, 0, 255));
 }
 
-uint8_t BlendChannel(TDrawMethod method, uint32_t wc, uint32_t pc, double alpha) {
-  switch (method) {
-    case dmAddition: return ClampChannel(double(wc) * alpha + double(pc));
-    case dmSubtraction: return ClampChannel(double(pc) - double(wc) * alpha);
-    default:  // dmMultiplication, and the values no dialog stores
-      return ClampChannel((static_cast<long double>(wc) - pc) * alpha + pc);
+// A blend factor in [1/255, 1] as Mantissa / 2^Shift, exactly.
+struct TAlpha {
+  double value = 0;
+  int64_t mantissa = 0;  // below 2^53
+  int shift = 0;
+};
+
+TAlpha MakeAlpha(uint32_t alpha) {
+  TAlpha a;
+  a.value = alpha / 255.0;
+  int exponent = 0;
+  const double fraction = std::frexp(a.value, &exponent);
+  a.mantissa = static_cast<int64_t>(std::ldexp(fraction, 53));
+  a.shift = 53 - exponent;
+  return a;
+}
+
+// (wc - pc) * alpha + pc truncated, as the x87 extended format gives it: there
+// the product is exact and the one rounding of the sum never carries it across
+// an integer for bytes and these factors (a test checks every case), so the
+// exact value's floor is its result, on every processor, and integers are
+// quicker than switching the x87 to truncation for every channel.
+uint8_t MixChannel(uint32_t wc, uint32_t pc, const TAlpha& a) {
+  const int64_t product = (int64_t(wc) - int64_t(pc)) * a.mantissa;  // the product times 2^shift
+  return static_cast<uint8_t>(std::clamp<int64_t>(int64_t(pc) + (product >> a.shift), 0, 255));
+}
+
+template <TDrawMethod Method>
+uint8_t BlendChannel(uint32_t wc, uint32_t pc, const TAlpha& a) {
+  if constexpr (Method == dmAddition) return ClampChannel(double(wc) * a.value + double(pc));
+  if constexpr (Method == dmSubtraction) return ClampChannel(double(pc) - double(wc) * a.value);
+  return MixChannel(wc, pc, a);
+}
+
+const std::array<TAlpha, 256> kAlphas = [] {
+  std::array<TAlpha, 256> alphas;
+  for (uint32_t i = 1; i < 256; ++i) alphas[i] = MakeAlpha(i);
+  return alphas;
+}();
+
+// Blends Count prepared watermark pixels (32 bits) onto image pixels of Size
+// bytes (3 or 4) in place; the image's fourth byte stays.
+template <TDrawMethod Method, size_t Size>
+void BlendRow(const uint8_t* mark, uint8_t* image, int count) {
+  for (int j = 0; j < count; ++j, mark += 4, image += Size) {
+    if (mark[3] == 0) continue;
+    const TAlpha& a = kAlphas[mark[3]];
+    for (int k = 0; k < 3; ++k) image[k] = BlendChannel<Method>(mark[k], image[k], a);
   }
 }
 
-bool Inside(const TQuickPixel& q, int x, int y) { return x >= 0 && y >= 0 && x < q.Width() && y < q.Height(); }
+using TBlendRow = void (*)(const uint8_t* mark, uint8_t* image, int count);
+
+template <size_t Size>
+TBlendRow RowBlender(TDrawMethod method) {
+  switch (method) {
+    case dmAddition: return BlendRow<dmAddition, Size>;
+    case dmSubtraction: return BlendRow<dmSubtraction, Size>;
+    default: return BlendRow<dmMultiplication, Size>;  // and the values no dialog stores
+  }
+}
+
+// The steps [from, to) along one axis where the placed mark lies on both the
+// mark and the image: offsets may push it off the image.
+void ClipSpan(int32_t srcLo, int32_t srcHi, int32_t destLo, int32_t destHi, int srcExtent, int destExtent,
+              int64_t& from, int64_t& to) {
+  from = std::max<int64_t>({0, -int64_t(destLo), -int64_t(srcLo)});
+  to = std::min<int64_t>({int64_t(srcHi) - srcLo, int64_t(destHi) - destLo, int64_t(destExtent) - destLo,
+                          int64_t(srcExtent) - srcLo});
+}
+
+// Blends the Source rectangle of a prepared mark onto the Dest rectangle of a
+// 24-bit or 32-bit image, row by row.
+void BlendPlaced(const TBitmap& prepared, const TRect& source, const TRect& dest, TDrawMethod method,
+                 TBitmap& image) {
+  int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  ClipSpan(source.Left, source.Right, dest.Left, dest.Right, prepared.Width(), image.Width(), x0, x1);
+  ClipSpan(source.Top, source.Bottom, dest.Top, dest.Bottom, prepared.Height(), image.Height(), y0, y1);
+  if (x0 >= x1) return;
+  const bool is24 = image.PixelFormat() == pf24bit;
+  const TBlendRow blend = is24 ? RowBlender<3>(method) : RowBlender<4>(method);
+  const size_t size = is24 ? 3 : 4;
+  for (int64_t i = y0; i < y1; ++i)
+    blend(prepared.ScanLine(int(source.Top + i)) + 4 * size_t(source.Left + x0),
+          image.ScanLine(int(dest.Top + i)) + size * size_t(dest.Left + x0), int(x1 - x0));
+}
 
 // The key colour (low 24 bits, pixel layout) of the prepared watermark, if any.
 std::optional<uint32_t> KeyColor(TTransparentMode mode, TColor fixed, TPixelCorner corner, const TBitmap& p) {
@@ -70,20 +149,47 @@ std::optional<uint32_t> KeyColor(TTransparentMode mode, TColor fixed, TPixelCorn
   return p.GetPixel(right ? p.Width() - 1 : 0, bottom ? p.Height() - 1 : 0) & 0xFFFFFFu;
 }
 
+// The gray of a pixel as TQuickPixel reads it, its fourth byte kept.
+uint32_t GrayPixel(uint32_t v) {
+  const uint32_t gray = (((v >> 16) & 0xFF) * 61 + ((v >> 8) & 0xFF) * 174 + (v & 0xFF) * 21) >> 8;
+  return (v & 0xFF000000u) | (gray * 0x010101u);
+}
+
+// One row of From-byte pixels to To-byte pixels (3 or 4 each): 24-bit pixels
+// read a fourth byte of 0, as TQuickPixel reads them, and write none.
+template <size_t From, size_t To>
+void GrayRow(const uint8_t* from, uint8_t* to, int count) {
+  for (int x = 0; x < count; ++x, from += From, to += To) {
+    uint32_t v = uint32_t(from[0]) | uint32_t(from[1]) << 8 | uint32_t(from[2]) << 16;
+    if constexpr (From == 4) v |= uint32_t(from[3]) << 24;
+    const uint32_t gray = GrayPixel(v);
+    std::memcpy(to, &gray, To);
+  }
+}
+
+using TGrayRow = void (*)(const uint8_t* from, uint8_t* to, int count);
+
+TGrayRow GrayRowFor(bool from24, bool to24) {
+  if (from24) return to24 ? GrayRow<3, 3> : GrayRow<3, 4>;
+  return to24 ? GrayRow<4, 3> : GrayRow<4, 4>;
+}
+
 }  // namespace
 
 void GrayscaleCopy(const TBitmap& source, TBitmap& dest) {
   if (dest.PixelFormat() != pf24bit && dest.PixelFormat() != pf32bit) dest.SetPixelFormat(pf32bit);
   dest.SetSize(source.Width(), source.Height());
+  const bool to24 = dest.PixelFormat() == pf24bit;
+  if (source.PixelFormat() == pf24bit || Is32BitLayout(source.PixelFormat())) {
+    const TGrayRow row = GrayRowFor(source.PixelFormat() == pf24bit, to24);
+    for (int y = 0; y < source.Height(); ++y) row(source.ScanLine(y), dest.ScanLine(y), source.Width());
+    return;
+  }
   // The accessor only reads from Source.
   const TQuickPixel from(const_cast<TBitmap&>(source));
   TQuickPixel to(dest);
   for (int y = 0; y < from.Height(); ++y)
-    for (int x = 0; x < from.Width(); ++x) {
-      const uint32_t v = from.Pixel32(x, y);
-      const uint32_t gray = (((v >> 16) & 0xFF) * 61 + ((v >> 8) & 0xFF) * 174 + (v & 0xFF) * 21) >> 8;
-      to.SetPixel32(x, y, (v & 0xFF000000u) | (gray * 0x010101u));
-    }
+    for (int x = 0; x < from.Width(); ++x) to.SetPixel32(x, y, GrayPixel(from.Pixel32(x, y)));
 }
 
 void TqlmWaterMarkDrawer::SetDefaults() {
@@ -113,13 +219,16 @@ TBitmap TqlmWaterMarkDrawer::PrepareWatermark(const TBitmap& image, const TBitma
   if (zoomToFit_) GrowBitmapToFit(p, fitWidth, fitHeight, stretchFilter_);
   if (shrinkToFit_) ShrinkBitmapToFit(p, fitWidth, fitHeight, stretchFilter_);
   const std::optional<uint32_t> key = KeyColor(transparentMode_, transparentColor_, transparentPixelSource_, p);
-  TQuickPixel q(p);
-  for (int y = 0; y < q.Height(); ++y)
-    for (int x = 0; x < q.Width(); ++x) {
-      const uint32_t v = q.Pixel32(x, y);
+  for (int y = 0; y < p.Height(); ++y) {
+    uint8_t* row = p.ScanLine(y);
+    for (int x = 0; x < p.Width(); ++x) {
+      uint32_t v;
+      std::memcpy(&v, row + 4 * size_t(x), 4);
       const uint32_t alpha = key && (v & 0xFFFFFFu) == *key ? 0 : opacity_;
-      q.SetPixel32(x, y, (v & 0xFFFFFFu) | (alpha << 24));
+      v = (v & 0xFFFFFFu) | (alpha << 24);
+      std::memcpy(row + 4 * size_t(x), &v, 4);
     }
+  }
   return p;
 }
 
@@ -135,28 +244,26 @@ void TqlmWaterMarkDrawer::PlaceWatermark(int imageWidth, int imageHeight, int wi
 }
 
 uint32_t TqlmWaterMarkDrawer::BlendPixel(uint32_t w, uint32_t p) const {
-  const uint32_t wa = w >> 24;
-  if (wa == 0) return p;
-  const double alpha = wa / 255.0;
-  uint32_t result = p & 0xFF000000u;
-  for (int shift = 0; shift <= 16; shift += 8)
-    result |= uint32_t(BlendChannel(drawMethod_, (w >> shift) & 0xFF, (p >> shift) & 0xFF, alpha)) << shift;
-  return result;
+  uint8_t mark[4], pixel[4];
+  std::memcpy(mark, &w, 4);
+  std::memcpy(pixel, &p, 4);
+  RowBlender<4>(drawMethod_)(mark, pixel, 1);
+  std::memcpy(&p, pixel, 4);
+  return p;
 }
 
 void TqlmWaterMarkDrawer::DrawWatermark(TBitmap& image, const TBitmap& watermark) const {
+  const TBitmap prepared = PrepareWatermark(image, watermark);
+  TRect source, dest;
+  PlaceWatermark(image.Width(), image.Height(), prepared.Width(), prepared.Height(), source, dest);
+  // 24-bit and 32-bit images are blended in place, the others on a 32-bit copy.
+  if (image.PixelFormat() == pf24bit || Is32BitLayout(image.PixelFormat())) {
+    BlendPlaced(prepared, source, dest, drawMethod_, image);
+    return;
+  }
   TBitmap out(image.Width(), image.Height(), pf32bit);
   out.Draw(image, 0, 0);
-  TBitmap prepared = PrepareWatermark(image, watermark);
-  TRect source, dest;
-  PlaceWatermark(out.Width(), out.Height(), prepared.Width(), prepared.Height(), source, dest);
-  TQuickPixel o(out), p(prepared);
-  for (int i = 0; i < source.Height() && i < dest.Height(); ++i)
-    for (int j = 0; j < source.Width() && j < dest.Width(); ++j) {
-      const int dx = dest.Left + j, dy = dest.Top + i, sx = source.Left + j, sy = source.Top + i;
-      if (!Inside(o, dx, dy) || !Inside(p, sx, sy)) continue;  // offsets may push the mark off the image
-      o.SetPixel32(dx, dy, BlendPixel(p.Pixel32(sx, sy), o.Pixel32(dx, dy)));
-    }
+  BlendPlaced(prepared, source, dest, drawMethod_, out);
   image.Draw(out, 0, 0);
 }
 

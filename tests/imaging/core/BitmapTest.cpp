@@ -85,6 +85,27 @@ TEST(Bitmap, PaletteConversionMatchesPixelByPixel) {
   }
 }
 
+// Fill writes what SetPixel on every pixel writes, in every format and at
+// widths that end inside a byte; the row padding keeps its bytes.
+TEST(Bitmap, FillMatchesPixelByPixel) {
+  std::mt19937 rng(11);
+  for (TPixelFormat format : kFormats)
+    for (int width : {1, 2, 3, 5, 7, 9, 13, 33})
+      for (TColor color : {0x000000u, 0x3C78B4u, 0xFFFFFFu}) {
+        TBitmap filled(width, 3, format);
+        for (int y = 0; y < 3; ++y)
+          for (ptrdiff_t i = 0; i < filled.Stride(); ++i) filled.ScanLine(y)[i] = uint8_t(rng());
+        TBitmap expected = filled;
+        filled.Fill(color);
+        for (int y = 0; y < 3; ++y)
+          for (int x = 0; x < width; ++x) expected.SetPixel(x, y, ColorToPixel(color));
+        SCOPED_TRACE(::testing::Message() << int(format) << " width " << width << " colour " << std::hex << color);
+        for (int y = 0; y < 3; ++y)
+          for (ptrdiff_t i = 0; i < filled.Stride(); ++i)
+            ASSERT_EQ(filled.ScanLine(y)[i], expected.ScanLine(y)[i]) << "row " << y << " byte " << i;
+      }
+}
+
 TEST(Bitmap, CopiesAreIndependent) {
   TBitmap a(2, 2, pf8bit);
   a.SetPalette({{0, 0, 0, 0}, {255, 0, 0, 0}});

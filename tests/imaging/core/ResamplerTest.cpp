@@ -65,19 +65,20 @@ TBitmap Resized(const TBitmap& source, int width, int height, TStretchFilter fil
   return target;
 }
 
-// Runs Check with the AVX2 horizontal pass (where there is one) and with the SSE2 one.
+// Runs Check on every path of the passes this build has on this processor.
 template <typename TCheck>
-void OnBothVectorPaths(TCheck check) {
-  for (bool avx2 : {true, false}) {
-    SCOPED_TRACE(avx2 ? "AVX2 allowed" : "SSE2 only");
-    AllowAvx2Resampling(avx2);
+void OnEveryPath(TCheck check) {
+  const char* const names[] = {"plain", "SSE2", "AVX2"};
+  for (TResamplerPath path : AvailableResamplerPaths()) {
+    SCOPED_TRACE(names[path]);
+    UseResamplerPath(path);
     check();
   }
-  AllowAvx2Resampling(true);
+  UseResamplerPath(AvailableResamplerPaths().front());
 }
 
 TEST(Resampler, MatchesTheReferenceOnRandomSizes) {
-  OnBothVectorPaths([] {
+  OnEveryPath([] {
     std::mt19937 rng(20261215);
     for (int round = 0; round < 600; ++round) {
       const int sw = 1 + int(rng() % 24), sh = 1 + int(rng() % 24);
@@ -98,7 +99,7 @@ TEST(Resampler, MatchesTheReferenceOnLargerImages) {
   };
   const Case cases[] = {{640, 480, 123, 77}, {97, 61, 400, 333}, {1100, 3, 2, 5},
                         {300, 200, 299, 201}, {3, 4, 500, 7}, {2000, 5, 7, 3}};
-  OnBothVectorPaths([&] {
+  OnEveryPath([&] {
     std::mt19937 rng(7);
     for (const Case& c : cases)
       for (int f = 0; f < 7; ++f) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <random>
+
 #include "box/clRezizaz.h"
 #include "imaging/qlmQuickPixel.h"
 #include "imaging/qlmWaterMartDrawer.h"
@@ -81,6 +85,77 @@ TEST(WatermarkDrawer, BlendArithmetic) {
     d.SetDrawMethod(c.method);
     EXPECT_EQ(d.BlendPixel(c.w, c.p), c.expected) << std::hex << c.w << " on " << c.p;
   }
+}
+
+long long ExtendedMix(uint32_t wa, uint32_t wc, uint32_t pc) {
+  return std::clamp<long long>(static_cast<long long>((static_cast<long double>(wc) - pc) * (wa / 255.0) + pc), 0, 255);
+}
+
+// The blend gives the bytes of the x87 extended arithmetic; these are cases
+// where double arithmetic would round up to the next integer.
+TEST(WatermarkDrawer, MultiplicationRoundsAsExtendedArithmetic) {
+  struct Case {
+    uint32_t wa, wc, pc, expected;
+  };
+  const Case cases[] = {{1, 255, 0, 0}, {2, 255, 0, 1}, {3, 85, 0, 0}, {3, 94, 9, 9}, {255, 200, 7, 200}};
+  const TqlmWaterMarkDrawer d;
+  for (const Case& c : cases)
+    EXPECT_EQ(d.BlendPixel(c.wa << 24 | c.wc, 0xFF000000u | c.pc), 0xFF000000u | c.expected)
+        << c.wa << " " << c.wc << " " << c.pc;
+}
+
+TEST(WatermarkDrawer, MultiplicationMatchesExtendedArithmeticEverywhere) {
+  if (std::numeric_limits<long double>::digits != 64) GTEST_SKIP() << "long double is not the x87 extended format";
+  const TqlmWaterMarkDrawer d;
+  for (uint32_t wa = 1; wa < 256; ++wa)
+    for (uint32_t wc = 0; wc < 256; ++wc)
+      for (uint32_t pc = 0; pc < 256; ++pc)
+        if (long long expected = ExtendedMix(wa, wc, pc); (d.BlendPixel(wa << 24 | wc, pc) & 0xFF) != expected)
+          FAIL() << wa << " " << wc << " " << pc << ": expected " << expected;
+}
+
+// The blend written out pixel by pixel on a 32-bit copy of the image.
+TBitmap StampedPixelByPixel(const TBitmap& image, const TBitmap& mark, const TqlmWaterMarkDrawer& d) {
+  const TBitmap prepared = d.PrepareWatermark(image, mark);
+  TRect source, dest;
+  d.PlaceWatermark(image.Width(), image.Height(), prepared.Width(), prepared.Height(), source, dest);
+  TBitmap out(image.Width(), image.Height(), pf32bit);
+  out.Draw(image, 0, 0);
+  for (int i = 0; i < source.Height() && i < dest.Height(); ++i)
+    for (int j = 0; j < source.Width() && j < dest.Width(); ++j) {
+      const int dx = dest.Left + j, dy = dest.Top + i, sx = source.Left + j, sy = source.Top + i;
+      if (dx < 0 || dy < 0 || dx >= out.Width() || dy >= out.Height() || sx < 0 || sy < 0 ||
+          sx >= prepared.Width() || sy >= prepared.Height())
+        continue;
+      out.SetPixel(dx, dy, d.BlendPixel(prepared.GetPixel(sx, sy), out.GetPixel(dx, dy)));
+    }
+  TBitmap result = image;
+  result.Draw(out, 0, 0);
+  return result;
+}
+
+TEST(WatermarkDrawer, EveryImageFormatGetsThePixelByPixelBlend) {
+  const TPixelFormat formats[] = {pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom};
+  std::mt19937 rng(12);
+  TBitmap mark(9, 7, pf32bit);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 9; ++x) mark.SetPixel(x, y, rng());
+  for (TPixelFormat format : formats)
+    for (TDrawMethod method : {dmAddition, dmSubtraction, dmMultiplication})
+      for (TPoint offset : {TPoint{0, 0}, TPoint{-4, 3}, TPoint{6, -2}}) {
+        TBitmap image(13, 11, format);
+        for (int y = 0; y < 11; ++y)
+          for (int x = 0; x < 13; ++x) image.SetPixel(x, y, rng());
+        TqlmWaterMarkDrawer d;
+        d.SetDrawMethod(method);
+        d.SetOffset(offset);
+        const TBitmap expected = StampedPixelByPixel(image, mark, d);
+        d.DrawWatermark(image, mark);
+        SCOPED_TRACE(::testing::Message() << int(format) << " method " << int(method) << " offset " << offset.X);
+        ASSERT_EQ(image.PixelFormat(), format);
+        for (int y = 0; y < 11; ++y)
+          for (int x = 0; x < 13; ++x) ASSERT_EQ(image.GetPixel(x, y), expected.GetPixel(x, y)) << x << "," << y;
+      }
 }
 
 TEST(WatermarkDrawer, CentredMarkLandsAt25) {
@@ -212,6 +287,30 @@ TEST(WatermarkDrawer, GrayscaleCopyKeepsTheReadFourthByte) {
   GrayscaleCopy(Filled(3, 2, pf24bit, 0xFFFFFF), gray24);
   EXPECT_EQ(gray24.PixelFormat(), pf24bit);
   EXPECT_EQ(ColorAt(gray24, 2, 1), 0xFFFFFFu);
+}
+
+// Every source format onto 24 and 32 bits gives what the pixel accessor gives pixel by pixel.
+TEST(WatermarkDrawer, GrayscaleCopyOfEveryFormat) {
+  const TPixelFormat formats[] = {pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom};
+  std::mt19937 rng(13);
+  for (TPixelFormat format : formats)
+    for (TPixelFormat target : {pf24bit, pf32bit}) {
+      TBitmap source(7, 5, format);
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) source.SetPixel(x, y, rng());
+      TBitmap gray(1, 1, target);
+      GrayscaleCopy(source, gray);
+      const TQuickPixel from(source);
+      TQuickPixel to(gray);
+      SCOPED_TRACE(::testing::Message() << int(format) << " onto " << int(target));
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) {
+          const uint32_t v = from.Pixel32(x, y);
+          const uint32_t level = (((v >> 16) & 0xFF) * 61 + ((v >> 8) & 0xFF) * 174 + (v & 0xFF) * 21) >> 8;
+          const uint32_t expected = (v & 0xFF000000u) | (level * 0x010101u);
+          ASSERT_EQ(to.Pixel32(x, y), target == pf24bit ? expected & 0xFFFFFFu : expected) << x << "," << y;
+        }
+    }
 }
 
 TEST(WatermarkDrawer, SettingsRoundTripThroughAKey) {
