@@ -31,6 +31,7 @@ void TResizer::Start() {
   started_ = true;
   processedUnits_.store(0);
   filesDone_.store(0);
+  filesFailed_.store(0);
   loader_.Start();
   workers_.reserve(static_cast<size_t>(ThreadCount));
   for (int i = 0; i < ThreadCount; ++i) {

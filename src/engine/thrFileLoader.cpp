@@ -35,16 +35,21 @@ bool TFileLoader::WaitForRoom() {
   return !thread_.Stopping();
 }
 
+void TFileLoader::Fail(const std::string& fileName, const std::string& message) {
+  failed_.fetch_add(1);
+  errors_.AddError(fileName, message);
+}
+
 void TFileLoader::LoadOne(const std::string& fileName) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(fileName, ec)) {  // a folder counts as missing too
-    errors_.AddError(fileName, missingFileText_);
+    Fail(fileName, missingFileText_);
     return;
   }
   auto file = std::make_unique<TResizerFile>(fileName);
   std::string reason;
   if (!file->LoadData(reason)) {
-    errors_.AddError(fileName, "Cannot read file: " + reason);
+    Fail(fileName, "Cannot read file: " + reason);
     return;
   }
   queue_.PushFile(std::move(file));

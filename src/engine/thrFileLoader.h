@@ -30,12 +30,15 @@ class TFileLoader {
   void WaitFor() { thread_.WaitFor(); }
   /// True once the reading loop has ended.
   bool Finished() const { return finished_.load(); }
+  /// Listed files that could not be read (missing, a folder, unreadable).
+  int32_t FilesFailed() const { return failed_.load(); }
 
  private:
   void Execute();
   /// Waits while the queue is full; false when the thread must stop instead.
   bool WaitForRoom();
   void LoadOne(const std::string& fileName);
+  void Fail(const std::string& fileName, const std::string& message);
 
   TLoadedFiles& queue_;
   std::vector<std::string> files_;  // in reverse order: the next file is at the back
@@ -43,6 +46,7 @@ class TFileLoader {
   const std::string missingFileText_;
   int64_t readBufferLimit_ = kDefaultReadBufferLimit;
   std::atomic<bool> finished_{false};
+  std::atomic<int32_t> failed_{0};
   TRunThread thread_;  // last: stopped before the members above go
 };
 
