@@ -13,6 +13,7 @@ packages=(
   libcurl4-openssl-dev
   qt6-base-dev qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools qtkeychain-qt6-dev
   python3 python3-pil
+  xvfb xauth
 )
 
 missing=()
