@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+
+/// True for the kernel's virtual folders (/proc, /sys, /dev), which no listing
+/// or search enters.
+bool IsPseudoFolder(const QString& folder);
+
+/// The files below Folder (all depths) whose lower-case extension is in
+/// Extensions. Symbolic links are followed once; pseudo folders are skipped;
+/// unreadable folders are passed over. Stop, when set, ends the search early.
+QStringList FindImagesBelow(const QString& folder, const QSet<QString>& extensions,
+                            const std::atomic<bool>* stop = nullptr);
+
+/// Sorts Paths ignoring case (exact order between names that differ only in
+/// case) and drops exact duplicates: Linux names are case-sensitive.
+void SortPathsIgnoringCase(QStringList& paths);
+
+/// The lower-case extension of Path without the dot ("" when none).
+QString LowerExtension(const QString& path);
