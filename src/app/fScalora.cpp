@@ -93,7 +93,7 @@ TScaloraForm::TScaloraForm(QWidget* parent) : QWidget(parent) {
   UpdateMemoryInfo();
 
   auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(6, 6, 6, 6);
+  layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(MakeNavColumn());
   layout->addWidget(cxPageControl1, 1);
 
@@ -144,7 +144,7 @@ QToolButton* TScaloraForm::MakeNavButton(const char* name, const QString& captio
 QWidget* TScaloraForm::MakeNavColumn() {
   auto* column = new QWidget(this);
   column->setObjectName("NavColumn");
-  column->setFixedWidth(132);
+  column->setFixedWidth(112);
   NavGroup = new QButtonGroup(this);
   NavGroup->setExclusive(true);
   auto* title = new QLabel(QStringLiteral("<b>Scalora</b>"), column);
