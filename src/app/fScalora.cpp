@@ -262,8 +262,8 @@ bool TScaloraForm::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-void TScaloraForm::RefuseRun(const QString& message, QAbstractButton* navButton, QWidget* page) {
-  ShowMessageBox(this, QMessageBox::Warning, message);
+void TScaloraForm::RefuseRun(const QString& message, QAbstractButton* navButton, QWidget* page, QMessageBox::Icon icon) {
+  ShowMessageBox(this, icon, message);
   SetNavButton(navButton);
   ShowPage(page);
 }
@@ -283,7 +283,7 @@ bool TScaloraForm::ResolveOutputFolder(QString& folder) {
   try {
     scalora::ForceFolders(ToCorePath(text));
   } catch (const std::exception& e) {
-    RefuseRun(FromCorePath(e.what()), AdvGlowButton7, tsAppOptions);
+    RefuseRun(FromCorePath(e.what()), AdvGlowButton7, tsAppOptions, QMessageBox::Critical);
     return false;
   }
   folder = text.endsWith('/') ? text : text + '/';

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QMessageBox>
 #include <QWidget>
 
 class QAbstractButton;
@@ -62,7 +63,9 @@ class TScaloraForm : public QWidget {
   void Finish();
   /// The output folder for a run, made to exist; false (with the reason shown) when there is none.
   bool ResolveOutputFolder(QString& folder);
-  void RefuseRun(const QString& message, QAbstractButton* navButton, QWidget* page);
+  /// Tells why no run starts and shows the page where that can be mended.
+  void RefuseRun(const QString& message, QAbstractButton* navButton, QWidget* page,
+                 QMessageBox::Icon icon = QMessageBox::Warning);
   /// Saves the task list; when that fails the user may retry or close without saving.
   void SaveTasksBeforeClose();
   void RunFinished();

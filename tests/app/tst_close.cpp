@@ -1,8 +1,10 @@
-// A termination signal closes the window as its close button does.
+// Closing the window: by a termination signal, and when the task list cannot be saved.
 #include <signal.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QSettings>
@@ -15,7 +17,7 @@
 #include "app/Settings.h"
 #include "app/SignalClose.h"
 
-class SignalTest : public QObject {
+class CloseTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -47,7 +49,38 @@ class SignalTest : public QObject {
     std::unique_ptr<QSettings> store(OpenSettingsStore());
     QVERIFY2(QFile::exists(store->fileName()), "settings are saved when the window goes");
   }
+
+  void failedSaveOffersRetryWhileTheWindowShows() {
+    const QString jobs = qEnvironmentVariable("SCALORA_HOME") + "/data/jobs.box";
+    QFile::remove(jobs);
+    auto window = ShowActivatedWindow();
+    QVERIFY(QDir().mkpath(jobs));  // a folder in the way: the save fails
+    QStringList answered;
+    bool shownWhileAsking = false;
+    auto answer = [&](const QString& buttonText) {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return false;
+      answered << box->text();
+      shownWhileAsking = window->isVisible() && window->Closing();
+      for (QAbstractButton* button : box->buttons())
+        if (button->text() == buttonText) button->click();
+      return true;
+    };
+    QTimer retry;
+    retry.setInterval(20);
+    connect(&retry, &QTimer::timeout, [&] {
+      QDir().rmdir(jobs);
+      if (answer("Retry")) retry.stop();
+    });
+    retry.start();
+    window->close();
+    QCOMPARE(answered.size(), 1);
+    QVERIFY2(shownWhileAsking, "the question comes while the window still shows");
+    QVERIFY2(answered.first().startsWith("The task list could not be saved: "), qPrintable(answered.first()));
+    QVERIFY2(QFileInfo(jobs).isFile(), "saved on the second try");
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
+  }
 };
 
-SCALORA_APP_TEST_MAIN(SignalTest)
-#include "tst_signal.moc"
+SCALORA_APP_TEST_MAIN(CloseTest)
+#include "tst_close.moc"
