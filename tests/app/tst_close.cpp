@@ -39,6 +39,10 @@ class CloseTest : public QObject {
       NavButton(*window, "AdvGlowButton4")->click();
       auto* processing = window->findChild<TProcessingPage*>("tsProcessing");
       QVERIFY(processing->Running());
+      NavButton(*window, "AdvGlowButton5")->click();
+      NavButton(*window, "AdvGlowButton4")->click();
+      QVERIFY2(processing->Running(), "a second Finish starts nothing new");
+      QCOMPARE(CurrentPage(*window)->objectName(), QString("tsProcessing"));
       QCOMPARE(kill(getpid(), SIGTERM), 0);
       QTRY_VERIFY_WITH_TIMEOUT(window->Closing(), 5000);
       QVERIFY2(!processing->Running(), "the run is stopped and its threads joined");

@@ -5,11 +5,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "AppTestEnv.h"
 #include "WindowTestKit.h"
+#include "app/ProcessingPage.h"
 
 class RunTest : public QObject {
   Q_OBJECT
@@ -59,6 +61,14 @@ class RunTest : public QObject {
       QImage output(base + "out/" + name);
       QCOMPARE(output.width(), 800);
     }
+
+    window->findChild<QRadioButton*>("RadioButton1")->setChecked(true);
+    NavButton(*window, "AdvGlowButton4")->click();
+    auto* processing = window->findChild<TProcessingPage*>("tsProcessing");
+    QTRY_VERIFY_WITH_TIMEOUT(!processing->Running(), 60000);
+    QVERIFY2(QFile::exists(base + "a_00.png"), "written beside its source");
+    for (const char* name : {"Label17", "Label20"}) QVERIFY2(shown(name), name);
+    for (const char* name : {"Label18", "Label19", "JvXPButton2"}) QVERIFY2(!shown(name), name);
   }
 
   void finishRefusesWhatCannotRun() {
@@ -66,6 +76,7 @@ class RunTest : public QObject {
     auto window = ShowActivatedWindow();
     QAbstractButton* finish = NavButton(*window, "AdvGlowButton4");
     auto* folder = window->findChild<QLineEdit*>("JvDirectoryEdit1");
+    window->findChild<QRadioButton*>("RadioButton2")->setChecked(true);
 
     QCOMPARE(ClickAndAnswerBox(finish), QString("No Files selected."));
     QCOMPARE(CurrentPage(*window)->objectName(), QString("tsFileSelect"));
