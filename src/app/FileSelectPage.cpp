@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -10,9 +11,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -28,6 +31,8 @@
 #include "qlmSystemTreeView.h"
 
 namespace {
+
+constexpr unsigned long kQuietSearchMs = 250;  // a search this short shows no dialog
 
 std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -243,7 +248,8 @@ void TFileSelectPage::AddPaths(const QStringList& paths) {
       AppendFiles({info.absoluteFilePath()}, true);
       continue;
     }
-    QStringList found = FindImagesBelow(info.absoluteFilePath(), supportedExtensions_);
+    QStringList found;
+    if (!FindImagesIn({info.absoluteFilePath()}, found)) return;
     SortPathsIgnoringCase(found);
     AppendFiles(found, true);
   }
@@ -286,8 +292,11 @@ bool TFileSelectPage::IsSupportedFile(const QString& path) const {
 }
 
 void TFileSelectPage::RemoveSelected() {
-  for (int row = listView_->topLevelItemCount() - 1; row >= 0; --row) {
-    if (!listView_->topLevelItem(row)->isSelected()) continue;
+  // Taken first: removing the current row moves the selection to its neighbour.
+  QList<int> rows;
+  for (int row = listView_->topLevelItemCount() - 1; row >= 0; --row)
+    if (listView_->topLevelItem(row)->isSelected()) rows.append(row);
+  for (int row : rows) {
     delete listView_->takeTopLevelItem(row);
     const QString path = fileList_.takeAt(row);
     if (--listed_[path] <= 0) listed_.remove(path);
@@ -336,17 +345,42 @@ void TFileSelectPage::ShowFolderView() {
   treeSyncEnabled_ = true;
 }
 
-QStringList TFileSelectPage::FilesFromFolderView() const {
+bool TFileSelectPage::FindImagesIn(const QStringList& folders, QStringList& found) {
+  std::atomic<bool> stop{false};
+  QStringList result;
+  std::unique_ptr<QThread> search(QThread::create([&] {
+    for (const QString& folder : folders) result += FindImagesBelow(folder, supportedExtensions_, &stop);
+  }));
+  search->start();
+  // Most searches end at once; a long one (a ticked "/") gets a dialog that can stop it.
+  if (!search->wait(kQuietSearchMs)) {
+    QProgressDialog progress(tr("Searching for images..."), tr("Cancel"), 0, 0, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    QEventLoop loop;
+    connect(search.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    connect(&progress, &QProgressDialog::canceled, &loop, [&] { stop = true; });
+    progress.show();
+    if (!search->isFinished()) loop.exec();
+    search->wait();
+  }
+  if (stop) return false;
+  found += result;
+  return true;
+}
+
+bool TFileSelectPage::FilesFromFolderView(QStringList& files) {
   QStringList folders;
-  QStringList files;
   folderTree_->GetCheckedItems(folders, files);
-  for (const QString& folder : folders) files += FindImagesBelow(folder, supportedExtensions_);
+  if (!FindImagesIn(folders, files)) return false;
   SortPathsIgnoringCase(files);
-  return files;
+  return true;
 }
 
 void TFileSelectPage::SyncFromFolderView() {
-  treeFileList_ = FilesFromFolderView();
+  QStringList found;
+  if (!FilesFromFolderView(found)) return;  // stopped: the list stays as it was
+  treeFileList_ = found;
   listView_->clear();
   fileList_.clear();
   listed_.clear();

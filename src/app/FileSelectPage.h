@@ -74,7 +74,11 @@ class TFileSelectPage : public QWidget {
   bool IsSupportedFile(const QString& path) const;
   void ShowFilePage(QWidget* page);
   void SyncFromFolderView();
-  QStringList FilesFromFolderView() const;
+  /// False when the user stopped the search.
+  bool FilesFromFolderView(QStringList& files);
+  /// Appends the supported files below Folders to Found, searching on another
+  /// thread; false, with Found unchanged, when the user stopped the search.
+  bool FindImagesIn(const QStringList& folders, QStringList& found);
   void ShowContextMenu(const QPoint& position);
 
   void ListSelectionChanged();

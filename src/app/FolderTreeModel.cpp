@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -18,6 +19,7 @@ struct TFolderTreeModel::TNode {
   QString Display;
   bool IsFolder = true;
   bool IsLink = false;
+  bool HasEntries = true;  // roots are taken to have some
   Qt::CheckState State = Qt::Unchecked;
   TNode* Parent = nullptr;
   int Row = 0;
@@ -45,6 +47,12 @@ bool IsRealVolume(const QStorageInfo& volume) {
          std::any_of(places.begin(), places.end(), [&](const QString& p) { return root.startsWith(p); });
 }
 
+// Stops at the first entry: only whether there is one matters.
+bool FolderHasEntries(const QString& folder) {
+  return !IsPseudoFolder(folder) &&
+         QDirIterator(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).hasNext();
+}
+
 }  // namespace
 
 std::vector<TFolderEntry> ListFolder(const QString& folder, const QStringList& masks) {
@@ -58,7 +66,7 @@ std::vector<TFolderEntry> ListFolder(const QString& folder, const QStringList& m
   for (const QFileInfo& info : infos) {
     const bool isFolder = info.isDir();
     if (!isFolder && !MatchesAny(QFile::encodeName(info.fileName()), globs)) continue;
-    entries.push_back({info.fileName(), isFolder, info.isSymLink()});
+    entries.push_back({info.fileName(), isFolder, info.isSymLink(), isFolder && FolderHasEntries(info.filePath())});
   }
   return entries;
 }
@@ -134,8 +142,8 @@ int TFolderTreeModel::columnCount(const QModelIndex&) const { return 1; }
 bool TFolderTreeModel::hasChildren(const QModelIndex& parent) const {
   const TNode* node = NodeOf(parent);
   if (!node) return !roots_.empty();
-  // An unread folder offers to open; reading it decides.
-  return node->IsFolder && (node->Load != TNode::TLoad::Loaded || !node->Children.empty());
+  if (!node->IsFolder) return false;
+  return node->Load == TNode::TLoad::Loaded ? !node->Children.empty() : node->HasEntries;
 }
 
 bool TFolderTreeModel::canFetchMore(const QModelIndex& parent) const {
@@ -183,6 +191,7 @@ void TFolderTreeModel::InsertChildren(TNode* node, std::vector<TFolderEntry> ent
     child->Display = std::move(entry.Name);
     child->IsFolder = entry.IsFolder;
     child->IsLink = entry.IsLink;
+    child->HasEntries = entry.HasEntries;
     child->State = node->State == Qt::Checked ? Qt::Checked : Qt::Unchecked;
     child->Parent = node;
     children.push_back(std::move(child));

@@ -13,6 +13,7 @@ struct TFolderEntry {
   QString Name;
   bool IsFolder = false;
   bool IsLink = false;
+  bool HasEntries = false;  // a folder with anything in it: it gets an expand button
 };
 
 /// The entries of Folder the tree shows: every folder, and the other entries

@@ -3,10 +3,18 @@
 #include <QFile>
 #include <algorithm>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "BitmapImage.h"
 #include "imaging/FormatRegistry.h"
 #include "imaging/qlmQuickPixel.h"
+
+namespace {
+
+constexpr int kBuilderNice = 10;
+
+}  // namespace
 
 void TPreviewExchange::Begin(quint32 requestNo) {
   std::lock_guard<std::mutex> guard(lock_);
@@ -37,6 +45,8 @@ TPreviewBuilder::TPreviewBuilder(QString path, quint32 requestNo, QSize box,
 
 void TPreviewBuilder::run() {
   if (!exchange_->IsCurrent(requestNo_)) return;
+  // Background work: the window's thread goes first when the cores are busy.
+  setpriority(PRIO_PROCESS, pid_t(gettid()), kBuilderNice);
   QImage image;
   try {
     image = Build();

@@ -1,0 +1,201 @@
+// The file page: adding, dropping, removing, the folder-view sync and the preview.
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QtTest>
+
+#include "AppTestEnv.h"
+#include "ScratchTree.h"
+#include "app/FileSelectPage.h"
+#include "app/FolderTreeModel.h"
+#include "app/ImageFileScan.h"
+#include "app/clPreviewBuilder.h"
+#include "app/qlmSystemTreeView.h"
+
+class TFileListTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TScratchTree files_;
+  std::unique_ptr<TFileSelectPage> page_;
+
+  QString P(const QString& relative) const { return files_.P(relative); }
+  QTreeWidget* List() const { return page_->findChild<QTreeWidget*>("ListView1"); }
+  QLabel* PreviewBox() const { return page_->findChild<QLabel*>("cxImage1"); }
+  int Builders() const { return int(page_->findChildren<TPreviewBuilder*>().size()); }
+  void Drop(const QStringList& paths) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+    urls << QUrl("https://example.org/remote.png");  // only local files count
+    data->setUrls(urls);
+    // Qt delivers a drop only to the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(List()->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(List()->viewport(), &drop);
+    delete data;
+  }
+  void Select(const QString& path) {
+    const auto rows = List()->findItems(path, Qt::MatchExactly);
+    QVERIFY(!rows.isEmpty());
+    List()->setCurrentItem(rows.first());
+  }
+  void TickInTree(const QString& path) {
+    TFolderTreeModel* model = page_->FolderTree()->Model();
+    QVERIFY(model->setData(page_->FolderTree()->FindNode(path), int(Qt::Checked), Qt::CheckStateRole));
+  }
+
+ private slots:
+  void init() {
+    files_.Reset();
+    for (const char* name : {"pics/b.png", "pics/A.png", "pics/a.png", "pics/sub/C.png", "other/d.png"})
+      QVERIFY(files_.WriteImage(name, 8, 6));
+    QVERIFY(files_.Write("pics/readme.txt", "text"));
+    QVERIFY(files_.Write("pics/broken.png", "not an image at all"));
+    page_ = std::make_unique<TFileSelectPage>();
+    page_->FolderTree()->SetRoots({files_.Root()});
+    page_->FirstActivation();
+    page_->resize(600, 400);
+  }
+
+  void dialogAddsSkipListedPathsButDropsDoNot() {
+    const QStringList files = {P("pics/a.png"), P("pics/b.png")};
+    page_->AddPaths({files[0], files[1], files[0]});
+    page_->AddPaths({files[1]});
+    QCOMPARE(page_->FileList(), files);
+    Drop({files[0], files[0]});
+    QCOMPARE(page_->FileList(), files + QStringList({files[0], files[0]}));
+    QCOMPARE(List()->topLevelItemCount(), 4);
+  }
+
+  void rowsShowPathSizeAndType() {
+    page_->AddPaths({P("pics/a.png"), P("pics/readme.txt")});
+    QTreeWidgetItem* image = List()->topLevelItem(0);
+    QCOMPARE(image->text(0), P("pics/a.png"));
+    QVERIFY(image->text(1).endsWith(" KB"));
+    QVERIFY(!image->text(2).isEmpty());
+    QVERIFY(List()->topLevelItem(1)->text(2).isEmpty());
+  }
+
+  void aFolderAddsItsImagesSortedIgnoringCase() {
+    page_->AddPaths({P("pics")});
+    QCOMPARE(page_->FileList(), QStringList({P("pics/A.png"), P("pics/a.png"), P("pics/b.png"), P("pics/broken.png"),
+                                             P("pics/sub/C.png")}));
+  }
+
+  void removeAndClear() {
+    page_->AddPaths({P("pics/a.png"), P("pics/b.png"), P("other/d.png")});
+    Select(P("pics/b.png"));
+    page_->RemoveSelected();
+    QCOMPARE(page_->FileList(), QStringList({P("pics/a.png"), P("other/d.png")}));
+    page_->AddPaths({P("pics/b.png")});  // removed paths may come back
+    QCOMPARE(page_->FileList().size(), 3);
+    page_->show();
+    QVERIFY(QTest::qWaitForWindowActive(page_.get()));
+    List()->setFocus();
+    Select(P("pics/a.png"));
+    QTest::keyClick(List(), Qt::Key_Delete);
+    QCOMPARE(page_->FileList(), QStringList({P("other/d.png"), P("pics/b.png")}));
+    page_->ClearFiles();
+    QVERIFY(page_->FileList().isEmpty());
+    QCOMPARE(List()->topLevelItemCount(), 0);
+  }
+
+  void aTickedFolderReplacesTheListOnLeavingTheFolderView() {
+    page_->AddPaths({P("other/d.png")});
+    page_->ShowFolderView();
+    QVERIFY(page_->FolderTree()->IsChecked(P("other/d.png")));
+    page_->FolderTree()->SetChecked(P("other/d.png"), false);
+    TickInTree(P("pics"));
+    page_->ShowListView();
+    QCOMPARE(page_->FileList(), QStringList({P("pics/A.png"), P("pics/a.png"), P("pics/b.png"), P("pics/broken.png"),
+                                             P("pics/sub/C.png")}));
+  }
+
+  void aRemovedFileStaysOutAfterTheNextSync() {
+    page_->ShowFolderView();
+    TickInTree(P("pics"));
+    page_->SyncIfFolderView();
+    page_->ShowListView();
+    Select(P("pics/sub/C.png"));
+    page_->RemoveSelected();
+    page_->ShowFolderView();
+    QVERIFY(!page_->FolderTree()->IsChecked(P("pics/sub/C.png")));
+    const QStringList expected = {P("pics/A.png"), P("pics/a.png"), P("pics/b.png"), P("pics/broken.png")};
+    QCOMPARE(page_->FileList(), expected);  // FileList syncs while the folder view shows
+    page_->ShowListView();
+    QCOMPARE(page_->FileList(), expected);
+  }
+
+  void searchFollowsLinksOnceAndCanBeStopped() {
+    QVERIFY(QFile::link(P("pics"), P("pics/sub/loop")));
+    QStringList found = FindImagesBelow(P("pics"), {"png"});
+    SortPathsIgnoringCase(found);
+    QCOMPARE(found, QStringList({P("pics/A.png"), P("pics/a.png"), P("pics/b.png"), P("pics/broken.png"),
+                                 P("pics/sub/C.png")}));
+    const std::atomic<bool> stop{true};
+    QVERIFY(FindImagesBelow(P("pics"), {"png"}, &stop).isEmpty());
+    QVERIFY(FindImagesBelow("/proc", {"png"}).isEmpty());
+  }
+
+  void clearingCollapsesTheFolderView() {
+    page_->AddPaths({P("pics/sub/C.png")});
+    page_->ShowFolderView();
+    page_->ShowListView();
+    page_->ClearFiles();
+    QCOMPARE(page_->FolderTree()->Model()->rowCount(page_->FolderTree()->Model()->index(0, 0)), 0);
+    QVERIFY(!page_->FolderTree()->IsChecked(P("pics/sub/C.png")));
+  }
+
+  void dialogFilterStartsWithEverythingReadable() {
+    const QStringList filters = page_->DialogFilter().split(";;");
+    QVERIFY(filters[0].startsWith("All supported images ("));
+    QVERIFY(filters[0].contains("*.png") && filters[0].contains("*.jpg"));
+    QCOMPARE(filters[1], QString("All (*.gif *.cur *.pcx *.ani *.jpg *.jpeg *.bmp *.ico *.emf *.wmf *.png)"));
+    QCOMPARE(filters.last(), QString("Portable Network Graphics (*.png)"));
+  }
+
+  void previewOffStartsNoThread() {
+    page_->AddPaths({P("pics/a.png"), P("pics/b.png")});
+    page_->SetPreviewEnabled(false);
+    QVERIFY(!PreviewBox()->isVisibleTo(page_.get()));
+    Select(P("pics/a.png"));
+    Select(P("pics/b.png"));
+    QCOMPARE(Builders(), 0);
+    page_->SetPreviewEnabled(true);
+    Select(P("pics/a.png"));
+    QCOMPARE(Builders(), 1);
+    Select(P("pics/a.png"));  // the same file again: no new builder
+    QCOMPARE(Builders(), 1);
+  }
+
+  void previewShowsSmallImagesAsTheyAreAndEmptiesForBrokenOnes() {
+    page_->AddPaths({P("pics/a.png"), P("pics/broken.png")});
+    Select(P("pics/a.png"));
+    QTRY_COMPARE(PreviewBox()->pixmap().size(), QSize(8, 6));
+    Select(P("pics/broken.png"));
+    QTRY_VERIFY(PreviewBox()->pixmap().isNull());
+  }
+
+  void previewShrinksLargeImagesToTheBox() {
+    QVERIFY(files_.WriteImage("big.png", 2000, 500));
+    page_->AddPaths({P("big.png")});
+    const QSize box = PreviewBox()->size();
+    Select(P("big.png"));
+    QTRY_VERIFY(!PreviewBox()->pixmap().isNull());
+    const QSize shown = PreviewBox()->pixmap().size();
+    QVERIFY(shown.width() <= box.width() && shown.height() <= box.height());
+    QVERIFY(qAbs(shown.width() - shown.height() * 4) <= 4);
+  }
+};
+
+SCALORA_APP_TEST_MAIN(TFileListTest)
+#include "tst_filelist.moc"
