@@ -381,6 +381,7 @@ bool TTaskEditorPage::SaveTasks(QString* error) {
                    .arg(unreadableFile_, reason);
     return false;
   }
+  unreadableFile_.clear();  // moved aside or gone: nothing is left to protect
   try {
     scalora::SaveTaskListFile(TaskListFile(), tasks_, taskList_->currentRow());
     return true;
