@@ -150,7 +150,7 @@ class TTaskEditorTest : public QObject {
     QCOMPARE(Rows(page), QStringList{"Job #00"});
   }
 
-  void deleteKeyDeletesTheSelectedTask() {
+  void keysDeleteAndTickTasks() {
     TTaskEditorPage page;
     page.LoadTasks();
     Click(page, "JvXPButton1");
@@ -163,6 +163,8 @@ class TTaskEditorTest : public QObject {
     QCOMPARE(Rows(page), (QStringList{"Task #00", "Task #02"}));
     QCOMPARE(TaskList(page)->currentRow(), 1);
     QCOMPARE(Find<QLineEdit>(page, "cxTextEdit1")->text(), "Task #02");
+    QTest::keyClick(TaskList(page), Qt::Key_Space);
+    QCOMPARE(page.CheckedTaskCount(), 1);
   }
 
   void everyControlIsReachableAndNamed() {
@@ -261,10 +263,11 @@ class TTaskEditorTest : public QObject {
   void formatsSurviveALook() {
     TResizeTasks stored;
     for (const char* extension : {".JPG", ".xyz", "", ".png"}) stored.Add().Extension = extension;
-    scalora::SaveTaskListFile(JobsFile().toStdString(), stored, 0);
+    scalora::SaveTaskListFile(JobsFile().toStdString(), stored, 5);
 
     TTaskEditorPage page;
     QVERIFY(page.LoadTasks());
+    QCOMPARE(TaskList(page)->currentRow(), 0);  // the stored row is past the end
     auto* formats = Find<QComboBox>(page, "cxComboBox1");
     const int offered = static_cast<int>(scalora::OutputFormats().size());
     QVERIFY(formats->currentText().contains("*.jpg"));
