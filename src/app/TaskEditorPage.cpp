@@ -202,12 +202,12 @@ QWidget* TTaskEditorPage::BuildOptionsPanel() {
   auto* layout = new QGridLayout(panel);
   captionEdit_ = Named(new QLineEdit(panel), "cxTextEdit1", tr("Change the <b>Task Label</b>"));
   layout->addWidget(captionEdit_, 0, 0, 1, 2);
-  layout->addWidget(BuildSizeGroup(), 1, 0);
-  layout->addWidget(BuildCaptionGroup(), 1, 1);
-  layout->addWidget(BuildWaterMarkGroup(), 2, 0);
-  layout->addWidget(BuildFilterGroup(), 2, 1);
-  layout->addWidget(BuildFormatGroup(), 3, 0, 1, 2);
-  layout->setRowStretch(4, 1);
+  layout->addWidget(BuildSizeGroup(), 1, 0, 2, 1);
+  layout->addWidget(BuildFilterGroup(), 1, 1);
+  layout->addWidget(BuildWaterMarkGroup(), 2, 1);
+  layout->addWidget(BuildCaptionGroup(), 3, 0, 1, 2);
+  layout->addWidget(BuildFormatGroup(), 4, 0, 1, 2);
+  layout->setRowStretch(5, 1);
   return panel;
 }
 
