@@ -260,9 +260,10 @@ class TTaskEditorTest : public QObject {
     QCOMPARE(Rows(page), QStringList{"Wide"});
   }
 
-  void formatsSurviveALook() {
+  void settingsSurviveALook() {
     TResizeTasks stored;
     for (const char* extension : {".JPG", ".xyz", "", ".png"}) stored.Add().Extension = extension;
+    stored.Items(1).SizeOption = static_cast<scalora::TSizeOption>(9);  // only an edited file holds this
     scalora::SaveTaskListFile(JobsFile().toStdString(), stored, 5);
 
     TTaskEditorPage page;
@@ -284,6 +285,7 @@ class TTaskEditorTest : public QObject {
     QStringList extensions;
     for (const QString& line : Settings(page)) extensions << line.section("|ext ", 1).section('|', 0, 0);
     QCOMPARE(extensions, (QStringList{".JPG", ".xyz", "", ".png"}));
+    QVERIFY(Settings(page)[1].contains("|rule 9|"));
 
     TaskList(page)->setCurrentRow(1);
     formats->setCurrentIndex(0);
