@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <initializer_list>
 #include <utility>
 
 #include "app/Hints.h"
@@ -128,6 +129,14 @@ QString FreeBadName(const QString& file) {
 
 QGroupBox* NewGroup(const QString& caption, QWidget* parent) { return new QGroupBox(caption, parent); }
 
+// A group box holding Controls side by side.
+QGroupBox* GroupOf(const QString& caption, QWidget* parent, std::initializer_list<QWidget*> controls) {
+  QGroupBox* group = NewGroup(caption, parent);
+  auto* layout = new QHBoxLayout(group);
+  for (QWidget* control : controls) layout->addWidget(control);
+  return group;
+}
+
 template <typename Control>
 Control* Named(Control* control, const char* name, const QString& hint) {
   control->setObjectName(name);
@@ -193,12 +202,12 @@ QWidget* TTaskEditorPage::BuildOptionsPanel() {
   auto* layout = new QGridLayout(panel);
   captionEdit_ = Named(new QLineEdit(panel), "cxTextEdit1", tr("Change the <b>Task Label</b>"));
   layout->addWidget(captionEdit_, 0, 0, 1, 2);
-  layout->addWidget(BuildSizeGroup(), 1, 0);
-  layout->addWidget(BuildCaptionGroup(), 1, 1);
-  layout->addWidget(BuildWaterMarkGroup(), 2, 0);
-  layout->addWidget(BuildFilterGroup(), 2, 1);
-  layout->addWidget(BuildFormatGroup(), 3, 0, 1, 2);
-  layout->setRowStretch(4, 1);
+  layout->addWidget(BuildSizeGroup(), 1, 0, 2, 1);
+  layout->addWidget(BuildFilterGroup(), 1, 1);
+  layout->addWidget(BuildWaterMarkGroup(), 2, 1);
+  layout->addWidget(BuildCaptionGroup(), 3, 0, 1, 2);
+  layout->addWidget(BuildFormatGroup(), 4, 0, 1, 2);
+  layout->setRowStretch(5, 1);
   return panel;
 }
 
@@ -255,41 +264,32 @@ QWidget* TTaskEditorPage::BuildCaptionGroup() {
   layout->addWidget(prefixEdit_, 0, 1);
   layout->addWidget(useSuffix_, 1, 0);
   layout->addWidget(suffixEdit_, 1, 1);
+  layout->setColumnStretch(1, 1);
   return group;
 }
 
 QWidget* TTaskEditorPage::BuildWaterMarkGroup() {
-  QGroupBox* group = NewGroup(tr("Watermark Options"), this);
-  auto* layout = new QHBoxLayout(group);
-  drawWaterMark_ = Named(new QCheckBox(tr("Draw WaterMark"), group), "cxCheckBox4",
+  drawWaterMark_ = Named(new QCheckBox(tr("Draw WaterMark"), this), "cxCheckBox4",
                          tr("Check this Option to <b>Add a Watermark<b> to your Image(s)."));
-  waterMarkSettings_ = Named(new QPushButton(tr("Settings"), group), "WaterMarkOptionsBtn",
+  waterMarkSettings_ = Named(new QPushButton(tr("Settings"), this), "WaterMarkOptionsBtn",
                              tr("Customize <b>Watermark Settings<b>."));
   // The watermark settings dialog does not exist yet.
   waterMarkSettings_->setEnabled(false);
-  layout->addWidget(drawWaterMark_);
-  layout->addWidget(waterMarkSettings_);
-  return group;
+  return GroupOf(tr("Watermark Options"), this, {drawWaterMark_, waterMarkSettings_});
 }
 
 QWidget* TTaskEditorPage::BuildFilterGroup() {
-  QGroupBox* group = NewGroup(tr("Resamping Filter"), this);
-  auto* layout = new QVBoxLayout(group);
-  filterBox_ = Named(new QComboBox(group), "ComboBox1",
+  filterBox_ = Named(new QComboBox(this), "ComboBox1",
                      tr("Chose a <b>Resampling Filter</b> that will be used for your Image(s)."));
   filterBox_->addItems({tr("None"), tr("Box"), tr("Triangle"), tr("Hermite"), tr("Bell"), tr("Spline"),
                         tr("Lanczos3"), tr("Mitchell")});
   filterBox_->setCurrentIndex(kLanczos3Entry);
-  layout->addWidget(filterBox_);
-  return group;
+  return GroupOf(tr("Resamping Filter"), this, {filterBox_});
 }
 
 QWidget* TTaskEditorPage::BuildFormatGroup() {
-  QGroupBox* group = NewGroup(tr("Output Format"), this);
-  auto* layout = new QVBoxLayout(group);
-  formatBox_ = Named(new QComboBox(group), "cxComboBox1", tr("Define <b>File Format</b> for your Image(s)."));
-  layout->addWidget(formatBox_);
-  return group;
+  formatBox_ = Named(new QComboBox(this), "cxComboBox1", tr("Define <b>File Format</b> for your Image(s)."));
+  return GroupOf(tr("Output Format"), this, {formatBox_});
 }
 
 void TTaskEditorPage::ConnectControls() {
@@ -381,6 +381,7 @@ bool TTaskEditorPage::SaveTasks(QString* error) {
                    .arg(unreadableFile_, reason);
     return false;
   }
+  unreadableFile_.clear();  // moved aside or gone: nothing is left to protect
   try {
     scalora::SaveTaskListFile(TaskListFile(), tasks_, taskList_->currentRow());
     return true;

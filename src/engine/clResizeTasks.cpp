@@ -149,7 +149,11 @@ std::string TJob::BuildOutputPath(const std::string& folder, const std::string& 
 
 bool TJob::HasWaterMarkFile() const {
   if (!WaterMarkData->ValueExists("WaterMarkFileName")) return false;
-  return FileExists(Utf16ToUtf8(WaterMarkData->ReadWideString("WaterMarkFileName")));
+  try {
+    return FileExists(Utf16ToUtf8(WaterMarkData->ReadWideString("WaterMarkFileName")));
+  } catch (const EScaloraError&) {
+    return false;  // a name stored as another kind names no file
+  }
 }
 
 TJob& TResizeTasks::Add() { return Add(std::make_unique<TJob>()); }

@@ -45,7 +45,7 @@ class TJob {
   std::string BuildOutputPath(const std::string& folder, const std::string& baseName,
                               const std::string& outputExtension) const;
 
-  /// True when WaterMarkData names a watermark file that exists.
+  /// True when WaterMarkData names, as text, a watermark file that exists.
   bool HasWaterMarkFile() const;
 
   std::string Extension;  // with the dot; empty keeps the source's format

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,11 +11,13 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "AppTestEnv.h"
 #include "box/clRezizaz.h"
 #include "app/TaskEditorPage.h"
+#include "engine/WideText.h"
 #include "engine/clResizeTasks.h"
 #include "imaging/FormatRegistry.h"
 #include "support/Folders.h"
@@ -147,7 +150,7 @@ class TTaskEditorTest : public QObject {
     QCOMPARE(Rows(page), QStringList{"Job #00"});
   }
 
-  void deleteKeyDeletesTheSelectedTask() {
+  void keysDeleteAndTickTasks() {
     TTaskEditorPage page;
     page.LoadTasks();
     Click(page, "JvXPButton1");
@@ -160,6 +163,40 @@ class TTaskEditorTest : public QObject {
     QCOMPARE(Rows(page), (QStringList{"Task #00", "Task #02"}));
     QCOMPARE(TaskList(page)->currentRow(), 1);
     QCOMPARE(Find<QLineEdit>(page, "cxTextEdit1")->text(), "Task #02");
+    QTest::keyClick(TaskList(page), Qt::Key_Space);
+    QCOMPARE(page.CheckedTaskCount(), 1);
+  }
+
+  void everyControlIsReachableAndNamed() {
+    TTaskEditorPage page;
+    page.LoadTasks();
+    for (const char* name :
+         {"cxCheckListBox1", "cxTextEdit1", "AdvGlowButton1", "JvXPButton1", "JvXPButton3", "cxRadioButton1",
+          "cxRadioButton2", "cxRadioButton3", "cxRadioButton4", "cxSpinEdit1", "cxSpinEdit2", "cxSpinEdit3",
+          "cxSpinEdit4", "cxSpinEdit5", "cxCheckBox1", "cxTextEdit2", "cxCheckBox2", "cxTextEdit3", "cxCheckBox4",
+          "WaterMarkOptionsBtn", "ComboBox1", "cxComboBox1"}) {
+      auto* control = Find<QWidget>(page, name);
+      QVERIFY2(control->focusPolicy() & Qt::TabFocus, name);
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+      QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), name);
+    }
+  }
+
+  void leavingThePageCommits() {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* page = new TTaskEditorPage(&window);
+    auto* outside = new QLineEdit(&window);
+    layout->addWidget(page);
+    layout->addWidget(outside);
+    page->LoadTasks();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* width = Find<QSpinBox>(*page, "cxSpinEdit2");
+    width->setFocus();
+    TypeInto(width, "321");
+    outside->setFocus();
+    QVERIFY2(Settings(*page).first().contains("|50 321 600 "), qPrintable(Settings(*page).first()));
   }
 
   void sizeRuleEnablesItsInputs_data() {
@@ -223,13 +260,15 @@ class TTaskEditorTest : public QObject {
     QCOMPARE(Rows(page), QStringList{"Wide"});
   }
 
-  void formatsSurviveALook() {
+  void settingsSurviveALook() {
     TResizeTasks stored;
     for (const char* extension : {".JPG", ".xyz", "", ".png"}) stored.Add().Extension = extension;
-    scalora::SaveTaskListFile(JobsFile().toStdString(), stored, 0);
+    stored.Items(1).SizeOption = static_cast<scalora::TSizeOption>(9);  // only an edited file holds this
+    scalora::SaveTaskListFile(JobsFile().toStdString(), stored, 5);
 
     TTaskEditorPage page;
     QVERIFY(page.LoadTasks());
+    QCOMPARE(TaskList(page)->currentRow(), 0);  // the stored row is past the end
     auto* formats = Find<QComboBox>(page, "cxComboBox1");
     const int offered = static_cast<int>(scalora::OutputFormats().size());
     QVERIFY(formats->currentText().contains("*.jpg"));
@@ -246,11 +285,36 @@ class TTaskEditorTest : public QObject {
     QStringList extensions;
     for (const QString& line : Settings(page)) extensions << line.section("|ext ", 1).section('|', 0, 0);
     QCOMPARE(extensions, (QStringList{".JPG", ".xyz", "", ".png"}));
+    QVERIFY(Settings(page)[1].contains("|rule 9|"));
 
     TaskList(page)->setCurrentRow(1);
     formats->setCurrentIndex(0);
     page.CommitEditor();
     QVERIFY(Settings(page)[1].contains("|ext |"));
+  }
+
+  void waterMarkNeedsAnImageFile() {
+    const QString logo = DataFolder() + "logo.gif";
+    WriteBytes(logo, "GIF89a");
+    TResizeTasks stored;
+    for (const QString& file : {logo, DataFolder() + "gone.gif"}) {
+      TJob& task = stored.Add();
+      task.UseWaterMark = true;
+      task.WaterMarkData->WriteWideString("WaterMarkFileName", scalora::Utf8ToUtf16(file.toStdString()));
+    }
+    scalora::SaveTaskListFile(JobsFile().toStdString(), stored, 1);
+
+    TTaskEditorPage page;
+    QVERIFY(page.LoadTasks());
+    auto* drawWaterMark = Find<QCheckBox>(page, "cxCheckBox4");
+    QVERIFY(!drawWaterMark->isChecked());
+    drawWaterMark->click();
+    QVERIFY(!drawWaterMark->isChecked());
+    TaskList(page)->setCurrentRow(0);
+    QVERIFY(drawWaterMark->isChecked());
+    QStringList used;
+    for (const QString& line : Settings(page)) used << line.section("|wm ", 1);
+    QCOMPARE(used, (QStringList{"1", "0"}));
   }
 
   void saveAndLoadKeepTheList() {

@@ -220,6 +220,9 @@ TEST(Job, HasWaterMarkFile) {
   EXPECT_FALSE(job.HasWaterMarkFile());
   job.WaterMarkData->WriteWideString("WaterMarkFileName", Utf8ToUtf16(dir / "logo.gif"));
   EXPECT_TRUE(job.HasWaterMarkFile());
+  TJob edited;  // a file edited by hand may hold the name as another kind
+  edited.WaterMarkData->WriteInteger("WaterMarkFileName", 7);
+  EXPECT_FALSE(edited.HasWaterMarkFile());
 }
 
 TEST(TaskList, FileLayoutRoundTrip) {
