@@ -93,6 +93,7 @@ TProcessingPage::TProcessingPage(QWidget* parent) : QWidget(parent), Timer1(new 
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(MakeCounters());
+  layout->addSpacing(10);
   layout->addWidget(MakeResults(), 1);
 
   SetRunControlsVisible(false);
