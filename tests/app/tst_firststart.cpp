@@ -67,6 +67,22 @@ class FirstStartTest : public QObject {
     QVERIFY2(hintArea->text().isEmpty(), "entering the hint area clears it");
   }
 
+  void navigationAcceleratorsSwitchPages() {
+    auto window = ShowActivatedWindow();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    const std::pair<Qt::Key, const char*> keys[] = {
+        {Qt::Key_S, "tsAppOptions"}, {Qt::Key_T, "tsOptions"}, {Qt::Key_V, "tsWebUpdate"}};
+    for (const auto& [key, page] : keys) {
+      QTest::keyClick(window.get(), key, Qt::AltModifier);
+      QTRY_COMPARE(CurrentPage(*window)->objectName(), QString(page));
+    }
+    // "Files" and "Finish" share their letter: it moves the focus between them.
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(NavButton(*window, "AdvGlowButton5")->hasFocus() || NavButton(*window, "AdvGlowButton4")->hasFocus());
+    QCOMPARE(CurrentPage(*window)->objectName(), QString("tsWebUpdate"));
+  }
+
   void everyControlHasAnAccessibleName() {
     auto window = ShowActivatedWindow();
     for (const char* page : {"tsAppOptions", "tsProcessing"}) {
