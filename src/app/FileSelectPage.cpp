@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QButtonGroup>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -11,17 +10,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
-#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "BackgroundWork.h"
+#include "FolderTreeModel.h"
 #include "Hints.h"
 #include "ImageFileScan.h"
 #include "clPreviewBuilder.h"
@@ -31,8 +30,6 @@
 #include "qlmSystemTreeView.h"
 
 namespace {
-
-constexpr unsigned long kQuietSearchMs = 250;  // a search this short shows no dialog
 
 std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -335,6 +332,18 @@ void TFileSelectPage::ShowListView() {
 }
 
 void TFileSelectPage::ShowFolderView() {
+  // The folders the marks below need are read first, off this thread; when
+  // the user stops that, the list view stays.
+  TFolderTreeModel* model = folderTree_->Model();
+  const QStringList folders = model->FoldersToRead(treeFileList_ + fileList_);
+  const QStringList masks = model->Masks();
+  TFolderListings listings;
+  const bool read = RunWithProgress(this, tr("Reading folders..."), [&](const std::atomic<bool>& stop) {
+    for (const QString& folder : folders)
+      if (!stop) listings.insert(folder, ListFolder(folder, masks));
+  });
+  if (!read) return;
+  model->UseListings(std::move(listings));
   treeSyncEnabled_ = false;
   ShowFilePage(treePage_);
   buttonPanel_->hide();
@@ -342,31 +351,17 @@ void TFileSelectPage::ShowFolderView() {
   for (const QString& path : treeFileList_)
     if (!listed.contains(path)) folderTree_->SetChecked(path, false);
   for (auto it = fileList_.crbegin(); it != fileList_.crend(); ++it) folderTree_->SetChecked(*it, true);
+  model->UseListings({});
   treeSyncEnabled_ = true;
 }
 
 bool TFileSelectPage::FindImagesIn(const QStringList& folders, QStringList& found) {
-  std::atomic<bool> stop{false};
   QStringList result;
-  std::unique_ptr<QThread> search(QThread::create([&] {
+  const bool done = RunWithProgress(this, tr("Searching for images..."), [&](const std::atomic<bool>& stop) {
     for (const QString& folder : folders) result += FindImagesBelow(folder, supportedExtensions_, &stop);
-  }));
-  search->start();
-  // Most searches end at once; a long one (a ticked "/") gets a dialog that can stop it.
-  if (!search->wait(kQuietSearchMs)) {
-    QProgressDialog progress(tr("Searching for images..."), tr("Cancel"), 0, 0, this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    QEventLoop loop;
-    connect(search.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    connect(&progress, &QProgressDialog::canceled, &loop, [&] { stop = true; });
-    progress.show();
-    if (!search->isFinished()) loop.exec();
-    search->wait();
-  }
-  if (stop) return false;
-  found += result;
-  return true;
+  });
+  if (done) found += result;
+  return done;
 }
 
 bool TFileSelectPage::FilesFromFolderView(QStringList& files) {

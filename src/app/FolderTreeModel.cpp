@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QStorageInfo>
 #include <QThreadPool>
 #include <algorithm>
@@ -209,7 +210,25 @@ void TFolderTreeModel::InsertChildren(TNode* node, std::vector<TFolderEntry> ent
 void TFolderTreeModel::LoadNow(TNode* node) {
   if (!node->IsFolder || node->Load == TNode::TLoad::Loaded) return;
   ForgetPending(node);
-  InsertChildren(node, ListFolder(node->FullPath, masks_));
+  const auto read = listings_.constFind(node->FullPath);
+  InsertChildren(node, read != listings_.cend() ? *read : ListFolder(node->FullPath, masks_));
+}
+
+QStringList TFolderTreeModel::FoldersToRead(const QStringList& paths) const {
+  QSet<QString> folders;
+  for (const QString& path : paths) {
+    const TNode* node = RootFor(path);
+    if (!node) continue;
+    QString folder = node->FullPath;
+    const QStringList parts = path.mid(folder.size()).split('/', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+      const bool loaded = node && node->Load == TNode::TLoad::Loaded;
+      if (!loaded) folders.insert(folder);
+      node = loaded ? ChildNamed(node, parts[i]) : nullptr;
+      folder = JoinPath(folder, parts[i]);
+    }
+  }
+  return QStringList(folders.begin(), folders.end());
 }
 
 void TFolderTreeModel::ForgetPending(TNode* node) {
@@ -229,7 +248,7 @@ void TFolderTreeModel::FreeChildren(const QModelIndex& index) {
   endRemoveRows();
 }
 
-TFolderTreeModel::TNode* TFolderTreeModel::ChildNamed(TNode* node, const QString& name) const {
+TFolderTreeModel::TNode* TFolderTreeModel::ChildNamed(const TNode* node, const QString& name) const {
   if (TNode* exact = node->ByName.value(name)) return exact;
   for (const auto& child : node->Children)
     if (QString::compare(child->Display, name, Qt::CaseInsensitive) == 0) return child.get();

@@ -16,6 +16,9 @@ struct TFolderEntry {
   bool HasEntries = false;  // a folder with anything in it: it gets an expand button
 };
 
+/// Listings by folder path.
+using TFolderListings = QHash<QString, std::vector<TFolderEntry>>;
+
 /// The entries of Folder the tree shows: every folder, and the other entries
 /// whose name matches one of Masks (glob, ignoring case). Unreadable folders
 /// and pseudo folders give nothing.
@@ -37,6 +40,12 @@ class TFolderTreeModel : public QAbstractItemModel {
   void SetRoots(const QStringList& roots);
   /// Lower-cased, ";"-separated glob masks for the files to show (no masks: folders only).
   void SetFileMasks(const QString& text);
+  QStringList Masks() const { return masks_; }
+  /// The folders FindNode would have to read on the way to Paths.
+  QStringList FoldersToRead(const QStringList& paths) const;
+  /// Listings read elsewhere (ListFolder with Masks()), which FindNode takes
+  /// instead of reading; an empty set drops them.
+  void UseListings(TFolderListings listings) { listings_ = std::move(listings); }
 
   QString PathOf(const QModelIndex& index) const;
   bool IsFolder(const QModelIndex& index) const;
@@ -79,7 +88,7 @@ class TFolderTreeModel : public QAbstractItemModel {
   void NotifyChanged(TNode* node);
   void SortChildren(TNode* node);
   bool Less(const TNode* a, const TNode* b) const;
-  TNode* ChildNamed(TNode* node, const QString& name) const;
+  TNode* ChildNamed(const TNode* node, const QString& name) const;
   TNode* RootFor(const QString& path) const;
   void CollectChecked(const TNode* node, QStringList& folders, QStringList& files) const;
   QIcon IconOf(const TNode* node) const;
@@ -87,6 +96,7 @@ class TFolderTreeModel : public QAbstractItemModel {
   std::vector<std::unique_ptr<TNode>> roots_;
   QStringList masks_;
   QHash<quint64, TNode*> pending_;  // background listings by ticket
+  TFolderListings listings_;
   quint64 lastTicket_ = 0;
   Qt::SortOrder order_ = Qt::AscendingOrder;
   QFileIconProvider icons_;

@@ -15,11 +15,11 @@ class TFolderTreeTest : public QObject {
   Q_OBJECT
 
  private:
-  TScratchTree files_;
   std::unique_ptr<TSystemTreeForm> tree_;
+  TScratchTree files_;  // made per test: A/{x.jpg, y.png, note.txt, a.jpg.jpg, B/{z.jpg, PHOTO.JPG}}, C/
 
-  QString P(const QString& relative) const { return files_.P(relative); }
   TFolderTreeModel* Model() const { return tree_->Model(); }
+  QString P(const QString& relative) const { return files_.P(relative); }
   QModelIndex Node(const QString& relative) const { return tree_->FindNode(P(relative)); }
   // As a click on the node's arrow: the view asks the model to read it.
   void Expand(const QString& relative) {
@@ -149,6 +149,20 @@ class TFolderTreeTest : public QObject {
     QDir(P("D")).removeRecursively();
     Expand("D");
     QTRY_VERIFY(!Model()->hasChildren(d));
+  }
+
+  void foldersOnTheWayCanBeReadAhead() {
+    auto toRead = [this](const QStringList& paths) {
+      QStringList folders = Model()->FoldersToRead(paths);
+      folders.sort();
+      return folders;
+    };
+    QCOMPARE(toRead({P("A/B/z.jpg"), P("A/x.jpg")}), QStringList({files_.Root(), P("A"), P("A/B")}));
+    Node("A/x.jpg");  // reads the root and A
+    QCOMPARE(toRead({P("A/B/z.jpg"), P("A/x.jpg")}), QStringList({P("A/B")}));
+    Model()->UseListings({{P("C"), {{"seen-elsewhere.jpg"}}}});
+    QVERIFY(Node("C/seen-elsewhere.jpg").isValid());
+    Model()->UseListings({});
   }
 
   void defaultRootsAreSlashAndHome() {
