@@ -1,8 +1,8 @@
-# Quick start:   make run   (install, build, start the program)
+# Quick start:   make run   (install, build, start the window with the sample pictures listed)
 #                make test  (install, build, run every test)
 #                make install PREFIX=/usr/local  (programs, run-time files, desktop entry)
 #                make update-package KEY=private.pem INSTALLER_URL=https://... UPDATE_URL=https://...
-# Also:          make fuzz (fixed, as CI runs it), make fuzz-long FUZZ_SECONDS=600, make bench
+# Also:          make screenshots, make fuzz (fixed, as CI runs it), make fuzz-long FUZZ_SECONDS=600, make bench
 #                make test-nosimd (no SSE2/AVX2), make test-tsan (run tests under ThreadSanitizer)
 
 BUILD ?= build
@@ -16,7 +16,7 @@ BIN = $(BUILD)/bin
 # Rebuilds of other checkouts share compiled objects when ccache is installed.
 LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps build run test test-nosimd test-tsan install fuzz fuzz-long fuzz-seeds bench update-package clean
+.PHONY: all deps build run screenshots test test-nosimd test-tsan install fuzz fuzz-long fuzz-seeds bench update-package clean
 
 all: build
 
@@ -29,7 +29,17 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	$(BIN)/scalora-batch --width 400 --suffix _small -o $(BUILD)/samples-out $(BIN)/samples
+	$(BIN)/scalora $(BIN)/samples
+
+# Every page of the real program on a virtual screen, as PNGs in build/screenshots/;
+# the program runs with its own throw-away home so the user's settings stay untouched.
+SHOTS = $(BUILD)/screenshots
+screenshots: build
+	rm -rf $(SHOTS) $(BUILD)/screenshots-home && mkdir -p -m 700 $(BUILD)/screenshots-home/runtime
+	env SCALORA_HOME=$(abspath $(BUILD))/screenshots-home XDG_CONFIG_HOME=$(abspath $(BUILD))/screenshots-home/config \
+	  XDG_DATA_HOME=$(abspath $(BUILD))/screenshots-home/data XDG_CACHE_HOME=$(abspath $(BUILD))/screenshots-home/cache XDG_RUNTIME_DIR=$(abspath $(BUILD))/screenshots-home/runtime \
+	  xvfb-run -a $(BIN)/scalora --screenshots $(abspath $(SHOTS)) $(BIN)/samples
+	@ls $(SHOTS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)

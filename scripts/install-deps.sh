@@ -15,6 +15,7 @@ packages=(
   dbus-daemon gnome-keyring libsecret-tools
   python3 python3-pil
   shared-mime-info desktop-file-utils appstream librsvg2-bin
+  xvfb xauth
 )
 
 missing=()

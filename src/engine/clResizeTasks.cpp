@@ -14,7 +14,8 @@ namespace scalora {
 
 namespace {
 
-constexpr int kWaterMarkBlockSize = 16384;
+// Every box a task owns or the task list is written to starts with this value block.
+constexpr int kBoxBlockSize = 16384;
 const char* const kWaterMarkKey = "WaterMarkData";
 
 // Rounds half to even (the default floating-point rounding mode) and checks the 32-bit range.
@@ -38,7 +39,7 @@ uint16_t ReadSize(const TKey& key, const std::string& name) {
 
 }  // namespace
 
-TJob::TJob() : WaterMarkData(std::make_unique<TRezizaz>(kWaterMarkBlockSize)) {}
+TJob::TJob() : WaterMarkData(std::make_unique<TRezizaz>(kBoxBlockSize)) {}
 
 TJob::~TJob() = default;
 
@@ -60,7 +61,7 @@ void TJob::Assign(const TJob& source) {
   Extension = source.Extension;
   ResamplingFilter = source.ResamplingFilter;
   UseWaterMark = source.UseWaterMark.load();
-  WaterMarkData = std::make_unique<TRezizaz>(kWaterMarkBlockSize);
+  WaterMarkData = std::make_unique<TRezizaz>(kBoxBlockSize);
   WaterMarkData->CopyFrom(source.WaterMarkData.get());
   if (source.WaterMarkBitmap) {
     WaterMarkBitmap = std::make_unique<TBitmap>(*source.WaterMarkBitmap);
@@ -148,10 +149,21 @@ std::string TJob::BuildOutputPath(const std::string& folder, const std::string& 
 
 bool TJob::HasWaterMarkFile() const {
   if (!WaterMarkData->ValueExists("WaterMarkFileName")) return false;
-  return FileExists(Utf16ToUtf8(WaterMarkData->ReadWideString("WaterMarkFileName")));
+  try {
+    return FileExists(Utf16ToUtf8(WaterMarkData->ReadWideString("WaterMarkFileName")));
+  } catch (const EScaloraError&) {
+    return false;  // a name stored as another kind names no file
+  }
 }
 
-TJob& TResizeTasks::Add() { return *items_.emplace_back(std::make_unique<TJob>()); }
+TJob& TResizeTasks::Add() { return Add(std::make_unique<TJob>()); }
+
+TJob& TResizeTasks::Add(std::unique_ptr<TJob> job) { return *items_.emplace_back(std::move(job)); }
+
+void TResizeTasks::Delete(int index) {
+  if (index < 0 || index >= Count()) throw std::out_of_range("Task index " + std::to_string(index) + " out of range");
+  items_.erase(items_.begin() + index);
+}
 
 void SaveTaskList(TKey& root, TResizeTasks& tasks, int32_t selectedIndex) {
   TKey* jobs = root.OpenKey("Jobs", true);
@@ -162,18 +174,25 @@ void SaveTaskList(TKey& root, TResizeTasks& tasks, int32_t selectedIndex) {
 int32_t LoadTaskList(TKey& root, TResizeTasks& tasks) {
   if (TKey* jobs = root.OpenKey("Jobs", false)) {
     for (int i = 0; i < jobs->SubKeyCount(); ++i) {
-      TJob& job = tasks.Add();
-      job.LoadFromKey(*jobs->SubKeys(i));
-      job.ListIndex = i;
+      auto job = std::make_unique<TJob>();
+      job->LoadFromKey(*jobs->SubKeys(i));
+      job->ListIndex = i;
+      tasks.Add(std::move(job));
     }
   }
   return root.ReadInteger("SelectedJobIndex");
 }
 
 int32_t LoadTaskListFile(const std::string& fileName, TResizeTasks& tasks) {
-  TRezizaz box(kWaterMarkBlockSize);
+  TRezizaz box(kBoxBlockSize);
   if (!box.LoadFromFile(fileName)) throw EScaloraError("The task list " + fileName + " could not be read");
   return LoadTaskList(box, tasks);
+}
+
+void SaveTaskListFile(const std::string& fileName, TResizeTasks& tasks, int32_t selectedIndex) {
+  TRezizaz box(kBoxBlockSize);
+  SaveTaskList(box, tasks, selectedIndex);
+  box.SaveToFile(fileName);
 }
 
 }  // namespace scalora

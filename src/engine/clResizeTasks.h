@@ -45,7 +45,7 @@ class TJob {
   std::string BuildOutputPath(const std::string& folder, const std::string& baseName,
                               const std::string& outputExtension) const;
 
-  /// True when WaterMarkData names a watermark file that exists.
+  /// True when WaterMarkData names, as text, a watermark file that exists.
   bool HasWaterMarkFile() const;
 
   std::string Extension;  // with the dot; empty keeps the source's format
@@ -78,6 +78,10 @@ class TResizeTasks {
  public:
   /// Appends a task with the defaults and returns it (the list keeps it).
   TJob& Add();
+  /// Appends Job (the list takes it) and returns it.
+  TJob& Add(std::unique_ptr<TJob> job);
+  /// Frees the task at Index; the later tasks move up one place. Throws std::out_of_range.
+  void Delete(int index);
   void Clear() { items_.clear(); }
   int Count() const { return static_cast<int>(items_.size()); }
   TJob& Items(int index) { return *items_.at(static_cast<size_t>(index)); }
@@ -91,9 +95,13 @@ class TResizeTasks {
 /// in list order, and "SelectedJobIndex".
 void SaveTaskList(TKey& root, TResizeTasks& tasks, int32_t selectedIndex);
 /// Appends the tasks stored under "Jobs" of Root, in key order, each with its
-/// position as ListIndex; returns "SelectedJobIndex" (0 when missing).
+/// position as ListIndex; returns "SelectedJobIndex" (0 when missing). A task
+/// that fails to load ends the load and is not appended; the tasks before it stay.
 int32_t LoadTaskList(TKey& root, TResizeTasks& tasks);
 /// LoadTaskList from a box file. Throws EScaloraError (or the box's error) when it cannot be read.
 int32_t LoadTaskListFile(const std::string& fileName, TResizeTasks& tasks);
+/// Writes Tasks and SelectedIndex as a new task-list box file, creating its folders;
+/// the old file stays whole when anything fails. Throws EScaloraError.
+void SaveTaskListFile(const std::string& fileName, TResizeTasks& tasks, int32_t selectedIndex);
 
 }  // namespace scalora

@@ -32,6 +32,7 @@ void TResizer::Start() {
   started_ = true;
   processedUnits_.store(0);
   filesDone_.store(0);
+  filesFailed_.store(0);
   // Decided on the loader's thread before it queues a file; the queue's lock then
   // makes the plan visible to the workers that pop.
   loader_.Start([this] { outputs_.Prepare(Tasks, OutputFolder, InPlace); });

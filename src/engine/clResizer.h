@@ -59,6 +59,9 @@ class TResizer {
   int64_t ReadBufferLimit() const { return loader_.ReadBufferLimit(); }
   int32_t ProcessedUnits() const { return processedUnits_.load(); }
   int32_t FilesDone() const { return filesDone_.load(); }
+  /// Listed files that ended with at least one error entry: unreadable ones, undecodable
+  /// ones and those with a task that wrote nothing. Once finished, the others succeeded.
+  int32_t FilesFailed() const { return filesFailed_.load() + loader_.FilesFailed(); }
   /// The file a worker finished last (a copy taken under the run's lock).
   std::string CurrentFile() const;
   TErrorMessages& Errors() { return errors_; }
@@ -68,6 +71,7 @@ class TResizer {
   // For the workers.
   void AddProgress(int units);
   void IncFilesDone();
+  void IncFilesFailed() { filesFailed_.fetch_add(1); }
   void SetCurrentFile(const std::string& fileName);
 
   const bool Overwrite;
@@ -79,6 +83,7 @@ class TResizer {
   mutable std::mutex stateLock_;
   std::atomic<int32_t> processedUnits_{0};
   std::atomic<int32_t> filesDone_{0};
+  std::atomic<int32_t> filesFailed_{0};
   std::string currentFile_;
   TErrorMessages errors_;
   TOutputPlan outputs_;

@@ -50,10 +50,15 @@ bool TFileLoader::WaitForRoom() {
   return !thread_.Stopping();
 }
 
+void TFileLoader::Fail(const std::string& fileName, const std::string& message) {
+  failed_.fetch_add(1);
+  errors_.AddError(fileName, message);
+}
+
 void TFileLoader::LoadOne(const std::string& fileName, int index) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(fileName, ec)) {  // a folder counts as missing too
-    errors_.AddError(fileName, missingFileText_);
+    Fail(fileName, missingFileText_);
     return;
   }
   std::string reason;
@@ -68,7 +73,7 @@ void TFileLoader::LoadOne(const std::string& fileName, int index) {
   } catch (const std::exception& e) {
     reason = std::string("Cannot read file: ") + e.what();
   }
-  errors_.AddError(fileName, reason);
+  Fail(fileName, reason);
 }
 
 }  // namespace scalora

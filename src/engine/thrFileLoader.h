@@ -33,6 +33,8 @@ class TFileLoader {
   void WaitFor() { thread_.WaitFor(); }
   /// True once the reading loop has ended.
   bool Finished() const { return finished_.load(); }
+  /// Listed files that could not be read (missing, a folder, unreadable).
+  int32_t FilesFailed() const { return failed_.load(); }
 
  private:
   void Execute(const std::function<void()>& beforeReading);
@@ -41,6 +43,7 @@ class TFileLoader {
   bool WaitForRoom();
   /// Reads one file into the queue; every failure, out of memory too, is its error entry.
   void LoadOne(const std::string& fileName, int index);
+  void Fail(const std::string& fileName, const std::string& message);
 
   TLoadedFiles& queue_;
   std::vector<std::string> files_;  // in reverse order: the next file is at the back
@@ -49,6 +52,7 @@ class TFileLoader {
   const std::string missingFileText_;
   int64_t readBufferLimit_ = kDefaultReadBufferLimit;
   std::atomic<bool> finished_{false};
+  std::atomic<int32_t> failed_{0};
   TRunThread thread_;  // last: stopped before the members above go
 };
 

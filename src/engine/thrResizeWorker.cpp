@@ -42,13 +42,15 @@ void TResizeWorker::Execute() {
     std::unique_ptr<TResizerFile> file = NextFile();
     if (!file) break;
     tasksDoneForFile_ = 0;
+    fileFailed_ = false;
     try {
       ProcessFile(*file);
     } catch (const std::exception& e) {
-      resizer_.Errors().AddError(file->FileName, e.what());
+      AddFileError(file->FileName, e.what());
     } catch (...) {
-      resizer_.Errors().AddError(file->FileName, "Unexpected failure while resizing");
+      AddFileError(file->FileName, "Unexpected failure while resizing");
     }
+    if (fileFailed_) resizer_.IncFilesFailed();
     // Each file accounts for exactly one unit per task, whatever happened to it.
     if (resizer_.Tasks.Count() > tasksDoneForFile_) resizer_.AddProgress(resizer_.Tasks.Count() - tasksDoneForFile_);
     resizer_.IncFilesDone();
@@ -56,6 +58,11 @@ void TResizeWorker::Execute() {
     if (resizer_.OnFileDone) resizer_.OnFileDone(file->FileName);
   }
   done_.store(true);
+}
+
+void TResizeWorker::AddFileError(const std::string& fileName, const std::string& message) {
+  fileFailed_ = true;
+  resizer_.Errors().AddError(fileName, message);
 }
 
 std::unique_ptr<TResizerFile> TResizeWorker::NextFile() {
@@ -74,7 +81,7 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
   bool decoded = LoadGraphicFromStream(file.Data, ExtractFileExt(file.FileName), graphic, message, file.FileName);
   file.ReleaseData();
   if (!decoded || !graphic) {
-    resizer_.Errors().AddError(file.FileName, message);
+    AddFileError(file.FileName, message);
     return;
   }
   std::vector<TResizeRequest> resized = ResizeAllAtOnce(file, *graphic);
@@ -137,7 +144,7 @@ bool TResizeWorker::RunTask(int taskIndex, const TResizerFile& file, const TGrap
       message = e.what();
     }
   }
-  if (!written) resizer_.Errors().AddError(outputPath, message);
+  if (!written) AddFileError(outputPath, message);
   return written;
 }
 
@@ -184,7 +191,7 @@ void TResizeWorker::ApplyWaterMark(TJob& task, TBitmap& bitmap, const std::strin
     }
     mark = *task.WaterMarkBitmap;
   }
-  if (unreadable) resizer_.Errors().AddError(fileName, "Watermark image could not be read: " + markFile);
+  if (unreadable) AddFileError(fileName, "Watermark image could not be read: " + markFile);
   if (task.UseWaterMark) drawer.DrawWatermark(bitmap, mark);
 }
 

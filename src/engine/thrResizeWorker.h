@@ -46,10 +46,13 @@ class TResizeWorker {
   bool WriteOutput(TJob& task, const std::string& fileName, const TGraphic& graphic, TBitmap* resized,
                    const std::string& outputPath, const std::string& extension, std::string& message);
   void ApplyWaterMark(TJob& task, TBitmap& bitmap, const std::string& fileName);
+  /// Logs an error and marks the file being processed as failed.
+  void AddFileError(const std::string& fileName, const std::string& message);
 
   TResizer& resizer_;
   TLoadedFiles& queue_;
   int tasksDoneForFile_ = 0;
+  bool fileFailed_ = false;
   std::atomic<bool> done_{false};
   TRunThread thread_;  // last: stopped before the members above go
 };

@@ -21,6 +21,8 @@ std::atomic<IMessageSink*> gSink{&gDefaultSink};
 
 void SetMessageSink(IMessageSink* sink) { gSink.store(sink ? sink : &gDefaultSink); }
 
+IMessageSink* CurrentMessageSink() { return gSink.load(); }
+
 void ShowMessage(TMessageKind kind, const std::string& text) { gSink.load()->ShowMessage(kind, text); }
 
 }  // namespace scalora

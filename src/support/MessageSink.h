@@ -17,6 +17,9 @@ class IMessageSink {
 /// Installs Sink (not owned) for the whole process; nullptr restores the default.
 void SetMessageSink(IMessageSink* sink);
 
+/// The sink in use (the default one when none was installed).
+IMessageSink* CurrentMessageSink();
+
 /// Shows Text through the installed sink.
 void ShowMessage(TMessageKind kind, const std::string& text);
 

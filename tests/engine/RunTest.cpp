@@ -71,6 +71,7 @@ TEST(Run, TwoTasksOnThreeFiles) {
   EXPECT_EQ(run.TotalUnits(), 6);
   EXPECT_EQ(run.ProcessedUnits(), 6);
   EXPECT_EQ(run.FilesDone(), 3);
+  EXPECT_EQ(run.FilesFailed(), 0);
   EXPECT_EQ(run.ProgressPercent(), 100);
   EXPECT_TRUE(Entries(run).empty()) << Entries(run)[0];
   int w = 0, h = 0;
@@ -105,6 +106,7 @@ TEST(Run, ExistingOutputIsKeptAndTheOtherTasksRun) {
   RunToEnd(run);
   EXPECT_EQ(Entries(run), std::vector<std::string>{(dir / "img0_a.png") + " - File already Exists"});
   EXPECT_EQ(testing::ReadFileText(dir / "img0_a.png"), "keep me");
+  EXPECT_EQ(run.FilesFailed(), 1) << "a skipped output fails its file";
   EXPECT_TRUE(FileExists(dir / "img0_b.png"));
   EXPECT_EQ(run.ProcessedUnits(), 2);
 }
@@ -130,6 +132,7 @@ TEST(Run, MissingBrokenAndBadlySizedFilesAreReported) {
             1);
   EXPECT_TRUE(FileExists(dir / "img0_b.png")) << "a failing task does not stop the file's other tasks";
   EXPECT_EQ(run.FilesDone(), 2);
+  EXPECT_EQ(run.FilesFailed(), 3) << "missing, undecodable, and one with a failed task";
   EXPECT_EQ(run.ProcessedUnits(), 4) << "the missing file adds nothing";
   EXPECT_LT(run.ProgressPercent(), 100);
 }

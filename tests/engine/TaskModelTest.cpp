@@ -220,6 +220,9 @@ TEST(Job, HasWaterMarkFile) {
   EXPECT_FALSE(job.HasWaterMarkFile());
   job.WaterMarkData->WriteWideString("WaterMarkFileName", Utf8ToUtf16(dir / "logo.gif"));
   EXPECT_TRUE(job.HasWaterMarkFile());
+  TJob edited;  // a file edited by hand may hold the name as another kind
+  edited.WaterMarkData->WriteInteger("WaterMarkFileName", 7);
+  EXPECT_FALSE(edited.HasWaterMarkFile());
 }
 
 TEST(TaskList, FileLayoutRoundTrip) {
@@ -244,6 +247,61 @@ TEST(TaskList, FileLayoutRoundTrip) {
   EXPECT_FALSE(loaded.Items(1).Enabled);
   loaded.Clear();
   EXPECT_EQ(loaded.Count(), 0);
+}
+
+TEST(TaskList, DeleteMovesLaterTasksUp) {
+  TResizeTasks tasks;
+  for (const char* caption : {"A", "B", "C"}) tasks.Add().Caption = caption;
+  tasks.Delete(1);
+  ASSERT_EQ(tasks.Count(), 2);
+  EXPECT_EQ(tasks.Items(0).Caption, "A");
+  EXPECT_EQ(tasks.Items(1).Caption, "C");
+  tasks.Delete(1);
+  tasks.Delete(0);
+  EXPECT_EQ(tasks.Count(), 0);
+  for (int index : {-1, 0}) EXPECT_THROW(tasks.Delete(index), std::out_of_range) << index;
+}
+
+TEST(TaskList, AFailingTaskIsNotKept) {
+  TResizeTasks tasks;
+  for (const char* caption : {"Kept", "Broken", "Never read"}) tasks.Add().Caption = caption;
+  TRezizaz box(16384);
+  SaveTaskList(box, tasks, 0);
+  box.OpenKey("Jobs\\0001", false)->WriteDWord("Width", 70000);
+
+  TResizeTasks loaded;
+  EXPECT_THROW(LoadTaskList(box, loaded), std::range_error);
+  ASSERT_EQ(loaded.Count(), 1);
+  EXPECT_EQ(loaded.Items(0).Caption, "Kept");
+}
+
+TEST(TaskList, SaveFileMakesItsFolders) {
+  TTempDir dir;
+  TResizeTasks tasks;
+  for (const char* caption : {"One", "Two"}) tasks.Add().Caption = caption;
+  tasks.Items(0).UseWaterMark = true;
+  const std::string file = dir / "data/more/jobs.box";
+  SaveTaskListFile(file, tasks, 1);
+
+  TResizeTasks loaded;
+  EXPECT_EQ(LoadTaskListFile(file, loaded), 1);
+  ASSERT_EQ(loaded.Count(), 2);
+  EXPECT_EQ(loaded.Items(1).Caption, "Two");
+  EXPECT_TRUE(loaded.Items(0).UseWaterMark);
+}
+
+TEST(TaskList, SaveFileNamesTheFolderItCannotMake) {
+  TTempDir dir;
+  testing::WriteFileText(dir / "data", "a file where the folder should be");
+  TResizeTasks tasks;
+  tasks.Add();
+  try {
+    SaveTaskListFile(dir / "data/jobs.box", tasks, 0);
+    FAIL() << "saved below a file";
+  } catch (const EScaloraError& error) {
+    EXPECT_NE(std::string(error.what()).find(dir / "data"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(testing::ReadFileText(dir / "data"), "a file where the folder should be");
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+#include "app/ScreenshotTour.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QPixmap>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/fScalora.h"
+
+namespace {
+
+class TScreenshotTour : public QObject {
+ public:
+  TScreenshotTour(TScaloraForm* window, const QString& folder)
+      : QObject(window), window_(window), folder_(folder), timer_(new QTimer(this)) {
+    QDir().mkpath(folder);
+    timer_->setInterval(400);
+    connect(timer_, &QTimer::timeout, this, &TScreenshotTour::Step);
+    Visit("AdvGlowButton5", "1-files");
+    Visit("AdvGlowButton3", "2-tasks");
+    Visit("AdvGlowButton7", "3-settings");
+    Visit("AdvGlowButton6", "4-update");
+    steps_.push_back([this] {
+      Button("AdvGlowButton4")->click();
+      return true;
+    });
+    steps_.push_back([this] { return Grab("5-processing"); });
+    // The run ends when "View Results" appears; give up after about a minute.
+    steps_.push_back([this] { return Button("AdvGlowButton2")->isVisible() || ++waited_ > 150; });
+    steps_.push_back([this] { return Grab("6-results"); });
+    steps_.push_back([this] {
+      window_->ShowHint(QObject::tr("Resize selected Image(s) now."));
+      return Grab("7-hint");
+    });
+    steps_.push_back([this] {
+      window_->close();
+      return true;
+    });
+  }
+  void Start() { timer_->start(); }
+
+ private:
+  QAbstractButton* Button(const char* name) const { return window_->findChild<QAbstractButton*>(name); }
+  bool Grab(const QString& name) const {
+    window_->grab().save(folder_ + "/" + name + ".png");
+    return true;
+  }
+  void Visit(const char* button, const QString& name) {
+    steps_.push_back([this, button] {
+      Button(button)->click();
+      return true;
+    });
+    steps_.push_back([this, name] { return Grab(name); });
+  }
+  void Step() {
+    if (next_ >= steps_.size()) {
+      timer_->stop();
+      return;
+    }
+    if (steps_[next_]()) ++next_;
+  }
+
+  TScaloraForm* window_;
+  QString folder_;
+  QTimer* timer_;
+  std::vector<std::function<bool()>> steps_;
+  size_t next_ = 0;
+  int waited_ = 0;
+};
+
+}  // namespace
+
+void StartScreenshotTour(TScaloraForm* window, const QString& folder) {
+  auto* tour = new TScreenshotTour(window, folder);
+  QObject::connect(window, &TScaloraForm::FirstActivationDone, tour, [tour] { tour->Start(); });
+}

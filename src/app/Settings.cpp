@@ -1,0 +1,92 @@
+#include "app/Settings.h"
+
+#include <QSettings>
+#include <memory>
+
+#include "app/CorePath.h"
+#include "support/Errors.h"
+#include "support/FileUtils.h"
+#include "support/Folders.h"
+
+namespace {
+
+const QString kOriginalFolder = QStringLiteral("Radiobutton1.checked");
+const QString kSelectedFolder = QStringLiteral("Radiobutton2.checked");
+const QString kPreviewImage = QStringLiteral("advGlowbutton12.imageIndex");
+const QString kPreviewDown = QStringLiteral("advGlowbutton12.down");
+const QString kOverwrite = QStringLiteral("checkbox9.checked");
+const QString kCheckUpdates = QStringLiteral("cxcheckbox3.checked");
+const QString kOutputFolder = QStringLiteral("jvdirectoryedit1.text");
+const QString kReadBuffer = QStringLiteral("cxspinedit6.value");
+const QString kThreads = QStringLiteral("cxspinedit7.value");
+
+bool ReadBool(const QSettings& store, const QString& name, bool fallback) {
+  return ParseBoolText(store.value(name).toString(), fallback);
+}
+
+double ReadFloat(const QSettings& store, const QString& name, double fallback) {
+  bool ok = false;
+  const double value = store.value(name).toDouble(&ok);
+  return ok ? value : fallback;
+}
+
+int ReadInteger(const QSettings& store, const QString& name, int fallback) {
+  bool ok = false;
+  const int value = store.value(name).toInt(&ok);
+  return ok ? value : fallback;
+}
+
+QString BoolText(bool value) { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
+
+}  // namespace
+
+QSettings* OpenSettingsStore() {
+  return new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillmere"),
+                       QStringLiteral("Scalora"));
+}
+
+bool ParseBoolText(const QString& text, bool fallback) {
+  const QString word = text.trimmed().toUpper();
+  if (word == "TRUE" || word == "YES" || word == "Y") return true;
+  if (word == "FALSE" || word == "NO" || word == "N") return false;
+  return fallback;
+}
+
+QString DefaultOutputFolder() {
+  const std::string folder = scalora::DefaultOutputFolder();
+  try {
+    scalora::ForceFolders(folder);
+  } catch (const scalora::EScaloraError&) {
+    // The run reports the folder again if it is still missing then.
+  }
+  return FromCorePath(folder);
+}
+
+TAppSettings LoadSettings() {
+  TAppSettings s;
+  s.OutputFolder = DefaultOutputFolder();
+  const std::unique_ptr<QSettings> store(OpenSettingsStore());
+  s.OriginalFolder = ReadBool(*store, kOriginalFolder, s.OriginalFolder);
+  s.PreviewImageIndex = ReadInteger(*store, kPreviewImage, s.PreviewImageIndex);
+  s.PreviewShown = ReadBool(*store, kPreviewDown, s.PreviewShown);
+  s.Overwrite = ReadBool(*store, kOverwrite, s.Overwrite);
+  s.CheckUpdatesOnStart = ReadBool(*store, kCheckUpdates, s.CheckUpdatesOnStart);
+  s.OutputFolder = store->value(kOutputFolder, s.OutputFolder).toString();
+  s.ReadBufferMB = ReadFloat(*store, kReadBuffer, s.ReadBufferMB);
+  s.ThreadCount = ReadFloat(*store, kThreads, s.ThreadCount);
+  return s;
+}
+
+void SaveSettings(const TAppSettings& s) {
+  const std::unique_ptr<QSettings> store(OpenSettingsStore());
+  store->setValue(kOriginalFolder, BoolText(s.OriginalFolder));
+  store->setValue(kSelectedFolder, BoolText(!s.OriginalFolder));
+  store->setValue(kPreviewImage, s.PreviewImageIndex);
+  store->setValue(kPreviewDown, BoolText(s.PreviewShown));
+  store->setValue(kOverwrite, BoolText(s.Overwrite));
+  store->setValue(kCheckUpdates, BoolText(s.CheckUpdatesOnStart));
+  store->setValue(kOutputFolder, s.OutputFolder);
+  store->setValue(kReadBuffer, s.ReadBufferMB);
+  store->setValue(kThreads, s.ThreadCount);
+  store->sync();
+}

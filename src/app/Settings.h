@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class QSettings;
+
+/// The program options kept between sessions, with their defaults.
+struct TAppSettings {
+  bool OriginalFolder = false;      ///< outputs beside their sources ("Orginal File Folder")
+  bool Overwrite = true;            ///< replace existing outputs
+  bool CheckUpdatesOnStart = true;  ///< silent update check at the first activation
+  QString OutputFolder;             ///< folder for new files when OriginalFolder is off
+  double ReadBufferMB = 50;         ///< "Max Read Buffer Size:" in MB
+  double ThreadCount = 4;           ///< "Max Thread Count:"
+  int PreviewImageIndex = 25;       ///< glyph of the file page's preview toggle
+  bool PreviewShown = true;         ///< the preview strip under the file list
+};
+
+/// The options store of the current user (Quillmere/Scalora.conf, INI format).
+QSettings* OpenSettingsStore();
+
+/// Reads every option; a missing or unreadable value keeps its default and
+/// nothing is written. The default output folder is created when missing.
+TAppSettings LoadSettings();
+/// Writes every option, booleans as TRUE/FALSE.
+void SaveSettings(const TAppSettings& settings);
+
+/// TRUE, YES, Y / FALSE, NO, N in any letter case; anything else gives Fallback.
+bool ParseBoolText(const QString& text, bool fallback);
+
+/// The default output folder with a trailing '/', made to exist when possible.
+QString DefaultOutputFolder();

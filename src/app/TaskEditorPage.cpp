@@ -1,0 +1,549 @@
+#include "app/TaskEditorPage.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStringList>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+#include <initializer_list>
+#include <utility>
+
+#include "app/Hints.h"
+#include "imaging/FormatRegistry.h"
+#include "support/FileUtils.h"
+#include "support/Folders.h"
+#include "support/MessageSink.h"
+
+using scalora::TJob;
+using scalora::TStretchFilter;
+
+namespace {
+
+// Entries of the filter box, in their order.
+constexpr TStretchFilter kFilterOfEntry[] = {scalora::sfNone,   scalora::sfBox,    scalora::sfTriangle,
+                                             scalora::sfHermite, scalora::sfBell,   scalora::sfSpline,
+                                             scalora::sfLanczos3, scalora::sfMitchell};
+constexpr int kLanczos3Entry = 6;
+
+// The five size spins: the field each edits and the size rule that enables it.
+constexpr uint16_t TJob::*kSizeFields[] = {&TJob::Percentage, &TJob::Width, &TJob::Height, &TJob::CustomWidth,
+                                            &TJob::CustomHeight};
+constexpr int kRuleOfSpin[] = {scalora::soPercentage, scalora::soFixedWidth, scalora::soFixedHeight,
+                               scalora::soCustom, scalora::soCustom};
+
+// Marks the format entry made for a stored extension that the list does not offer.
+constexpr int kMarkedFormatRole = Qt::UserRole + 1;
+
+int FilterToItem(TStretchFilter filter) {
+  const auto* found = std::find(std::begin(kFilterOfEntry), std::end(kFilterOfEntry), filter);
+  return found == std::end(kFilterOfEntry) ? kLanczos3Entry : static_cast<int>(found - std::begin(kFilterOfEntry));
+}
+
+TStretchFilter ItemToFilter(int entry) {
+  return entry >= 0 && entry < static_cast<int>(std::size(kFilterOfEntry)) ? kFilterOfEntry[entry] : scalora::sfLanczos3;
+}
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+std::string TaskListFile() { return scalora::UserDataFolder() + "data/jobs.box"; }
+
+// A size field: a number above the range is taken and cut to the maximum
+// when interpreted, instead of losing the keystroke that made it too large.
+class TSizeSpin final : public QSpinBox {
+ public:
+  explicit TSizeSpin(QWidget* parent) : QSpinBox(parent) {
+    setRange(0, 0xFFFF);
+    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+  }
+
+ protected:
+  QValidator::State validate(QString& text, int& pos) const override {
+    const QValidator::State state = QSpinBox::validate(text, pos);
+    return state == QValidator::Invalid && IsAboveRange(text) ? QValidator::Intermediate : state;
+  }
+
+  void fixup(QString& text) const override {
+    if (IsAboveRange(text))
+      text = textFromValue(maximum());
+    else
+      QSpinBox::fixup(text);
+  }
+
+ private:
+  bool IsAboveRange(const QString& text) const {
+    bool ok = false;
+    const qlonglong number = locale().toLongLong(text.trimmed(), &ok);
+    return ok && number > maximum();
+  }
+};
+
+// Collects what the core would show while a task list loads, so that a
+// failure reaches the user as one message box.
+class TMessageCapture final : public scalora::IMessageSink {
+ public:
+  TMessageCapture() : previous_(scalora::CurrentMessageSink()) { scalora::SetMessageSink(this); }
+  ~TMessageCapture() override { scalora::SetMessageSink(previous_); }
+  TMessageCapture(const TMessageCapture&) = delete;
+  TMessageCapture& operator=(const TMessageCapture&) = delete;
+
+  void ShowMessage(scalora::TMessageKind, const std::string& text) override {
+    texts_ << FromUtf8(text).replace("\r\n", "\n");
+  }
+
+  /// The captured messages, or Fallback when there were none.
+  QString Reason(const char* fallback) const {
+    return texts_.isEmpty() ? QString::fromUtf8(fallback) : texts_.join("\n\n");
+  }
+
+ private:
+  scalora::IMessageSink* previous_;
+  QStringList texts_;
+};
+
+// A name beside File that no file has yet: File.bad-<date>, then -2, -3, ...
+QString FreeBadName(const QString& file) {
+  const QString base = file + ".bad-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+  QString name = base;
+  for (int n = 2; QFile::exists(name); ++n) name = base + "-" + QString::number(n);
+  return name;
+}
+
+QGroupBox* NewGroup(const QString& caption, QWidget* parent) { return new QGroupBox(caption, parent); }
+
+// A group box holding Controls side by side.
+QGroupBox* GroupOf(const QString& caption, QWidget* parent, std::initializer_list<QWidget*> controls) {
+  QGroupBox* group = NewGroup(caption, parent);
+  auto* layout = new QHBoxLayout(group);
+  for (QWidget* control : controls) layout->addWidget(control);
+  return group;
+}
+
+template <typename Control>
+Control* Named(Control* control, const char* name, const QString& hint) {
+  control->setObjectName(name);
+  SetHint(control, hint);
+  return control;
+}
+
+}  // namespace
+
+TTaskEditorPage::TTaskEditorPage(QWidget* parent) : QWidget(parent), taskWord_(tr("Task")) {
+  setObjectName("tsOptions");
+  BuildControls();
+  ConnectControls();
+  FillOutputFormats();
+  UpdateSizeInputs();
+}
+
+TTaskEditorPage::~TTaskEditorPage() {
+  // The tasks go before the child controls: nothing those signal on their way out may reach this page.
+  disconnect(qApp, nullptr, this, nullptr);
+  for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
+}
+
+void TTaskEditorPage::BuildControls() {
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(BuildTaskListPanel(), 2);
+  layout->addWidget(BuildOptionsPanel(), 3);
+}
+
+QWidget* TTaskEditorPage::BuildTaskListPanel() {
+  QGroupBox* panel = NewGroup(tr("Planned Tasks"), this);
+  auto* layout = new QVBoxLayout(panel);
+  auto* intro = new QLabel(
+      tr("<b>Planned Tasks:</b><br>You can set multiple tasks that will be performed on your selected file list."),
+      panel);
+  intro->setTextFormat(Qt::RichText);
+  intro->setWordWrap(true);
+  layout->addWidget(intro);
+
+  taskList_ = Named(new QListWidget(panel), "cxCheckListBox1",
+                    tr("A <b>List of your Tasks</b>. Each task can be set up seperately to produce different Output."));
+  layout->addWidget(taskList_);
+
+  auto* buttons = new QHBoxLayout;
+  auto* add = Named(new QPushButton(tr("&Add New Task"), panel), "JvXPButton1", tr("Add a <b>New Task</b> to the list."));
+  auto* clear = Named(new QPushButton(tr("&Clear Tasks"), panel), "JvXPButton3",
+                      tr("<b>Reset the Task List</b> to default."));
+  auto* remove = Named(new QPushButton(panel), "AdvGlowButton1", tr("<b>Delete</b> Selected Task"));
+  remove->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+  connect(add, &QPushButton::clicked, this, &TTaskEditorPage::AddNewTask);
+  connect(clear, &QPushButton::clicked, this, &TTaskEditorPage::ResetTasks);
+  connect(remove, &QPushButton::clicked, this, &TTaskEditorPage::DeleteTask);
+  buttons->addWidget(add);
+  buttons->addWidget(clear);
+  buttons->addStretch();
+  buttons->addWidget(remove);
+  layout->addLayout(buttons);
+  return panel;
+}
+
+QWidget* TTaskEditorPage::BuildOptionsPanel() {
+  QGroupBox* panel = NewGroup(tr("Resizing Options for selected Task."), this);
+  auto* layout = new QGridLayout(panel);
+  captionEdit_ = Named(new QLineEdit(panel), "cxTextEdit1", tr("Change the <b>Task Label</b>"));
+  layout->addWidget(captionEdit_, 0, 0, 1, 2);
+  layout->addWidget(BuildSizeGroup(), 1, 0, 2, 1);
+  layout->addWidget(BuildFilterGroup(), 1, 1);
+  layout->addWidget(BuildWaterMarkGroup(), 2, 1);
+  layout->addWidget(BuildCaptionGroup(), 3, 0, 1, 2);
+  layout->addWidget(BuildFormatGroup(), 4, 0, 1, 2);
+  layout->setRowStretch(5, 1);
+  return panel;
+}
+
+QWidget* TTaskEditorPage::BuildSizeGroup() {
+  QGroupBox* group = NewGroup(tr("Image Size"), this);
+  auto* layout = new QGridLayout(group);
+  sizeRules_ = new QButtonGroup(group);
+  const std::pair<const char*, QString> rules[] = {
+      {"cxRadioButton1", tr("Percentage")},
+      {"cxRadioButton2", tr("Set Width")},
+      {"cxRadioButton3", tr("Set Height")},
+      {"cxRadioButton4", tr("Custom")}};
+  const QString ruleHints[] = {tr("Use a <b>Percentage Value</b> to resize Image(s)."),
+                               tr("Use a <b>Fixed Width Value</b> to resize Image(s)."),
+                               tr("Use a <b>Fixed Height Value</b> to resize Image(s)."),
+                               tr("Use <b>a Custom Size</b> to resize Image(s).")};
+  for (int rule = 0; rule < 4; ++rule) {
+    auto* radio = Named(new QRadioButton(rules[rule].second, group), rules[rule].first, ruleHints[rule]);
+    sizeRules_->addButton(radio, rule);
+    layout->addWidget(radio, rule, 0);
+  }
+  const QString widthHint = tr("Insert <b>Width Value</b> to resize Image(s).");
+  const QString heightHint = tr("Insert <b>Height Value</b> to resize Image(s).");
+  const std::pair<const char*, QString> spins[] = {
+      {"cxSpinEdit1", tr("Insert <b>Percentage Value</b> to resize Image(s).")},
+      {"cxSpinEdit2", widthHint},
+      {"cxSpinEdit3", heightHint},
+      {"cxSpinEdit4", widthHint},
+      {"cxSpinEdit5", heightHint}};
+  const int columnOfSpin[] = {1, 1, 1, 1, 3};
+  for (int i = 0; i < 5; ++i) {
+    sizeSpins_[i] = Named(new TSizeSpin(group), spins[i].first, spins[i].second);
+    layout->addWidget(sizeSpins_[i], kRuleOfSpin[i], columnOfSpin[i]);
+  }
+  const std::pair<QString, int> units[] = {{tr("%"), 0}, {tr("(w)"), 3}, {tr("(h)"), 4}};
+  for (const auto& [text, spin] : units) {
+    auto* unit = new QLabel(text, group);
+    unit->setBuddy(sizeSpins_[spin]);
+    layout->addWidget(unit, kRuleOfSpin[spin], columnOfSpin[spin] + 1);
+  }
+  return group;
+}
+
+QWidget* TTaskEditorPage::BuildCaptionGroup() {
+  QGroupBox* group = NewGroup(tr("File Caption"), this);
+  auto* layout = new QGridLayout(group);
+  usePrefix_ = Named(new QCheckBox(tr("Add Prefix"), group), "cxCheckBox1",
+                     tr("Check here to <b>add a Prefix</b> in front of the Image's File name."));
+  prefixEdit_ = Named(new QLineEdit(group), "cxTextEdit2", tr("Insert <b>Prefix</b>."));
+  useSuffix_ = Named(new QCheckBox(tr("Add Suffix"), group), "cxCheckBox2",
+                     tr("Check here to <b>add a Suffix</b> at the end of the Image's File name."));
+  suffixEdit_ = Named(new QLineEdit(group), "cxTextEdit3", tr("Insert <b>Suffix</b>."));
+  layout->addWidget(usePrefix_, 0, 0);
+  layout->addWidget(prefixEdit_, 0, 1);
+  layout->addWidget(useSuffix_, 1, 0);
+  layout->addWidget(suffixEdit_, 1, 1);
+  layout->setColumnStretch(1, 1);
+  return group;
+}
+
+QWidget* TTaskEditorPage::BuildWaterMarkGroup() {
+  drawWaterMark_ = Named(new QCheckBox(tr("Draw WaterMark"), this), "cxCheckBox4",
+                         tr("Check this Option to <b>Add a Watermark<b> to your Image(s)."));
+  waterMarkSettings_ = Named(new QPushButton(tr("Settings"), this), "WaterMarkOptionsBtn",
+                             tr("Customize <b>Watermark Settings<b>."));
+  // The watermark settings dialog does not exist yet.
+  waterMarkSettings_->setEnabled(false);
+  return GroupOf(tr("Watermark Options"), this, {drawWaterMark_, waterMarkSettings_});
+}
+
+QWidget* TTaskEditorPage::BuildFilterGroup() {
+  filterBox_ = Named(new QComboBox(this), "ComboBox1",
+                     tr("Chose a <b>Resampling Filter</b> that will be used for your Image(s)."));
+  filterBox_->addItems({tr("None"), tr("Box"), tr("Triangle"), tr("Hermite"), tr("Bell"), tr("Spline"),
+                        tr("Lanczos3"), tr("Mitchell")});
+  filterBox_->setCurrentIndex(kLanczos3Entry);
+  return GroupOf(tr("Resamping Filter"), this, {filterBox_});
+}
+
+QWidget* TTaskEditorPage::BuildFormatGroup() {
+  formatBox_ = Named(new QComboBox(this), "cxComboBox1", tr("Define <b>File Format</b> for your Image(s)."));
+  return GroupOf(tr("Output Format"), this, {formatBox_});
+}
+
+void TTaskEditorPage::ConnectControls() {
+  connect(taskList_, &QListWidget::currentRowChanged, this, &TTaskEditorPage::ShowTask);
+  connect(taskList_, &QListWidget::itemChanged, this,
+          [this](QListWidgetItem* item) { UpdateRowTick(taskList_->row(item)); });
+  auto* deleteKey = new QShortcut(QKeySequence::Delete, taskList_, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(deleteKey, &QShortcut::activated, this, &TTaskEditorPage::DeleteTask);
+
+  connect(captionEdit_, &QLineEdit::editingFinished, this, &TTaskEditorPage::CommitEditor);
+  connect(sizeRules_, &QButtonGroup::idToggled, this, &TTaskEditorPage::UpdateSizeInputs);
+  for (auto [edit, use] : {std::pair{prefixEdit_, usePrefix_}, std::pair{suffixEdit_, useSuffix_}}) {
+    connect(use, &QCheckBox::toggled, this, &TTaskEditorPage::UpdateSizeInputs);
+    connect(edit, &QLineEdit::textEdited, use, [use] { use->setChecked(true); });
+  }
+  connect(drawWaterMark_, &QCheckBox::clicked, this, &TTaskEditorPage::DrawWaterMarkClicked);
+  connect(qApp, &QApplication::focusChanged, this, &TTaskEditorPage::CommitWhenFocusLeaves);
+}
+
+void TTaskEditorPage::SetTaskWord(const QString& word) { taskWord_ = word; }
+
+void TTaskEditorPage::FillOutputFormats() {
+  formatBox_->clear();
+  for (const scalora::TOutputFormat& format : scalora::OutputFormats(tr("As It Is").toStdString()))
+    formatBox_->addItem(FromUtf8(format.Text), FromUtf8(format.Extension));
+  formatBox_->setCurrentIndex(0);
+  if (currentTask_) ShowFormat(currentTask_->Extension);
+}
+
+bool TTaskEditorPage::LoadTasks() {
+  FreeAllTasks();
+  const std::string file = TaskListFile();
+  if (!scalora::FileExists(file)) {
+    AddNewTask();
+    return true;
+  }
+  int32_t selected = 0;
+  QString failure;
+  {
+    TMessageCapture capture;
+    try {
+      selected = scalora::LoadTaskListFile(file, tasks_);
+    } catch (const std::exception& error) {
+      failure = capture.Reason(error.what());
+    }
+  }
+  for (int i = 0; i < tasks_.Count(); ++i) AppendRow(tasks_.Items(i));
+  if (tasks_.Count() == 0)
+    AddNewTask();
+  else
+    SelectRow(selected >= 0 && selected < tasks_.Count() ? selected : 0);
+  if (failure.isEmpty()) return true;
+  unreadableFile_ = FromUtf8(file);
+  ReportLoadFailure(failure);
+  return false;
+}
+
+void TTaskEditorPage::ReportLoadFailure(const QString& reason) {
+  QString outcome;
+  const QString file = unreadableFile_;
+  const QString note = MoveUnreadableFileAside(&outcome)
+                           ? tr("The task list could not be read. It was kept as %1.").arg(outcome)
+                           : tr("The task list %1 could not be read, and it could not be moved aside (%2). "
+                                "It will not be saved over.")
+                                 .arg(file, outcome);
+  QMessageBox box(QMessageBox::Critical, tr("Scalora"), reason + "\n\n" + note, QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+bool TTaskEditorPage::MoveUnreadableFileAside(QString* outcome) {
+  QFile file(unreadableFile_);
+  const QString keptAs = FreeBadName(unreadableFile_);
+  if (!file.rename(keptAs)) {
+    *outcome = file.errorString();
+    return false;
+  }
+  unreadableFile_.clear();
+  *outcome = keptAs;
+  return true;
+}
+
+bool TTaskEditorPage::SaveTasks(QString* error) {
+  CommitEditor();
+  QString reason;
+  if (!unreadableFile_.isEmpty() && QFile::exists(unreadableFile_) && !MoveUnreadableFileAside(&reason)) {
+    if (error)
+      *error = tr("The unreadable task list %1 could not be moved aside (%2), so it was not saved over.")
+                   .arg(unreadableFile_, reason);
+    return false;
+  }
+  unreadableFile_.clear();  // moved aside or gone: nothing is left to protect
+  try {
+    scalora::SaveTaskListFile(TaskListFile(), tasks_, taskList_->currentRow());
+    return true;
+  } catch (const std::exception& failure) {
+    if (error) *error = tr("The task list could not be saved: %1").arg(QString::fromUtf8(failure.what()));
+    return false;
+  }
+}
+
+void TTaskEditorPage::CommitEditor() {
+  if (!currentTask_) return;
+  for (QSpinBox* spin : sizeSpins_) spin->interpretText();
+  TJob& task = *currentTask_;
+  task.Caption = captionEdit_->text().toStdString();
+  if (QListWidgetItem* row = taskList_->item(task.ListIndex)) row->setText(captionEdit_->text());
+  if (sizeRules_->checkedId() >= 0) task.SizeOption = static_cast<scalora::TSizeOption>(sizeRules_->checkedId());
+  for (int i = 0; i < 5; ++i) task.*kSizeFields[i] = static_cast<uint16_t>(sizeSpins_[i]->value());
+  task.UsePrefix = usePrefix_->isChecked();
+  task.UseSuffix = useSuffix_->isChecked();
+  task.Prefix = prefixEdit_->text().toStdString();
+  task.Suffix = suffixEdit_->text().toStdString();
+  task.ResamplingFilter = ItemToFilter(filterBox_->currentIndex());
+  StoreFormat(task);
+  task.UseWaterMark = drawWaterMark_->isChecked();
+}
+
+int TTaskEditorPage::CheckedTaskCount() const {
+  int count = 0;
+  for (int row = 0; row < taskList_->count(); ++row) count += taskList_->item(row)->checkState() == Qt::Checked;
+  return count;
+}
+
+void TTaskEditorPage::CopyCheckedTasks(scalora::TResizeTasks& into) const {
+  for (int row = 0; row < taskList_->count(); ++row)
+    if (taskList_->item(row)->checkState() == Qt::Checked) into.Add().Assign(tasks_.Items(row));
+}
+
+void TTaskEditorPage::UpdateSizeInputs() {
+  const int rule = sizeRules_->checkedId();
+  for (int i = 0; i < 5; ++i) sizeSpins_[i]->setEnabled(kRuleOfSpin[i] == rule);
+  prefixEdit_->setEnabled(usePrefix_->isChecked());
+  suffixEdit_->setEnabled(useSuffix_->isChecked());
+}
+
+void TTaskEditorPage::AddNewTask() {
+  const int row = taskList_->count();
+  TJob& task = tasks_.Add();
+  const QString number = FromUtf8(scalora::PadLeft(row, '0', 2));
+  task.Caption = (taskWord_ + " #" + number).toStdString();
+  task.Suffix = "_" + number.toStdString();
+  task.UseSuffix = true;
+  task.ResamplingFilter = scalora::sfLanczos3;
+  task.ListIndex = row;
+  AppendRow(task);
+  SelectRow(row);
+}
+
+void TTaskEditorPage::DeleteTask() {
+  if (!currentTask_ || taskList_->count() < 2) return;
+  const int row = currentTask_->ListIndex;
+  currentTask_ = nullptr;
+  {
+    const QSignalBlocker blocker(taskList_);
+    delete taskList_->takeItem(row);
+  }
+  tasks_.Delete(row);
+  for (int i = row; i < tasks_.Count(); ++i) tasks_.Items(i).ListIndex = i;
+  SelectRow(std::min(row, taskList_->count() - 1));
+}
+
+void TTaskEditorPage::ResetTasks() {
+  if (taskList_->count() < 2) return;
+  FreeAllTasks();
+  AddNewTask();
+}
+
+void TTaskEditorPage::FreeAllTasks() {
+  currentTask_ = nullptr;
+  {
+    const QSignalBlocker blocker(taskList_);
+    taskList_->clear();
+  }
+  tasks_.Clear();
+}
+
+void TTaskEditorPage::AppendRow(TJob& task) {
+  auto* row = new QListWidgetItem(FromUtf8(task.Caption));
+  row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+  row->setCheckState(task.Enabled ? Qt::Checked : Qt::Unchecked);
+  const QSignalBlocker blocker(taskList_);
+  taskList_->addItem(row);
+}
+
+void TTaskEditorPage::SelectRow(int row) {
+  {
+    const QSignalBlocker blocker(taskList_);
+    taskList_->setCurrentRow(row);
+  }
+  ShowTask();
+}
+
+void TTaskEditorPage::ShowTask() {
+  const int row = taskList_->currentRow();
+  if (row < 0 || row >= tasks_.Count() || &tasks_.Items(row) == currentTask_) return;
+  CommitEditor();
+  currentTask_ = &tasks_.Items(row);
+  TJob& task = *currentTask_;
+  captionEdit_->setText(FromUtf8(task.Caption));
+  if (QAbstractButton* rule = sizeRules_->button(task.SizeOption)) {
+    rule->setChecked(true);
+  } else {
+    // An unknown rule (from an edited file) stays the task's: no radio stands for it.
+    sizeRules_->setExclusive(false);
+    for (QAbstractButton* radio : sizeRules_->buttons()) radio->setChecked(false);
+    sizeRules_->setExclusive(true);
+  }
+  for (int i = 0; i < 5; ++i) sizeSpins_[i]->setValue(task.*kSizeFields[i]);
+  usePrefix_->setChecked(task.UsePrefix);
+  useSuffix_->setChecked(task.UseSuffix);
+  prefixEdit_->setText(FromUtf8(task.Prefix));
+  suffixEdit_->setText(FromUtf8(task.Suffix));
+  if (!task.HasWaterMarkFile()) task.UseWaterMark = false;
+  drawWaterMark_->setChecked(task.UseWaterMark);
+  filterBox_->setCurrentIndex(FilterToItem(task.ResamplingFilter));
+  ShowFormat(task.Extension);
+}
+
+void TTaskEditorPage::ShowFormat(const std::string& extension) {
+  const int last = formatBox_->count() - 1;
+  if (last >= 0 && formatBox_->itemData(last, kMarkedFormatRole).toBool()) formatBox_->removeItem(last);
+  const QString wanted = FromUtf8(extension);
+  for (int entry = 0; entry < formatBox_->count(); ++entry) {
+    if (formatBox_->itemData(entry).toString().compare(wanted, Qt::CaseInsensitive) == 0) {
+      formatBox_->setCurrentIndex(entry);
+      return;
+    }
+  }
+  // A format this build cannot write stays the task's until the user picks another.
+  formatBox_->addItem(tr("%1 (not available)").arg(wanted), wanted);
+  formatBox_->setItemData(formatBox_->count() - 1, true, kMarkedFormatRole);
+  formatBox_->setCurrentIndex(formatBox_->count() - 1);
+}
+
+void TTaskEditorPage::StoreFormat(TJob& task) const {
+  const int entry = formatBox_->currentIndex();
+  if (entry < 0) return;
+  const QString chosen = formatBox_->itemData(entry).toString();
+  // The stored spelling (".JPG") is kept while the entry stands for it.
+  if (chosen.compare(FromUtf8(task.Extension), Qt::CaseInsensitive) != 0) task.Extension = chosen.toStdString();
+}
+
+void TTaskEditorPage::DrawWaterMarkClicked() {
+  // Until the watermark settings dialog exists, a task without a usable image cannot have the tick.
+  if (currentTask_ && drawWaterMark_->isChecked() && !currentTask_->HasWaterMarkFile())
+    drawWaterMark_->setChecked(false);
+}
+
+void TTaskEditorPage::UpdateRowTick(int row) {
+  if (row >= 0 && row < tasks_.Count())
+    tasks_.Items(row).Enabled = taskList_->item(row)->checkState() == Qt::Checked;
+}
+
+void TTaskEditorPage::CommitWhenFocusLeaves(QWidget* old, QWidget* now) {
+  if (old && isAncestorOf(old) && !(now && isAncestorOf(now))) CommitEditor();
+}

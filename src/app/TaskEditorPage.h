@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "engine/clResizeTasks.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+
+/// The "Options" page: the task list with a tick per task and the settings of
+/// the selected task. Edits stay in the controls until CommitEditor stores them.
+class TTaskEditorPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TTaskEditorPage(QWidget* parent = nullptr);
+  ~TTaskEditorPage() override;
+
+  /// The first word of new task names ("Task" unless set).
+  void SetTaskWord(const QString& word);
+  /// Fills the output format box: "As It Is", then the formats the program can write.
+  void FillOutputFormats();
+  /// Loads data/jobs.box of the user data folder; with no file, one new task.
+  /// On failure shows the error once, keeps the tasks read so far, moves the
+  /// unreadable file aside and gives false.
+  bool LoadTasks();
+  /// Stores the editor and writes data/jobs.box atomically; false and the reason on failure.
+  bool SaveTasks(QString* error);
+  /// Stores the controls into the task being shown.
+  void CommitEditor();
+  int CheckedTaskCount() const;
+  /// Appends copies of the ticked tasks, in row order, to Into.
+  void CopyCheckedTasks(scalora::TResizeTasks& into) const;
+  /// Enables the size input of the chosen rule and the prefix and suffix edits when in use.
+  void UpdateSizeInputs();
+
+ private:
+  void BuildControls();
+  QWidget* BuildTaskListPanel();
+  QWidget* BuildOptionsPanel();
+  QWidget* BuildSizeGroup();
+  QWidget* BuildCaptionGroup();
+  QWidget* BuildWaterMarkGroup();
+  QWidget* BuildFilterGroup();
+  QWidget* BuildFormatGroup();
+  void ConnectControls();
+
+  void AddNewTask();
+  void DeleteTask();
+  void ResetTasks();
+  void FreeAllTasks();
+  void AppendRow(scalora::TJob& task);
+  void SelectRow(int row);
+  void ShowTask();
+  void ShowFormat(const std::string& extension);
+  void StoreFormat(scalora::TJob& task) const;
+  void DrawWaterMarkClicked();
+  void UpdateRowTick(int row);
+  void CommitWhenFocusLeaves(QWidget* old, QWidget* now);
+  void ReportLoadFailure(const QString& reason);
+  bool MoveUnreadableFileAside(QString* error);
+
+  scalora::TResizeTasks tasks_;  // one per row, in row order
+  scalora::TJob* currentTask_ = nullptr;
+  QString taskWord_;
+  QString unreadableFile_;  // a task list that failed to load and is not yet kept aside
+
+  QListWidget* taskList_ = nullptr;
+  QLineEdit* captionEdit_ = nullptr;
+  QButtonGroup* sizeRules_ = nullptr;
+  QSpinBox* sizeSpins_[5] = {};
+  QCheckBox* usePrefix_ = nullptr;
+  QLineEdit* prefixEdit_ = nullptr;
+  QCheckBox* useSuffix_ = nullptr;
+  QLineEdit* suffixEdit_ = nullptr;
+  QCheckBox* drawWaterMark_ = nullptr;
+  QPushButton* waterMarkSettings_ = nullptr;
+  QComboBox* filterBox_ = nullptr;
+  QComboBox* formatBox_ = nullptr;
+};

@@ -1,0 +1,362 @@
+#include "app/fScalora.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/AppOptionsPage.h"
+#include "app/CorePath.h"
+#include "app/FileSelectPage.h"
+#include "app/Hints.h"
+#include "app/ProcessingPage.h"
+#include "app/Settings.h"
+#include "app/TaskEditorPage.h"
+#include "app/fScaloraGlobals.h"
+#include "engine/clResizer.h"
+#include "imaging/FormatRegistry.h"
+#include "support/FileUtils.h"
+
+namespace {
+
+constexpr int kFadeMs = 1500;
+constexpr int kPreviewShownGlyph = 25;
+constexpr int kPreviewHiddenGlyph = 108;
+
+void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
+  QMessageBox box(icon, QStringLiteral("Scalora"), text, QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+// The first hint found from Widget up to its window.
+QString HintAbove(const QWidget* widget) {
+  for (; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+    const QString hint = HintOf(widget);
+    if (!hint.isEmpty()) return hint;
+  }
+  return QString();
+}
+
+QString ExpandHome(const QString& path) {
+  if (path == "~" || path.startsWith("~/")) return QDir::homePath() + path.mid(1);
+  return path;
+}
+
+std::vector<std::string> ToCorePaths(const QStringList& paths) {
+  std::vector<std::string> result;
+  result.reserve(size_t(paths.size()));
+  for (const QString& path : paths) result.push_back(ToCorePath(path));
+  return result;
+}
+
+}  // namespace
+
+TScaloraForm::TScaloraForm(QWidget* parent) : QWidget(parent) {
+  setObjectName("ScaloraForm");
+  setWindowTitle(QStringLiteral("Scalora"));
+  setFixedSize(617, 462);
+  // The registry is read-only once built; build it before any run's threads.
+  scalora::FormatRegistry();
+
+  cxPageControl1 = new QStackedWidget(this);
+  cxPageControl1->setObjectName("cxPageControl1");
+  tsFileSelect = new TFileSelectPage(cxPageControl1);
+  tsOptions = new TTaskEditorPage(cxPageControl1);
+  tsProcessing = new TProcessingPage(cxPageControl1);
+  tsAppOptions = new TAppOptionsPage(cxPageControl1);
+  tsWebUpdate = new QWidget(cxPageControl1);
+  tsWebUpdate->setObjectName("tsWebUpdate");
+  tswelcome = MakeWelcomePage();
+  tsBlank = new QWidget(cxPageControl1);
+  tsBlank->setObjectName("tsBlank");
+  for (QWidget* page : {static_cast<QWidget*>(tsFileSelect), static_cast<QWidget*>(tsOptions),
+                        static_cast<QWidget*>(tsProcessing), static_cast<QWidget*>(tsAppOptions), tsWebUpdate,
+                        tswelcome, tsBlank})
+    cxPageControl1->addWidget(page);
+
+  // Taken before any translation is applied: new task names use the built-in word.
+  TaskWord = lConst_Lang_Task->text();
+  tsOptions->SetTaskWord(TaskWord);
+  UpdateMemoryInfo();
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(MakeNavColumn());
+  layout->addWidget(cxPageControl1, 1);
+
+  SetNavButton(AdvGlowButton5);
+  cxPageControl1->setCurrentWidget(tsFileSelect);
+  DefaultOutputFolder();
+  connect(tsProcessing, &TProcessingPage::RunFinished, this, &TScaloraForm::RunFinished);
+  qApp->installEventFilter(this);
+}
+
+TScaloraForm::~TScaloraForm() {
+  tsProcessing->AbortRun();
+  if (Activated()) SaveSettings();
+}
+
+QWidget* TScaloraForm::MakeWelcomePage() {
+  auto* page = new QWidget(cxPageControl1);
+  page->setObjectName("tswelcome");
+  auto* layout = new QVBoxLayout(page);
+  layout->addStretch();
+  layout->addWidget(new QLabel(tr("Brought to You by"), page), 0, Qt::AlignCenter);
+  layout->addWidget(new QLabel(QStringLiteral("<b>Quillmere</b>"), page), 0, Qt::AlignCenter);
+  layout->addStretch();
+  lConst_Lang_Task = new QLabel(tr("Task"), page);
+  lConst_Lang_Task->setObjectName("lConst_Lang_Task");
+  lConst_Lang_Task->hide();
+  return page;
+}
+
+QToolButton* TScaloraForm::MakeNavButton(const char* name, const QString& caption, const QString& hint,
+                                         QWidget* page) {
+  auto* button = new QToolButton(this);
+  button->setObjectName(name);
+  button->setText(caption);
+  button->setAccessibleName(QString(caption).remove('&').trimmed());
+  button->setCheckable(true);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  button->setMinimumHeight(34);
+  SetHint(button, hint);
+  NavGroup->addButton(button);
+  if (page) {
+    connect(button, &QToolButton::clicked, this, [this, page] { ShowPage(page); });
+  }
+  return button;
+}
+
+QWidget* TScaloraForm::MakeNavColumn() {
+  auto* column = new QWidget(this);
+  column->setObjectName("NavColumn");
+  column->setFixedWidth(112);
+  NavGroup = new QButtonGroup(this);
+  NavGroup->setExclusive(true);
+  auto* title = new QLabel(QStringLiteral("<b>Scalora</b>"), column);
+  title->setAlignment(Qt::AlignCenter);
+  AdvGlowButton5 = MakeNavButton("AdvGlowButton5", tr("     &Files"), tr("Manage <b>File List</b>."), tsFileSelect);
+  AdvGlowButton3 = MakeNavButton("AdvGlowButton3", tr("   &Tasks"), tr("Set up <b>Resizing Options</b>."), tsOptions);
+  AdvGlowButton7 = MakeNavButton("AdvGlowButton7", tr("&Settings"),
+                                 tr("Set your output directory and customize <b>Application Settings</b>."),
+                                 tsAppOptions);
+  AdvGlowButton4 = MakeNavButton("AdvGlowButton4", tr("  &Finish"), tr("Resize selected Image(s) now."), nullptr);
+  connect(AdvGlowButton4, &QToolButton::clicked, this, &TScaloraForm::Finish);
+  AdvGlowButton6 = MakeNavButton("AdvGlowButton6", tr("Reno&vix"), tr("Check for <b>Updates</b>."), tsWebUpdate);
+  AdvGlowButton2 = MakeNavButton("AdvGlowButton2", tr("View &Results"),
+                                 tr("Review <b>Results</b> from last operation."), tsProcessing);
+  AdvGlowButton2->hide();
+  HTMLabel3 = new QLabel(column);
+  HTMLabel3->setObjectName("HTMLabel3");
+  HTMLabel3->setTextFormat(Qt::RichText);
+  HTMLabel3->setWordWrap(true);
+  HTMLabel3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  HTMLabel3->setMinimumHeight(80);
+  HTMLabel3->setAccessibleName(tr("Hint"));
+
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(title);
+  for (QToolButton* button : {AdvGlowButton5, AdvGlowButton3, AdvGlowButton7, AdvGlowButton4, AdvGlowButton6,
+                              AdvGlowButton2})
+    layout->addWidget(button);
+  layout->addWidget(HTMLabel3, 1);
+  return column;
+}
+
+void TScaloraForm::FadeIn() {
+  setWindowOpacity(0.0);
+  show();
+  auto* fade = new QPropertyAnimation(this, "windowOpacity", this);
+  fade->setDuration(kFadeMs);
+  fade->setStartValue(0.0);
+  fade->setEndValue(1.0);
+  fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TScaloraForm::AddPaths(const QStringList& paths) { tsFileSelect->AddPaths(paths); }
+
+void TScaloraForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Window managers may never send an activation (none under Xvfb): start from the first show.
+  if (FirstActivation && !activationQueued_) {
+    activationQueued_ = true;
+    QTimer::singleShot(0, this, &TScaloraForm::FormActivate);
+  }
+}
+
+void TScaloraForm::FormActivate() {
+  tsOptions->FillOutputFormats();
+  try {
+    tsOptions->LoadTasks();  // reports its own failure; the window stays usable
+  } catch (const std::exception& e) {
+    ShowMessageBox(this, QMessageBox::Critical, FromCorePath(e.what()));
+  }
+  FirstActivation = false;
+  tsOptions->UpdateSizeInputs();
+  LoadSettings();
+  SetNavButton(AdvGlowButton5);
+  ShowPage(tsFileSelect);
+  tsFileSelect->FirstActivation();
+  emit FirstActivationDone();
+}
+
+void TScaloraForm::LoadSettings() {
+  const TAppSettings settings = ::LoadSettings();
+  tsAppOptions->ApplySettings(settings);
+  tsFileSelect->SetPreviewEnabled(settings.PreviewShown);
+}
+
+void TScaloraForm::SaveSettings() {
+  TAppSettings settings;
+  tsAppOptions->StoreSettings(settings);
+  settings.PreviewShown = tsFileSelect->PreviewEnabled();
+  settings.PreviewImageIndex = settings.PreviewShown ? kPreviewShownGlyph : kPreviewHiddenGlyph;
+  ::SaveSettings(settings);
+}
+
+void TScaloraForm::ShowPage(QWidget* page) {
+  tsFileSelect->SyncIfFolderView();
+  // Tool buttons take no focus, so leaving the task editor never commits it by itself.
+  if (cxPageControl1->currentWidget() == tsOptions && page != tsOptions) tsOptions->CommitEditor();
+  cxPageControl1->setCurrentWidget(page);
+}
+
+void TScaloraForm::SetNavButton(QAbstractButton* button) { button->setChecked(true); }
+
+void TScaloraForm::ShowHint(const QString& text) {
+  if (text == HintText) return;
+  HintText = text;
+  HTMLabel3->setText(text.isEmpty() ? QString() : "<P align=\"center\">" + text + "</P>");
+}
+
+void TScaloraForm::UpdateMemoryInfo() { tsAppOptions->SetPhysicalMemory(TotalPhysicalMemory()); }
+
+bool TScaloraForm::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type != QEvent::Enter && type != QEvent::Leave && type != QEvent::FocusIn) || !watched->isWidgetType())
+    return false;
+  auto* widget = static_cast<QWidget*>(watched);
+  if (widget->window() != this) return false;
+  if (type == QEvent::Leave) {
+    if (!HintOf(widget).isEmpty()) ShowHint(QString());
+  } else {
+    const QString hint = HintAbove(widget);
+    // Entering the background, a panel or the hint area itself clears the hint.
+    if (!hint.isEmpty() || type == QEvent::Enter) ShowHint(hint);
+  }
+  return false;
+}
+
+void TScaloraForm::RefuseRun(const QString& message, QAbstractButton* navButton, QWidget* page, QMessageBox::Icon icon) {
+  ShowMessageBox(this, icon, message);
+  SetNavButton(navButton);
+  ShowPage(page);
+}
+
+bool TScaloraForm::ResolveOutputFolder(QString& folder) {
+  folder.clear();
+  if (tsAppOptions->OriginalFolder()) return true;
+  QString text = ExpandHome(tsAppOptions->OutputFolderText());
+  if (text.trimmed().isEmpty()) {
+    RefuseRun(ScaloraTexts::ChooseOutputFolder(), AdvGlowButton7, tsAppOptions);
+    return false;
+  }
+  if (QDir::isRelativePath(text)) {
+    RefuseRun(ScaloraTexts::OutputFolderNotAbsolute(), AdvGlowButton7, tsAppOptions);
+    return false;
+  }
+  try {
+    scalora::ForceFolders(ToCorePath(text));
+  } catch (const std::exception& e) {
+    RefuseRun(FromCorePath(e.what()), AdvGlowButton7, tsAppOptions, QMessageBox::Critical);
+    return false;
+  }
+  folder = text.endsWith('/') ? text : text + '/';
+  return true;
+}
+
+void TScaloraForm::Finish() {
+  if (tsProcessing->Running()) {
+    ShowPage(tsProcessing);
+    return;
+  }
+  tsFileSelect->SyncIfFolderView();
+  tsOptions->CommitEditor();
+  const QStringList files = tsFileSelect->FileList();
+  if (files.isEmpty()) return RefuseRun(ScaloraTexts::NoFilesSelected(), AdvGlowButton5, tsFileSelect);
+  if (tsOptions->CheckedTaskCount() == 0) return RefuseRun(ScaloraTexts::NoTasksSelected(), AdvGlowButton3, tsOptions);
+  QString folder;
+  if (!ResolveOutputFolder(folder)) return;
+  const int64_t bufferBytes = std::max<int64_t>(1048576, int64_t{tsAppOptions->ReadBufferMB()} * 1048576);
+  auto run = std::make_unique<scalora::TResizer>(ToCorePaths(files), ToCorePath(folder), tsAppOptions->ThreadCount(),
+                                                 bufferBytes, tsAppOptions->Overwrite(),
+                                                 ToCorePath(ScaloraTexts::FileDoesNotExist()));
+  tsOptions->CopyCheckedTasks(run->Tasks);
+  ShowPage(tsProcessing);
+  tsProcessing->StartRun(std::move(run), files, folder);
+}
+
+void TScaloraForm::RunFinished() {
+  AdvGlowButton2->show();
+  SetNavButton(AdvGlowButton2);
+}
+
+void TScaloraForm::hideEvent(QHideEvent* event) {
+  if (Activated()) tsOptions->CommitEditor();
+  QWidget::hideEvent(event);
+}
+
+void TScaloraForm::SaveTasksBeforeClose() {
+  for (;;) {
+    QString reason;
+    if (tsOptions->SaveTasks(&reason)) return;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Scalora"), ScaloraTexts::TasksNotSaved(reason),
+                    QMessageBox::NoButton, this);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* retry = box.addButton(tr("Retry"), QMessageBox::AcceptRole);
+    box.addButton(tr("Close anyway"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(retry);
+    box.exec();
+    if (box.clickedButton() != retry) return;
+  }
+}
+
+void TScaloraForm::closeEvent(QCloseEvent* event) {
+  if (closeReady_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  if (closing_) return;
+  closing_ = true;
+  tsProcessing->AbortRun();
+  // Saved while the window still shows, so a failure can be answered.
+  if (Activated()) {
+    tsOptions->CommitEditor();
+    SaveTasksBeforeClose();
+  }
+  auto* fade = new QPropertyAnimation(this, "windowOpacity", this);
+  fade->setDuration(kFadeMs);
+  fade->setStartValue(windowOpacity());
+  fade->setEndValue(0.0);
+  connect(fade, &QPropertyAnimation::finished, this, [this] {
+    closeReady_ = true;
+    close();
+  });
+  fade->start(QAbstractAnimation::DeleteWhenStopped);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QMessageBox>
+#include <QWidget>
+
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+class TAppOptionsPage;
+class TFileSelectPage;
+class TProcessingPage;
+class TTaskEditorPage;
+
+/// The program's main window: navigation buttons and hint area on the left,
+/// the pages on the right. Lives for the whole program.
+class TScaloraForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TScaloraForm(QWidget* parent = nullptr);
+  /// Saves the settings once the first activation has loaded them.
+  ~TScaloraForm() override;
+
+  /// Shows the window, fading it in; the first activation follows at once.
+  void FadeIn();
+  /// Adds files, and the supported files of folders, to the file list.
+  void AddPaths(const QStringList& paths);
+
+  /// Makes Page the visible page, taking over the folder view's files first.
+  void ShowPage(QWidget* page);
+  /// Shows Button pressed and the other navigation buttons released.
+  void SetNavButton(QAbstractButton* button);
+  /// Shows Text (markup) in the hint area; an unchanged text is not redrawn.
+  void ShowHint(const QString& text);
+  /// Refreshes the memory label and the read-buffer bound.
+  void UpdateMemoryInfo();
+  /// True once the first activation has loaded tasks and settings.
+  bool Activated() const { return !FirstActivation; }
+  /// True while the window fades out before closing.
+  bool Closing() const { return closing_; }
+
+ signals:
+  /// The first activation has finished.
+  void FirstActivationDone();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QWidget* MakeNavColumn();
+  QToolButton* MakeNavButton(const char* name, const QString& caption, const QString& hint, QWidget* page);
+  QWidget* MakeWelcomePage();
+  void FormActivate();
+  void LoadSettings();
+  void SaveSettings();
+  void Finish();
+  /// The output folder for a run, made to exist; false (with the reason shown) when there is none.
+  bool ResolveOutputFolder(QString& folder);
+  /// Tells why no run starts and shows the page where that can be mended.
+  void RefuseRun(const QString& message, QAbstractButton* navButton, QWidget* page,
+                 QMessageBox::Icon icon = QMessageBox::Warning);
+  /// Saves the task list; when that fails the user may retry or close without saving.
+  void SaveTasksBeforeClose();
+  void RunFinished();
+
+  bool FirstActivation = true;
+  bool activationQueued_ = false;
+  bool closing_ = false;
+  bool closeReady_ = false;
+  QString HintText;
+  QString TaskWord;
+
+  QStackedWidget* cxPageControl1;
+  TFileSelectPage* tsFileSelect;
+  TTaskEditorPage* tsOptions;
+  TProcessingPage* tsProcessing;
+  TAppOptionsPage* tsAppOptions;
+  QWidget* tsWebUpdate;
+  QWidget* tswelcome;
+  QWidget* tsBlank;
+  QLabel* lConst_Lang_Task;
+  QLabel* HTMLabel3;
+  QButtonGroup* NavGroup;
+  QToolButton* AdvGlowButton5;
+  QToolButton* AdvGlowButton3;
+  QToolButton* AdvGlowButton7;
+  QToolButton* AdvGlowButton4;
+  QToolButton* AdvGlowButton6;
+  QToolButton* AdvGlowButton2;
+};

@@ -1,0 +1,90 @@
+// Closing the window: by a termination signal, and when the task list cannot be saved.
+#include <signal.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "AppTestEnv.h"
+#include "WindowTestKit.h"
+#include "app/ProcessingPage.h"
+#include "app/Settings.h"
+#include "app/SignalClose.h"
+
+class CloseTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void sigtermDuringARunClosesAndSaves() {
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 30; ++i) {
+      files << dir.path() + QString("/p%1.png").arg(i);
+      WritePicture(files.last(), 1200, 900);
+    }
+    const QString jobs = qEnvironmentVariable("SCALORA_HOME") + "/data/jobs.box";
+    QVERIFY(!QFile::exists(jobs));
+    {
+      auto window = ShowActivatedWindow();
+      CloseOnSignals(window.get());
+      window->AddPaths(files);
+      window->findChild<QLineEdit*>("JvDirectoryEdit1")->setText(dir.path() + "/out");
+      NavButton(*window, "AdvGlowButton4")->click();
+      auto* processing = window->findChild<TProcessingPage*>("tsProcessing");
+      QVERIFY(processing->Running());
+      NavButton(*window, "AdvGlowButton5")->click();
+      NavButton(*window, "AdvGlowButton4")->click();
+      QVERIFY2(processing->Running(), "a second Finish starts nothing new");
+      QCOMPARE(CurrentPage(*window)->objectName(), QString("tsProcessing"));
+      QCOMPARE(kill(getpid(), SIGTERM), 0);
+      QTRY_VERIFY_WITH_TIMEOUT(window->Closing(), 5000);
+      QVERIFY2(!processing->Running(), "the run is stopped and its threads joined");
+      QVERIFY(!QApplication::overrideCursor());
+      QVERIFY2(QFile::exists(jobs), "tasks are saved at close");
+      QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
+    }
+    std::unique_ptr<QSettings> store(OpenSettingsStore());
+    QVERIFY2(QFile::exists(store->fileName()), "settings are saved when the window goes");
+  }
+
+  void failedSaveOffersRetryWhileTheWindowShows() {
+    const QString jobs = qEnvironmentVariable("SCALORA_HOME") + "/data/jobs.box";
+    QFile::remove(jobs);
+    auto window = ShowActivatedWindow();
+    QVERIFY(QDir().mkpath(jobs));  // a folder in the way: the save fails
+    QStringList answered;
+    bool shownWhileAsking = false;
+    auto answer = [&](const QString& buttonText) {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return false;
+      answered << box->text();
+      shownWhileAsking = window->isVisible() && window->Closing();
+      for (QAbstractButton* button : box->buttons())
+        if (button->text() == buttonText) button->click();
+      return true;
+    };
+    QTimer retry;
+    retry.setInterval(20);
+    connect(&retry, &QTimer::timeout, [&] {
+      QDir().rmdir(jobs);
+      if (answer("Retry")) retry.stop();
+    });
+    retry.start();
+    window->close();
+    QCOMPARE(answered.size(), 1);
+    QVERIFY2(shownWhileAsking, "the question comes while the window still shows");
+    QVERIFY2(answered.first().startsWith("The task list could not be saved: "), qPrintable(answered.first()));
+    QVERIFY2(QFileInfo(jobs).isFile(), "saved on the second try");
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
+  }
+};
+
+SCALORA_APP_TEST_MAIN(CloseTest)
+#include "tst_close.moc"

@@ -1,0 +1,108 @@
+// First start of the main window with no data, no settings and no output folder.
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QLineEdit>
+#include <QtTest>
+
+#include "AppTestEnv.h"
+#include "WindowTestKit.h"
+#include "app/AppOptionsPage.h"
+#include "app/Settings.h"
+
+class FirstStartTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void showsTheFilePageWithDefaults() {
+    const QString output = qEnvironmentVariable("SCALORA_HOME") + "/OutPut/";
+    QVERIFY(!QDir(output).exists());
+    auto window = ShowActivatedWindow();
+    QCOMPARE(window->windowTitle(), QString("Scalora"));
+    QCOMPARE(window->size(), QSize(617, 462));
+    QCOMPARE(CurrentPage(*window)->objectName(), QString("tsFileSelect"));
+    QVERIFY(NavButton(*window, "AdvGlowButton5")->isChecked());
+    QVERIFY(!NavButton(*window, "AdvGlowButton2")->isVisible());
+    QVERIFY(QDir(output).exists());
+
+    auto* tasks = window->findChild<QListWidget*>("cxCheckListBox1");
+    QVERIFY(tasks);
+    QCOMPARE(tasks->count(), 1);
+    QCOMPARE(tasks->item(0)->text(), QString("Task #00"));
+
+    QVERIFY(window->findChild<QRadioButton*>("RadioButton2")->isChecked());
+    QCOMPARE(window->findChild<QLineEdit*>("JvDirectoryEdit1")->text(), output);
+    QCOMPARE(window->findChild<QSpinBox*>("cxSpinEdit7")->value(), 4);
+    QCOMPARE(window->findChild<QSpinBox*>("cxSpinEdit6")->value(), 50);
+    QVERIFY(!window->findChild<QLabel*>("Label16")->text().contains("XXX", Qt::CaseInsensitive));
+    QVERIFY2(!QFile::exists(SettingsFile()), "nothing is written when the settings are read");
+  }
+
+  void memoryLabelAndBounds() {
+    TAppOptionsPage page;
+    page.SetPhysicalMemory(2147483648LL);
+    QCOMPARE(page.findChild<QLabel*>("Label16")->text(), QString("(Total Physical Memory Installed : 2.00 GB)"));
+    QCOMPARE(page.findChild<QSpinBox*>("cxSpinEdit6")->maximum(), 1433);
+    QCOMPARE(page.findChild<QSpinBox*>("cxSpinEdit6")->minimum(), 1);
+    QCOMPARE(page.findChild<QSpinBox*>("cxSpinEdit7")->maximum(), 20);
+    QCOMPARE(page.findChild<QSpinBox*>("cxSpinEdit7")->minimum(), 1);
+  }
+
+  void hintsFollowTheMouseAndFocus() {
+    auto window = ShowActivatedWindow();
+    auto* hintArea = window->findChild<QLabel*>("HTMLabel3");
+    QWidget* files = NavButton(*window, "AdvGlowButton5");
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(files, &enter);
+    QCOMPARE(hintArea->text(), QString("<P align=\"center\">Manage <b>File List</b>.</P>"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(files, &leave);
+    QVERIFY(hintArea->text().isEmpty());
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(NavButton(*window, "AdvGlowButton4"), &focus);
+    QCOMPARE(hintArea->text(), QString("<P align=\"center\">Resize selected Image(s) now.</P>"));
+    QApplication::sendEvent(hintArea, &enter);
+    QVERIFY2(hintArea->text().isEmpty(), "entering the hint area clears it");
+  }
+
+  void navigationAcceleratorsSwitchPages() {
+    auto window = ShowActivatedWindow();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    const std::pair<Qt::Key, const char*> keys[] = {
+        {Qt::Key_S, "tsAppOptions"}, {Qt::Key_T, "tsOptions"}, {Qt::Key_V, "tsWebUpdate"}};
+    for (const auto& [key, page] : keys) {
+      QTest::keyClick(window.get(), key, Qt::AltModifier);
+      QTRY_COMPARE(CurrentPage(*window)->objectName(), QString(page));
+    }
+    // "Files" and "Finish" share their letter: it moves the focus between them.
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(NavButton(*window, "AdvGlowButton5")->hasFocus() || NavButton(*window, "AdvGlowButton4")->hasFocus());
+    QCOMPARE(CurrentPage(*window)->objectName(), QString("tsWebUpdate"));
+  }
+
+  void everyControlHasAnAccessibleName() {
+    auto window = ShowActivatedWindow();
+    for (const char* page : {"tsAppOptions", "tsProcessing"}) {
+      for (QWidget* control : window->findChild<QWidget*>(page)->findChildren<QWidget*>()) {
+        if (control->focusPolicy() == Qt::NoFocus || control->isWindow()) continue;
+        const bool named = !control->accessibleName().isEmpty() ||
+                           (qobject_cast<QAbstractButton*>(control) &&
+                            !qobject_cast<QAbstractButton*>(control)->text().isEmpty());
+        const bool spinPart = qobject_cast<QAbstractSpinBox*>(control->parentWidget());
+        QVERIFY2(named || spinPart, qPrintable(control->objectName()));
+      }
+    }
+  }
+
+ private:
+  static QString SettingsFile() {
+    std::unique_ptr<QSettings> store(OpenSettingsStore());
+    return store->fileName();
+  }
+};
+
+SCALORA_APP_TEST_MAIN(FirstStartTest)
+#include "tst_firststart.moc"
