@@ -309,8 +309,8 @@ QWidget* TTaskEditorPage::BuildWaterMarkGroup() {
                          tr("Check this Option to <b>Add a Watermark<b> to your Image(s)."));
   waterMarkSettings_ = Named(new QPushButton(tr("Settings"), this), "WaterMarkOptionsBtn",
                              tr("Customize <b>Watermark Settings<b>."));
-  // The watermark settings dialog does not exist yet.
   waterMarkSettings_->setEnabled(false);
+  connect(waterMarkSettings_, &QPushButton::clicked, this, &TTaskEditorPage::OpenWaterMarkSettings);
   return GroupOf(tr("Watermark Options"), this, {drawWaterMark_, waterMarkSettings_});
 }
 
@@ -569,10 +569,25 @@ void TTaskEditorPage::StoreFormat(TJob& task) const {
   if (chosen.compare(FromUtf8(task.Extension), Qt::CaseInsensitive) != 0) task.Extension = chosen.toStdString();
 }
 
+void TTaskEditorPage::SetWaterMarkEditor(std::function<bool(TJob&)> editor) {
+  waterMarkEditor_ = std::move(editor);
+  waterMarkSettings_->setEnabled(bool(waterMarkEditor_));
+}
+
+void TTaskEditorPage::OpenWaterMarkSettings() {
+  if (!currentTask_ || !waterMarkEditor_) return;
+  CommitEditor();
+  waterMarkEditor_(*currentTask_);
+}
+
 void TTaskEditorPage::DrawWaterMarkClicked() {
-  // Until the watermark settings dialog exists, a task without a usable image cannot have the tick.
-  if (currentTask_ && drawWaterMark_->isChecked() && !currentTask_->HasWaterMarkFile())
+  if (!currentTask_) return;
+  if (drawWaterMark_->isChecked() && !currentTask_->HasWaterMarkFile()) OpenWaterMarkSettings();
+  // A task without a usable image cannot have the tick.
+  if (!currentTask_->HasWaterMarkFile()) {
     drawWaterMark_->setChecked(false);
+    currentTask_->UseWaterMark = false;
+  }
 }
 
 void TTaskEditorPage::UpdateRowTick(int row) {

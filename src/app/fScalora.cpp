@@ -25,6 +25,7 @@
 #include "app/Settings.h"
 #include "app/TaskEditorPage.h"
 #include "app/fScaloraGlobals.h"
+#include "app/fWaterMarkSettings.h"
 #include "engine/clResizer.h"
 #include "imaging/FormatRegistry.h"
 #include "support/FileUtils.h"
@@ -90,6 +91,7 @@ TScaloraForm::TScaloraForm(QWidget* parent) : QWidget(parent) {
   // Taken before any translation is applied: new task names use the built-in word.
   TaskWord = lConst_Lang_Task->text();
   tsOptions->SetTaskWord(TaskWord);
+  tsOptions->SetWaterMarkEditor([this](scalora::TJob& task) { return WaterMarkDialog().EditTask(task); });
   UpdateMemoryInfo();
 
   auto* layout = new QHBoxLayout(this);
@@ -212,7 +214,16 @@ void TScaloraForm::FormActivate() {
   SetNavButton(AdvGlowButton5);
   ShowPage(tsFileSelect);
   tsFileSelect->FirstActivation();
+  WaterMarkDialog();
   emit FirstActivationDone();
+}
+
+TWaterMartSettingsForm& TScaloraForm::WaterMarkDialog() {
+  if (!WaterMarkForm) {
+    WaterMarkForm = new TWaterMartSettingsForm(this);
+    WaterMarkForm->SetDefaultImageFiles();
+  }
+  return *WaterMarkForm;
 }
 
 void TScaloraForm::LoadSettings() {

@@ -14,6 +14,7 @@ class TAppOptionsPage;
 class TFileSelectPage;
 class TProcessingPage;
 class TTaskEditorPage;
+class TWaterMartSettingsForm;
 
 /// The program's main window: navigation buttons and hint area on the left,
 /// the pages on the right. Lives for the whole program.
@@ -58,6 +59,8 @@ class TScaloraForm : public QWidget {
   QToolButton* MakeNavButton(const char* name, const QString& caption, const QString& hint, QWidget* page);
   QWidget* MakeWelcomePage();
   void FormActivate();
+  /// The watermark dialog, made with its sample files on first use.
+  TWaterMartSettingsForm& WaterMarkDialog();
   void LoadSettings();
   void SaveSettings();
   void Finish();
@@ -77,6 +80,7 @@ class TScaloraForm : public QWidget {
   QString HintText;
   QString TaskWord;
 
+  TWaterMartSettingsForm* WaterMarkForm = nullptr;
   QStackedWidget* cxPageControl1;
   TFileSelectPage* tsFileSelect;
   TTaskEditorPage* tsOptions;

@@ -11,6 +11,7 @@
 #include "WindowTestKit.h"
 #include "app/AppOptionsPage.h"
 #include "app/Settings.h"
+#include "app/fWaterMarkSettings.h"
 
 class FirstStartTest : public QObject {
   Q_OBJECT
@@ -38,6 +39,9 @@ class FirstStartTest : public QObject {
     QCOMPARE(window->findChild<QSpinBox*>("cxSpinEdit6")->value(), 50);
     QVERIFY(!window->findChild<QLabel*>("Label16")->text().contains("XXX", Qt::CaseInsensitive));
     QVERIFY2(!QFile::exists(SettingsFile()), "nothing is written when the settings are read");
+    auto* waterMark = window->findChild<TWaterMartSettingsForm*>();
+    QVERIFY2(waterMark && !waterMark->isVisible(), "the watermark dialog is made, hidden, at the first activation");
+    QVERIFY(window->findChild<QPushButton*>("WaterMarkOptionsBtn")->isEnabled());
   }
 
   void memoryLabelAndBounds() {
