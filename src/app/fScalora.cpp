@@ -6,10 +6,13 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,12 +23,14 @@
 #include "app/AppOptionsPage.h"
 #include "app/CorePath.h"
 #include "app/FileSelectPage.h"
+#include "app/HelpWindow.h"
 #include "app/Hints.h"
 #include "app/ProcessingPage.h"
 #include "app/Settings.h"
 #include "app/TaskEditorPage.h"
 #include "app/fScaloraGlobals.h"
 #include "app/fWaterMarkSettings.h"
+#include "app/qlmAbout.h"
 #include "engine/clResizer.h"
 #include "imaging/FormatRegistry.h"
 #include "support/FileUtils.h"
@@ -177,7 +182,46 @@ QWidget* TScaloraForm::MakeNavColumn() {
                               AdvGlowButton2})
     layout->addWidget(button);
   layout->addWidget(HTMLabel3, 1);
+  layout->addWidget(MakeAboutHelp());
   return column;
+}
+
+QWidget* TScaloraForm::MakeAboutHelp() {
+  auto* row = new QWidget(this);
+  Image8 = new QLabel(row);
+  Image8->setObjectName("Image8");
+  Image8->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(20, 20));
+  Image8->setAccessibleName(tr("About"));
+  SetHint(Image8, tr("<b>About</b> this Application."));
+  JvLabel2 = new QLabel(tr("About && Help").replace("&&", "&"), row);
+  JvLabel2->setObjectName("JvLabel2");
+  JvLabel2->setTextFormat(Qt::PlainText);
+  // Presses on the two reach the window's event filter, which opens the menu.
+  for (QLabel* label : {Image8, JvLabel2}) label->setCursor(Qt::PointingHandCursor);
+  PopupMenu1 = MakeAboutHelpMenu();
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addStretch();
+  layout->addWidget(Image8);
+  layout->addWidget(JvLabel2);
+  layout->addStretch();
+  return row;
+}
+
+QMenu* TScaloraForm::MakeAboutHelpMenu() {
+  auto* menu = new QMenu(this);
+  menu->setObjectName("PopupMenu1");
+  menu->addAction(tr("Quick Start Guide"), this, [] { THelpWindow::ShowHelp(); })->setObjectName("N11");
+  menu->addSeparator();
+  QAction* support = menu->addAction(tr("Support"), this, [] { OpenSupportMail(QStringLiteral("Scalora")); });
+  support->setObjectName("Support1");
+  support->setVisible(!AboutSupportEmail().isEmpty());
+  QAction* site = menu->addAction(tr("Quillmere Web Site"), this, [] { OpenWebSite(); });
+  site->setObjectName("N21");
+  site->setVisible(!AboutWebSite().isEmpty());
+  menu->addSeparator();
+  menu->addAction(tr("About"), this, [this] { TqlmAboutForm::ShowAboutBox(this); })->setObjectName("About1");
+  return menu;
 }
 
 void TScaloraForm::FadeIn() {
@@ -199,6 +243,12 @@ void TScaloraForm::showEvent(QShowEvent* event) {
     activationQueued_ = true;
     QTimer::singleShot(0, this, &TScaloraForm::FormActivate);
   }
+}
+
+void TScaloraForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  if (TqlmAboutForm* about = TqlmAboutForm::SharedAboutBox(); about && about->isVisible()) about->raise();
 }
 
 void TScaloraForm::FormActivate() {
@@ -259,6 +309,10 @@ void TScaloraForm::UpdateMemoryInfo() { tsAppOptions->SetPhysicalMemory(TotalPhy
 
 bool TScaloraForm::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::MouseButtonPress && (watched == JvLabel2 || watched == Image8)) {
+    PopupMenu1->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    return true;
+  }
   if ((type != QEvent::Enter && type != QEvent::Leave && type != QEvent::FocusIn) || !watched->isWidgetType())
     return false;
   auto* widget = static_cast<QWidget*>(watched);
@@ -355,6 +409,7 @@ void TScaloraForm::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (closing_) return;
   closing_ = true;
+  if (TqlmAboutForm* about = TqlmAboutForm::SharedAboutBox(); about && about->isVisible()) about->close();
   tsProcessing->AbortRun();
   // Saved while the window still shows, so a failure can be answered.
   if (Activated()) {

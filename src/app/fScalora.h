@@ -8,6 +8,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QLabel;
+class QMenu;
 class QStackedWidget;
 class QToolButton;
 class TAppOptionsPage;
@@ -51,6 +52,7 @@ class TScaloraForm : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -58,6 +60,8 @@ class TScaloraForm : public QWidget {
   QWidget* MakeNavColumn();
   QToolButton* MakeNavButton(const char* name, const QString& caption, const QString& hint, QWidget* page);
   QWidget* MakeWelcomePage();
+  QWidget* MakeAboutHelp();
+  QMenu* MakeAboutHelpMenu();
   void FormActivate();
   /// The watermark dialog, made with its sample files on first use.
   TWaterMartSettingsForm& WaterMarkDialog();
@@ -91,6 +95,9 @@ class TScaloraForm : public QWidget {
   QWidget* tsBlank;
   QLabel* lConst_Lang_Task;
   QLabel* HTMLabel3;
+  QLabel* JvLabel2;
+  QLabel* Image8;
+  QMenu* PopupMenu1;
   QButtonGroup* NavGroup;
   QToolButton* AdvGlowButton5;
   QToolButton* AdvGlowButton3;
