@@ -176,6 +176,8 @@ QString TAppOptionsPage::OutputFolderText() const { return JvDirectoryEdit1->tex
 
 bool TAppOptionsPage::Overwrite() const { return CheckBox9->isChecked(); }
 
+bool TAppOptionsPage::CheckUpdatesOnStart() const { return cxCheckBox3->isChecked(); }
+
 int TAppOptionsPage::ThreadCount() const {
   cxSpinEdit7->interpretText();
   return cxSpinEdit7->value();

@@ -32,6 +32,8 @@ class TAppOptionsPage : public QWidget {
   bool OriginalFolder() const;
   QString OutputFolderText() const;
   bool Overwrite() const;
+  /// "Check for Updates on Application Start".
+  bool CheckUpdatesOnStart() const;
   int ThreadCount() const;
   int ReadBufferMB() const;
 

@@ -34,6 +34,7 @@
 #include "engine/clResizer.h"
 #include "imaging/FormatRegistry.h"
 #include "support/FileUtils.h"
+#include "update/fWebUpdateForm.h"
 
 namespace {
 
@@ -261,6 +262,10 @@ void TScaloraForm::FormActivate() {
   FirstActivation = false;
   tsOptions->UpdateSizeInputs();
   LoadSettings();
+  // A silent check that finds a download asks for the page as the update button does.
+  scalora::CreateUpdatePage(
+      tsWebUpdate, scalora::BuildControlFileUrl(), [this] { AdvGlowButton6->click(); }, [] {},
+      tsAppOptions->CheckUpdatesOnStart(), QPixmap(), QStringLiteral("Scalora"));
   SetNavButton(AdvGlowButton5);
   ShowPage(tsFileSelect);
   tsFileSelect->FirstActivation();

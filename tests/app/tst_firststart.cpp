@@ -16,6 +16,7 @@
 #include "app/HelpWindow.h"
 #include "app/fWaterMarkSettings.h"
 #include "app/qlmAbout.h"
+#include "update/fWebUpdateForm.h"
 
 class FirstStartTest : public QObject {
   Q_OBJECT
@@ -46,6 +47,8 @@ class FirstStartTest : public QObject {
     auto* waterMark = window->findChild<TWaterMartSettingsForm*>();
     QVERIFY2(waterMark && !waterMark->isVisible(), "the watermark dialog is made, hidden, at the first activation");
     QVERIFY(window->findChild<QPushButton*>("WaterMarkOptionsBtn")->isEnabled());
+    QVERIFY2(window->findChild<QWidget*>("tsWebUpdate")->findChild<scalora::TWebUpdateForm*>(),
+             "the update window is embedded in its page");
   }
 
   void aboutAndHelpMenu() {
