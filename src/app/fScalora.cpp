@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QMessageBox>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
@@ -28,6 +27,7 @@
 #include "app/ProcessingPage.h"
 #include "app/Settings.h"
 #include "app/TaskEditorPage.h"
+#include "app/WindowChrome.h"
 #include "app/fScaloraGlobals.h"
 #include "app/fWaterMarkSettings.h"
 #include "app/qlmAbout.h"
@@ -38,7 +38,13 @@
 
 namespace {
 
-constexpr int kFadeMs = 1500;
+// Where the skin's parts are: the title band on top, the navigation column on the left.
+constexpr int kTitleBandHeight = 44;
+constexpr int kNavColumnWidth = 150;
+constexpr int kSkinMargin = 8;
+constexpr int kCaptionButtonsLeft = 531;
+constexpr int kCaptionButtonsTop = 11;
+constexpr int kCaptionButtonStep = 26;
 constexpr int kPreviewShownGlyph = 25;
 constexpr int kPreviewHiddenGlyph = 108;
 
@@ -75,6 +81,7 @@ TScaloraForm::TScaloraForm(QWidget* parent) : QWidget(parent) {
   setObjectName("ScaloraForm");
   setWindowTitle(QStringLiteral("Scalora"));
   setFixedSize(617, 462);
+  new TWindowChrome(this, QStringLiteral("main"));
   // The registry is read-only once built; build it before any run's threads.
   scalora::FormatRegistry();
 
@@ -101,9 +108,11 @@ TScaloraForm::TScaloraForm(QWidget* parent) : QWidget(parent) {
   UpdateMemoryInfo();
 
   auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(4, 4, 4, 4);
+  layout->setContentsMargins(kSkinMargin, kTitleBandHeight + kSkinMargin, kSkinMargin, kSkinMargin);
+  layout->setSpacing(2 * kSkinMargin);
   layout->addWidget(MakeNavColumn());
   layout->addWidget(cxPageControl1, 1);
+  MakeCaptionButtons();
 
   SetNavButton(AdvGlowButton5);
   cxPageControl1->setCurrentWidget(tsFileSelect);
@@ -152,11 +161,9 @@ QToolButton* TScaloraForm::MakeNavButton(const char* name, const QString& captio
 QWidget* TScaloraForm::MakeNavColumn() {
   auto* column = new QWidget(this);
   column->setObjectName("NavColumn");
-  column->setFixedWidth(112);
+  column->setFixedWidth(kNavColumnWidth - 2 * kSkinMargin);
   NavGroup = new QButtonGroup(this);
   NavGroup->setExclusive(true);
-  auto* title = new QLabel(QStringLiteral("<b>Scalora</b>"), column);
-  title->setAlignment(Qt::AlignCenter);
   AdvGlowButton5 = MakeNavButton("AdvGlowButton5", tr("     &Files"), tr("Manage <b>File List</b>."), tsFileSelect);
   AdvGlowButton3 = MakeNavButton("AdvGlowButton3", tr("   &Tasks"), tr("Set up <b>Resizing Options</b>."), tsOptions);
   AdvGlowButton7 = MakeNavButton("AdvGlowButton7", tr("&Settings"),
@@ -178,7 +185,6 @@ QWidget* TScaloraForm::MakeNavColumn() {
 
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(title);
   for (QToolButton* button : {AdvGlowButton5, AdvGlowButton3, AdvGlowButton7, AdvGlowButton4, AdvGlowButton6,
                               AdvGlowButton2})
     layout->addWidget(button);
@@ -225,15 +231,34 @@ QMenu* TScaloraForm::MakeAboutHelpMenu() {
   return menu;
 }
 
-void TScaloraForm::FadeIn() {
-  setWindowOpacity(0.0);
-  show();
-  auto* fade = new QPropertyAnimation(this, "windowOpacity", this);
-  fade->setDuration(kFadeMs);
-  fade->setStartValue(0.0);
-  fade->setEndValue(1.0);
-  fade->start(QAbstractAnimation::DeleteWhenStopped);
+void TScaloraForm::MakeCaptionButtons() {
+  auto* title = new QLabel(QStringLiteral("Scalora"), this);
+  title->setObjectName("TitleLabel");
+  title->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+  title->setGeometry(48, 0, 300, kTitleBandHeight);
+  struct TCaptionButton {
+    const char* name;
+    TCaptionGlyph glyph;
+    QString caption;
+    QString hint;
+  };
+  const TCaptionButton buttons[] = {
+      {"JvBitmapButton3", cgMinimize, tr("Minimize"), tr("<b>Minimize</b> Application.")},
+      {"JvBitmapButton2", cgPlain, tr("Scalora"), QString()},
+      {"JvBitmapButton1", cgClose, tr("Close"), tr("<b>Close</b> Application.")}};
+  int left = kCaptionButtonsLeft;
+  for (const auto& [name, glyph, caption, hint] : buttons) {
+    QToolButton* button = MakeCaptionButton(this, QString::fromLatin1(name), glyph);
+    button->move(left, kCaptionButtonsTop);
+    left += kCaptionButtonStep;
+    button->setAccessibleName(caption);
+    if (!hint.isEmpty()) SetHint(button, hint);
+    if (glyph == cgMinimize) connect(button, &QToolButton::clicked, this, &QWidget::showMinimized);
+    if (glyph == cgClose) connect(button, &QToolButton::clicked, this, &QWidget::close);
+  }
 }
+
+void TScaloraForm::FadeIn() { ::FadeIn(this, kMainWindowFadeMs); }
 
 void TScaloraForm::AddPaths(const QStringList& paths) { tsFileSelect->AddPaths(paths); }
 
@@ -407,12 +432,10 @@ void TScaloraForm::SaveTasksBeforeClose() {
 }
 
 void TScaloraForm::closeEvent(QCloseEvent* event) {
-  if (closeReady_) {
-    event->accept();
+  if (closing_) {
+    event->ignore();
     return;
   }
-  event->ignore();
-  if (closing_) return;
   closing_ = true;
   if (TqlmAboutForm* about = TqlmAboutForm::SharedAboutBox(); about && about->isVisible()) about->close();
   tsProcessing->AbortRun();
@@ -421,13 +444,6 @@ void TScaloraForm::closeEvent(QCloseEvent* event) {
     tsOptions->CommitEditor();
     SaveTasksBeforeClose();
   }
-  auto* fade = new QPropertyAnimation(this, "windowOpacity", this);
-  fade->setDuration(kFadeMs);
-  fade->setStartValue(windowOpacity());
-  fade->setEndValue(0.0);
-  connect(fade, &QPropertyAnimation::finished, this, [this] {
-    closeReady_ = true;
-    close();
-  });
-  fade->start(QAbstractAnimation::DeleteWhenStopped);
+  ::FadeOut(this, kMainWindowFadeMs);
+  event->accept();
 }

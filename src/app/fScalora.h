@@ -58,6 +58,7 @@ class TScaloraForm : public QWidget {
 
  private:
   QWidget* MakeNavColumn();
+  void MakeCaptionButtons();
   QToolButton* MakeNavButton(const char* name, const QString& caption, const QString& hint, QWidget* page);
   QWidget* MakeWelcomePage();
   QWidget* MakeAboutHelp();
@@ -80,7 +81,6 @@ class TScaloraForm : public QWidget {
   bool FirstActivation = true;
   bool activationQueued_ = false;
   bool closing_ = false;
-  bool closeReady_ = false;
   QString HintText;
   QString TaskWord;
 

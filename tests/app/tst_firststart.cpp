@@ -79,6 +79,20 @@ class FirstStartTest : public QObject {
     QVERIFY(!about || !about->isVisible());
   }
 
+  void captionButtonsSitTopRightAndCloseByTheNormalPath() {
+    const QString jobs = qEnvironmentVariable("SCALORA_HOME") + "/data/jobs.box";
+    QFile::remove(jobs);
+    auto window = ShowActivatedWindow();
+    for (const char* name : {"JvBitmapButton3", "JvBitmapButton2", "JvBitmapButton1"}) {
+      const QRect place = window->findChild<QWidget*>(name)->geometry();
+      QVERIFY2(place.left() > window->width() / 2 && place.bottom() < 44, name);
+    }
+    QVERIFY(window->findChild<QWidget*>("NavColumn")->geometry().right() < 150);
+    QTest::mouseClick(window->findChild<QAbstractButton*>("JvBitmapButton1"), Qt::LeftButton);
+    QTRY_VERIFY(!window->isVisible());
+    QVERIFY2(QFile::exists(jobs), "closing saves the task list");
+  }
+
   void memoryLabelAndBounds() {
     TAppOptionsPage page;
     page.SetPhysicalMemory(2147483648LL);
