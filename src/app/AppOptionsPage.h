@@ -36,6 +36,8 @@ class TAppOptionsPage : public QWidget {
   bool CheckUpdatesOnStart() const;
   int ThreadCount() const;
   int ReadBufferMB() const;
+  /// "Fast JPEG decoding (approximate)".
+  bool FastJpegDecoding() const;
 
  private:
   QWidget* MakeSavingPanel();
@@ -52,6 +54,7 @@ class TAppOptionsPage : public QWidget {
   QSpinBox* cxSpinEdit7;
   QSpinBox* cxSpinEdit6;
   QLabel* Label16;
+  QCheckBox* FastJpegCheckBox;
   QCheckBox* cxCheckBox3;
   QComboBox* LangCombo;
 };

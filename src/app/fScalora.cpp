@@ -401,6 +401,7 @@ void TScaloraForm::Finish() {
   auto run = std::make_unique<scalora::TResizer>(ToCorePaths(files), ToCorePath(folder), tsAppOptions->ThreadCount(),
                                                  bufferBytes, tsAppOptions->Overwrite(),
                                                  ToCorePath(ScaloraTexts::FileDoesNotExist()));
+  run->FastJpegDecoding = tsAppOptions->FastJpegDecoding();
   tsOptions->CopyCheckedTasks(run->Tasks);
   ShowPage(tsProcessing);
   tsProcessing->StartRun(std::move(run), files, folder);
