@@ -55,6 +55,9 @@ int64_t TotalPhysicalMemory() {
 TAppOptionsPage::TAppOptionsPage(QWidget* parent) : QWidget(parent) {
   setObjectName("tsAppOptions");
   auto* layout = new QVBoxLayout(this);
+  // Four panels share the fixed window's height.
+  layout->setContentsMargins(8, 2, 8, 0);
+  layout->setSpacing(2);
   layout->addWidget(MakeSavingPanel());
   layout->addWidget(MakePerformancePanel());
   layout->addWidget(MakeUpdatePanel());
@@ -103,6 +106,10 @@ QWidget* TAppOptionsPage::MakePerformancePanel() {
   Label16 = new QLabel(panel);
   Label16->setObjectName("Label16");
   Label16->setTextFormat(Qt::PlainText);
+  FastJpegCheckBox = new QCheckBox(tr("Fast &JPEG decoding (approximate)"), panel);
+  FastJpegCheckBox->setObjectName("FastJpegCheckBox");
+  SetHint(FastJpegCheckBox, tr("Decode JPEG files at a <b>reduced scale</b> when every task shrinks them: "
+                               "faster, slightly different pixels."));
 
   auto* grid = new QGridLayout(panel);
   grid->addWidget(MakeBuddyLabel(tr("Max T&hread Count:"), cxSpinEdit7, panel), 0, 0);
@@ -110,6 +117,7 @@ QWidget* TAppOptionsPage::MakePerformancePanel() {
   grid->addWidget(MakeBuddyLabel(tr("Max Read &Buffer Size:"), cxSpinEdit6, panel), 1, 0);
   grid->addWidget(cxSpinEdit6, 1, 1);
   grid->addWidget(Label16, 2, 0, 1, 2);
+  grid->addWidget(FastJpegCheckBox, 3, 0, 1, 3);
   grid->setColumnStretch(2, 1);
   return panel;
 }
@@ -151,6 +159,7 @@ void TAppOptionsPage::ApplySettings(const TAppSettings& settings) {
   JvDirectoryEdit1->setText(settings.OutputFolder);
   cxSpinEdit6->setValue(int(std::lround(settings.ReadBufferMB)));
   cxSpinEdit7->setValue(int(std::lround(settings.ThreadCount)));
+  FastJpegCheckBox->setChecked(settings.FastJpegDecoding);
 }
 
 void TAppOptionsPage::StoreSettings(TAppSettings& settings) const {
@@ -160,6 +169,7 @@ void TAppOptionsPage::StoreSettings(TAppSettings& settings) const {
   settings.OutputFolder = JvDirectoryEdit1->text();
   settings.ReadBufferMB = ReadBufferMB();
   settings.ThreadCount = ThreadCount();
+  settings.FastJpegDecoding = FastJpegDecoding();
 }
 
 void TAppOptionsPage::SetPhysicalMemory(int64_t bytes) {
@@ -175,6 +185,10 @@ bool TAppOptionsPage::OriginalFolder() const { return RadioButton1->isChecked();
 QString TAppOptionsPage::OutputFolderText() const { return JvDirectoryEdit1->text(); }
 
 bool TAppOptionsPage::Overwrite() const { return CheckBox9->isChecked(); }
+
+bool TAppOptionsPage::FastJpegDecoding() const { return FastJpegCheckBox->isChecked(); }
+
+bool TAppOptionsPage::CheckUpdatesOnStart() const { return cxCheckBox3->isChecked(); }
 
 int TAppOptionsPage::ThreadCount() const {
   cxSpinEdit7->interpretText();

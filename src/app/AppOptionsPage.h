@@ -32,8 +32,12 @@ class TAppOptionsPage : public QWidget {
   bool OriginalFolder() const;
   QString OutputFolderText() const;
   bool Overwrite() const;
+  /// "Check for Updates on Application Start".
+  bool CheckUpdatesOnStart() const;
   int ThreadCount() const;
   int ReadBufferMB() const;
+  /// "Fast JPEG decoding (approximate)".
+  bool FastJpegDecoding() const;
 
  private:
   QWidget* MakeSavingPanel();
@@ -50,6 +54,7 @@ class TAppOptionsPage : public QWidget {
   QSpinBox* cxSpinEdit7;
   QSpinBox* cxSpinEdit6;
   QLabel* Label16;
+  QCheckBox* FastJpegCheckBox;
   QCheckBox* cxCheckBox3;
   QComboBox* LangCombo;
 };

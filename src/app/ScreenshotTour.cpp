@@ -8,7 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "app/HelpWindow.h"
 #include "app/fScalora.h"
+#include "app/fWaterMarkSettings.h"
+#include "app/qlmAbout.h"
 
 namespace {
 
@@ -23,6 +26,15 @@ class TScreenshotTour : public QObject {
     Visit("AdvGlowButton3", "2-tasks");
     Visit("AdvGlowButton7", "3-settings");
     Visit("AdvGlowButton6", "4-update");
+    // The watermark dialog shows modally: it is opened from the event loop, not from a step.
+    VisitWindow(
+        "8-watermark", [this] { Button("WaterMarkOptionsBtn")->click(); },
+        [this]() -> QWidget* { return window_->findChild<TWaterMartSettingsForm*>(); });
+    VisitWindow(
+        "9-about", [this] { TqlmAboutForm::ShowAboutBox(window_); },
+        []() -> QWidget* { return TqlmAboutForm::SharedAboutBox(); });
+    VisitWindow(
+        "10-help", [] { THelpWindow::ShowHelp(); }, []() -> QWidget* { return THelpWindow::Instance(); });
     steps_.push_back([this] {
       Button("AdvGlowButton4")->click();
       return true;
@@ -54,6 +66,25 @@ class TScreenshotTour : public QObject {
       return true;
     });
     steps_.push_back([this, name] { return Grab(name); });
+  }
+  // Opens a window of its own, grabs it and closes it again; the main window shows again afterwards.
+  void VisitWindow(const QString& name, std::function<void()> open, std::function<QWidget*()> find) {
+    steps_.push_back([this, open] {
+      Button("AdvGlowButton3")->click();
+      QTimer::singleShot(0, window_, open);
+      return true;
+    });
+    steps_.push_back([this, name, find] {
+      QWidget* shown = find();
+      if (!shown || !shown->isVisible()) return false;
+      shown->grab().save(folder_ + "/" + name + ".png");
+      QTimer::singleShot(0, shown, &QWidget::close);
+      return true;
+    });
+    steps_.push_back([this, find] {
+      QWidget* shown = find();
+      return (!shown || !shown->isVisible()) && window_->isVisible();
+    });
   }
   void Step() {
     if (next_ >= steps_.size()) {

@@ -19,6 +19,7 @@ const QString kCheckUpdates = QStringLiteral("cxcheckbox3.checked");
 const QString kOutputFolder = QStringLiteral("jvdirectoryedit1.text");
 const QString kReadBuffer = QStringLiteral("cxspinedit6.value");
 const QString kThreads = QStringLiteral("cxspinedit7.value");
+const QString kFastJpeg = QStringLiteral("FastJpegDecoding");
 
 bool ReadBool(const QSettings& store, const QString& name, bool fallback) {
   return ParseBoolText(store.value(name).toString(), fallback);
@@ -74,6 +75,7 @@ TAppSettings LoadSettings() {
   s.OutputFolder = store->value(kOutputFolder, s.OutputFolder).toString();
   s.ReadBufferMB = ReadFloat(*store, kReadBuffer, s.ReadBufferMB);
   s.ThreadCount = ReadFloat(*store, kThreads, s.ThreadCount);
+  s.FastJpegDecoding = ReadBool(*store, kFastJpeg, s.FastJpegDecoding);
   return s;
 }
 
@@ -88,5 +90,6 @@ void SaveSettings(const TAppSettings& s) {
   store->setValue(kOutputFolder, s.OutputFolder);
   store->setValue(kReadBuffer, s.ReadBufferMB);
   store->setValue(kThreads, s.ThreadCount);
+  store->setValue(kFastJpeg, BoolText(s.FastJpegDecoding));
   store->sync();
 }

@@ -12,6 +12,7 @@ struct TAppSettings {
   QString OutputFolder;             ///< folder for new files when OriginalFolder is off
   double ReadBufferMB = 50;         ///< "Max Read Buffer Size:" in MB
   double ThreadCount = 4;           ///< "Max Thread Count:"
+  bool FastJpegDecoding = false;    ///< JPEG sources decoded at a reduced scale where a task shrinks them
   int PreviewImageIndex = 25;       ///< glyph of the file page's preview toggle
   bool PreviewShown = true;         ///< the preview strip under the file list
 };

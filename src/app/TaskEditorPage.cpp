@@ -129,12 +129,31 @@ QString FreeBadName(const QString& file) {
 
 QGroupBox* NewGroup(const QString& caption, QWidget* parent) { return new QGroupBox(caption, parent); }
 
-// A group box holding Controls side by side.
+// The page must fit the fixed window, so its groups keep small margins.
+constexpr int kCompactSpacing = 3;
+constexpr int kTaskColumnWidth = 118;
+constexpr int kSizeSpinWidth = 56;
+
+void Tighten(QLayout* layout) {
+  layout->setContentsMargins(6, 4, 6, 4);
+  layout->setSpacing(kCompactSpacing);
+}
+
+// A group box holding Controls one under the other.
 QGroupBox* GroupOf(const QString& caption, QWidget* parent, std::initializer_list<QWidget*> controls) {
   QGroupBox* group = NewGroup(caption, parent);
-  auto* layout = new QHBoxLayout(group);
+  auto* layout = new QVBoxLayout(group);
+  Tighten(layout);
   for (QWidget* control : controls) layout->addWidget(control);
   return group;
+}
+
+// A drop-down list that may be narrower than its longest entry.
+QComboBox* NarrowCombo(QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  box->setMinimumContentsLength(8);
+  return box;
 }
 
 template <typename Control>
@@ -162,13 +181,18 @@ TTaskEditorPage::~TTaskEditorPage() {
 
 void TTaskEditorPage::BuildControls() {
   auto* layout = new QHBoxLayout(this);
-  layout->addWidget(BuildTaskListPanel(), 2);
-  layout->addWidget(BuildOptionsPanel(), 3);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(4);
+  QWidget* tasks = BuildTaskListPanel();
+  tasks->setFixedWidth(kTaskColumnWidth);
+  layout->addWidget(tasks);
+  layout->addWidget(BuildOptionsPanel(), 1);
 }
 
 QWidget* TTaskEditorPage::BuildTaskListPanel() {
   QGroupBox* panel = NewGroup(tr("Planned Tasks"), this);
   auto* layout = new QVBoxLayout(panel);
+  Tighten(layout);
   auto* intro = new QLabel(
       tr("<b>Planned Tasks:</b><br>You can set multiple tasks that will be performed on your selected file list."),
       panel);
@@ -178,42 +202,50 @@ QWidget* TTaskEditorPage::BuildTaskListPanel() {
 
   taskList_ = Named(new QListWidget(panel), "cxCheckListBox1",
                     tr("A <b>List of your Tasks</b>. Each task can be set up seperately to produce different Output."));
-  layout->addWidget(taskList_);
+  layout->addWidget(taskList_, 1);
 
-  auto* buttons = new QHBoxLayout;
   auto* add = Named(new QPushButton(tr("&Add New Task"), panel), "JvXPButton1", tr("Add a <b>New Task</b> to the list."));
   auto* clear = Named(new QPushButton(tr("&Clear Tasks"), panel), "JvXPButton3",
                       tr("<b>Reset the Task List</b> to default."));
   auto* remove = Named(new QPushButton(panel), "AdvGlowButton1", tr("<b>Delete</b> Selected Task"));
   remove->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+  remove->setAccessibleName(tr("Delete Selected Task"));
   connect(add, &QPushButton::clicked, this, &TTaskEditorPage::AddNewTask);
   connect(clear, &QPushButton::clicked, this, &TTaskEditorPage::ResetTasks);
   connect(remove, &QPushButton::clicked, this, &TTaskEditorPage::DeleteTask);
-  buttons->addWidget(add);
-  buttons->addWidget(clear);
-  buttons->addStretch();
-  buttons->addWidget(remove);
-  layout->addLayout(buttons);
+  // The column is narrow: adding on a row of its own, clearing beside deleting.
+  layout->addWidget(add);
+  auto* lower = new QHBoxLayout;
+  lower->addWidget(clear, 1);
+  lower->addWidget(remove);
+  layout->addLayout(lower);
   return panel;
 }
 
 QWidget* TTaskEditorPage::BuildOptionsPanel() {
   QGroupBox* panel = NewGroup(tr("Resizing Options for selected Task."), this);
   auto* layout = new QGridLayout(panel);
+  Tighten(layout);
   captionEdit_ = Named(new QLineEdit(panel), "cxTextEdit1", tr("Change the <b>Task Label</b>"));
   layout->addWidget(captionEdit_, 0, 0, 1, 2);
-  layout->addWidget(BuildSizeGroup(), 1, 0, 2, 1);
-  layout->addWidget(BuildFilterGroup(), 1, 1);
-  layout->addWidget(BuildWaterMarkGroup(), 2, 1);
-  layout->addWidget(BuildCaptionGroup(), 3, 0, 1, 2);
-  layout->addWidget(BuildFormatGroup(), 4, 0, 1, 2);
-  layout->setRowStretch(5, 1);
+  layout->addWidget(BuildSizeGroup(), 1, 0);
+  auto* right = new QVBoxLayout;
+  right->setSpacing(kCompactSpacing);
+  right->addWidget(BuildFilterGroup());
+  right->addWidget(BuildWaterMarkGroup());
+  right->addWidget(BuildFormatGroup());
+  right->addStretch();
+  layout->addLayout(right, 1, 1);
+  layout->addWidget(BuildCaptionGroup(), 2, 0, 1, 2);
+  layout->setColumnStretch(1, 1);
+  layout->setRowStretch(3, 1);
   return panel;
 }
 
 QWidget* TTaskEditorPage::BuildSizeGroup() {
   QGroupBox* group = NewGroup(tr("Image Size"), this);
   auto* layout = new QGridLayout(group);
+  Tighten(layout);
   sizeRules_ = new QButtonGroup(group);
   const std::pair<const char*, QString> rules[] = {
       {"cxRadioButton1", tr("Percentage")},
@@ -224,10 +256,11 @@ QWidget* TTaskEditorPage::BuildSizeGroup() {
                                tr("Use a <b>Fixed Width Value</b> to resize Image(s)."),
                                tr("Use a <b>Fixed Height Value</b> to resize Image(s)."),
                                tr("Use <b>a Custom Size</b> to resize Image(s).")};
+  // Each rule on a row of its own with its inputs on the row below.
   for (int rule = 0; rule < 4; ++rule) {
     auto* radio = Named(new QRadioButton(rules[rule].second, group), rules[rule].first, ruleHints[rule]);
     sizeRules_->addButton(radio, rule);
-    layout->addWidget(radio, rule, 0);
+    layout->addWidget(radio, 2 * rule, 0, 1, 4);
   }
   const QString widthHint = tr("Insert <b>Width Value</b> to resize Image(s).");
   const QString heightHint = tr("Insert <b>Height Value</b> to resize Image(s).");
@@ -237,23 +270,26 @@ QWidget* TTaskEditorPage::BuildSizeGroup() {
       {"cxSpinEdit3", heightHint},
       {"cxSpinEdit4", widthHint},
       {"cxSpinEdit5", heightHint}};
-  const int columnOfSpin[] = {1, 1, 1, 1, 3};
+  const int columnOfSpin[] = {0, 0, 0, 0, 2};
   for (int i = 0; i < 5; ++i) {
     sizeSpins_[i] = Named(new TSizeSpin(group), spins[i].first, spins[i].second);
-    layout->addWidget(sizeSpins_[i], kRuleOfSpin[i], columnOfSpin[i]);
+    sizeSpins_[i]->setFixedWidth(kSizeSpinWidth);
+    layout->addWidget(sizeSpins_[i], 2 * kRuleOfSpin[i] + 1, columnOfSpin[i]);
   }
   const std::pair<QString, int> units[] = {{tr("%"), 0}, {tr("(w)"), 3}, {tr("(h)"), 4}};
   for (const auto& [text, spin] : units) {
     auto* unit = new QLabel(text, group);
     unit->setBuddy(sizeSpins_[spin]);
-    layout->addWidget(unit, kRuleOfSpin[spin], columnOfSpin[spin] + 1);
+    layout->addWidget(unit, 2 * kRuleOfSpin[spin] + 1, columnOfSpin[spin] + 1);
   }
+  layout->setColumnStretch(3, 1);
   return group;
 }
 
 QWidget* TTaskEditorPage::BuildCaptionGroup() {
   QGroupBox* group = NewGroup(tr("File Caption"), this);
   auto* layout = new QGridLayout(group);
+  Tighten(layout);
   usePrefix_ = Named(new QCheckBox(tr("Add Prefix"), group), "cxCheckBox1",
                      tr("Check here to <b>add a Prefix</b> in front of the Image's File name."));
   prefixEdit_ = Named(new QLineEdit(group), "cxTextEdit2", tr("Insert <b>Prefix</b>."));
@@ -273,13 +309,13 @@ QWidget* TTaskEditorPage::BuildWaterMarkGroup() {
                          tr("Check this Option to <b>Add a Watermark<b> to your Image(s)."));
   waterMarkSettings_ = Named(new QPushButton(tr("Settings"), this), "WaterMarkOptionsBtn",
                              tr("Customize <b>Watermark Settings<b>."));
-  // The watermark settings dialog does not exist yet.
   waterMarkSettings_->setEnabled(false);
+  connect(waterMarkSettings_, &QPushButton::clicked, this, &TTaskEditorPage::OpenWaterMarkSettings);
   return GroupOf(tr("Watermark Options"), this, {drawWaterMark_, waterMarkSettings_});
 }
 
 QWidget* TTaskEditorPage::BuildFilterGroup() {
-  filterBox_ = Named(new QComboBox(this), "ComboBox1",
+  filterBox_ = Named(NarrowCombo(this), "ComboBox1",
                      tr("Chose a <b>Resampling Filter</b> that will be used for your Image(s)."));
   filterBox_->addItems({tr("None"), tr("Box"), tr("Triangle"), tr("Hermite"), tr("Bell"), tr("Spline"),
                         tr("Lanczos3"), tr("Mitchell")});
@@ -288,7 +324,7 @@ QWidget* TTaskEditorPage::BuildFilterGroup() {
 }
 
 QWidget* TTaskEditorPage::BuildFormatGroup() {
-  formatBox_ = Named(new QComboBox(this), "cxComboBox1", tr("Define <b>File Format</b> for your Image(s)."));
+  formatBox_ = Named(NarrowCombo(this), "cxComboBox1", tr("Define <b>File Format</b> for your Image(s)."));
   return GroupOf(tr("Output Format"), this, {formatBox_});
 }
 
@@ -533,10 +569,25 @@ void TTaskEditorPage::StoreFormat(TJob& task) const {
   if (chosen.compare(FromUtf8(task.Extension), Qt::CaseInsensitive) != 0) task.Extension = chosen.toStdString();
 }
 
+void TTaskEditorPage::SetWaterMarkEditor(std::function<bool(TJob&)> editor) {
+  waterMarkEditor_ = std::move(editor);
+  waterMarkSettings_->setEnabled(bool(waterMarkEditor_));
+}
+
+void TTaskEditorPage::OpenWaterMarkSettings() {
+  if (!currentTask_ || !waterMarkEditor_) return;
+  CommitEditor();
+  waterMarkEditor_(*currentTask_);
+}
+
 void TTaskEditorPage::DrawWaterMarkClicked() {
-  // Until the watermark settings dialog exists, a task without a usable image cannot have the tick.
-  if (currentTask_ && drawWaterMark_->isChecked() && !currentTask_->HasWaterMarkFile())
+  if (!currentTask_) return;
+  if (drawWaterMark_->isChecked() && !currentTask_->HasWaterMarkFile()) OpenWaterMarkSettings();
+  // A task without a usable image cannot have the tick.
+  if (!currentTask_->HasWaterMarkFile()) {
     drawWaterMark_->setChecked(false);
+    currentTask_->UseWaterMark = false;
+  }
 }
 
 void TTaskEditorPage::UpdateRowTick(int row) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "engine/clResizeTasks.h"
 
@@ -39,6 +40,9 @@ class TTaskEditorPage : public QWidget {
   void CopyCheckedTasks(scalora::TResizeTasks& into) const;
   /// Enables the size input of the chosen rule and the prefix and suffix edits when in use.
   void UpdateSizeInputs();
+  /// Editor opens the watermark settings of a task; true when they were changed.
+  /// Until one is set the watermark "Settings" button stays disabled.
+  void SetWaterMarkEditor(std::function<bool(scalora::TJob&)> editor);
 
  private:
   void BuildControls();
@@ -61,6 +65,7 @@ class TTaskEditorPage : public QWidget {
   void ShowFormat(const std::string& extension);
   void StoreFormat(scalora::TJob& task) const;
   void DrawWaterMarkClicked();
+  void OpenWaterMarkSettings();
   void UpdateRowTick(int row);
   void CommitWhenFocusLeaves(QWidget* old, QWidget* now);
   void ReportLoadFailure(const QString& reason);
@@ -70,6 +75,7 @@ class TTaskEditorPage : public QWidget {
   scalora::TJob* currentTask_ = nullptr;
   QString taskWord_;
   QString unreadableFile_;  // a task list that failed to load and is not yet kept aside
+  std::function<bool(scalora::TJob&)> waterMarkEditor_;
 
   QListWidget* taskList_ = nullptr;
   QLineEdit* captionEdit_ = nullptr;

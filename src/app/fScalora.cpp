@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QMessageBox>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,18 +22,29 @@
 #include "app/AppOptionsPage.h"
 #include "app/CorePath.h"
 #include "app/FileSelectPage.h"
+#include "app/HelpWindow.h"
 #include "app/Hints.h"
 #include "app/ProcessingPage.h"
 #include "app/Settings.h"
 #include "app/TaskEditorPage.h"
+#include "app/WindowChrome.h"
 #include "app/fScaloraGlobals.h"
+#include "app/fWaterMarkSettings.h"
+#include "app/qlmAbout.h"
 #include "engine/clResizer.h"
 #include "imaging/FormatRegistry.h"
 #include "support/FileUtils.h"
+#include "update/fWebUpdateForm.h"
 
 namespace {
 
-constexpr int kFadeMs = 1500;
+// Where the skin's parts are: the title band on top, the navigation column on the left.
+constexpr int kTitleBandHeight = 44;
+constexpr int kNavColumnWidth = 150;
+constexpr int kSkinMargin = 8;
+constexpr int kCaptionButtonsLeft = 531;
+constexpr int kCaptionButtonsTop = 11;
+constexpr int kCaptionButtonStep = 26;
 constexpr int kPreviewShownGlyph = 25;
 constexpr int kPreviewHiddenGlyph = 108;
 
@@ -68,6 +81,7 @@ TScaloraForm::TScaloraForm(QWidget* parent) : QWidget(parent) {
   setObjectName("ScaloraForm");
   setWindowTitle(QStringLiteral("Scalora"));
   setFixedSize(617, 462);
+  new TWindowChrome(this, QStringLiteral("main"));
   // The registry is read-only once built; build it before any run's threads.
   scalora::FormatRegistry();
 
@@ -90,12 +104,15 @@ TScaloraForm::TScaloraForm(QWidget* parent) : QWidget(parent) {
   // Taken before any translation is applied: new task names use the built-in word.
   TaskWord = lConst_Lang_Task->text();
   tsOptions->SetTaskWord(TaskWord);
+  tsOptions->SetWaterMarkEditor([this](scalora::TJob& task) { return WaterMarkDialog().EditTask(task); });
   UpdateMemoryInfo();
 
   auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(4, 4, 4, 4);
+  layout->setContentsMargins(kSkinMargin, kTitleBandHeight + kSkinMargin, kSkinMargin, kSkinMargin);
+  layout->setSpacing(2 * kSkinMargin);
   layout->addWidget(MakeNavColumn());
   layout->addWidget(cxPageControl1, 1);
+  MakeCaptionButtons();
 
   SetNavButton(AdvGlowButton5);
   cxPageControl1->setCurrentWidget(tsFileSelect);
@@ -144,11 +161,9 @@ QToolButton* TScaloraForm::MakeNavButton(const char* name, const QString& captio
 QWidget* TScaloraForm::MakeNavColumn() {
   auto* column = new QWidget(this);
   column->setObjectName("NavColumn");
-  column->setFixedWidth(112);
+  column->setFixedWidth(kNavColumnWidth - 2 * kSkinMargin);
   NavGroup = new QButtonGroup(this);
   NavGroup->setExclusive(true);
-  auto* title = new QLabel(QStringLiteral("<b>Scalora</b>"), column);
-  title->setAlignment(Qt::AlignCenter);
   AdvGlowButton5 = MakeNavButton("AdvGlowButton5", tr("     &Files"), tr("Manage <b>File List</b>."), tsFileSelect);
   AdvGlowButton3 = MakeNavButton("AdvGlowButton3", tr("   &Tasks"), tr("Set up <b>Resizing Options</b>."), tsOptions);
   AdvGlowButton7 = MakeNavButton("AdvGlowButton7", tr("&Settings"),
@@ -170,23 +185,80 @@ QWidget* TScaloraForm::MakeNavColumn() {
 
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(title);
   for (QToolButton* button : {AdvGlowButton5, AdvGlowButton3, AdvGlowButton7, AdvGlowButton4, AdvGlowButton6,
                               AdvGlowButton2})
     layout->addWidget(button);
   layout->addWidget(HTMLabel3, 1);
+  layout->addWidget(MakeAboutHelp());
   return column;
 }
 
-void TScaloraForm::FadeIn() {
-  setWindowOpacity(0.0);
-  show();
-  auto* fade = new QPropertyAnimation(this, "windowOpacity", this);
-  fade->setDuration(kFadeMs);
-  fade->setStartValue(0.0);
-  fade->setEndValue(1.0);
-  fade->start(QAbstractAnimation::DeleteWhenStopped);
+QWidget* TScaloraForm::MakeAboutHelp() {
+  auto* row = new QWidget(this);
+  Image8 = new QLabel(row);
+  Image8->setObjectName("Image8");
+  Image8->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(20, 20));
+  Image8->setAccessibleName(tr("About"));
+  SetHint(Image8, tr("<b>About</b> this Application."));
+  JvLabel2 = new QLabel(tr("About && Help").replace("&&", "&"), row);
+  JvLabel2->setObjectName("JvLabel2");
+  JvLabel2->setTextFormat(Qt::PlainText);
+  // Presses on the two reach the window's event filter, which opens the menu.
+  for (QLabel* label : {Image8, JvLabel2}) label->setCursor(Qt::PointingHandCursor);
+  PopupMenu1 = MakeAboutHelpMenu();
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addStretch();
+  layout->addWidget(Image8);
+  layout->addWidget(JvLabel2);
+  layout->addStretch();
+  return row;
 }
+
+QMenu* TScaloraForm::MakeAboutHelpMenu() {
+  auto* menu = new QMenu(this);
+  menu->setObjectName("PopupMenu1");
+  menu->addAction(tr("Quick Start Guide"), this, [] { THelpWindow::ShowHelp(); })->setObjectName("N11");
+  menu->addSeparator();
+  QAction* support = menu->addAction(tr("Support"), this, [] { OpenSupportMail(QStringLiteral("Scalora")); });
+  support->setObjectName("Support1");
+  support->setVisible(!AboutSupportEmail().isEmpty());
+  QAction* site = menu->addAction(tr("Quillmere Web Site"), this, [] { OpenWebSite(); });
+  site->setObjectName("N21");
+  site->setVisible(!AboutWebSite().isEmpty());
+  menu->addSeparator();
+  menu->addAction(tr("About"), this, [this] { TqlmAboutForm::ShowAboutBox(this); })->setObjectName("About1");
+  return menu;
+}
+
+void TScaloraForm::MakeCaptionButtons() {
+  auto* title = new QLabel(QStringLiteral("Scalora"), this);
+  title->setObjectName("TitleLabel");
+  title->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+  title->setGeometry(48, 0, 300, kTitleBandHeight);
+  struct TCaptionButton {
+    const char* name;
+    TCaptionGlyph glyph;
+    QString caption;
+    QString hint;
+  };
+  const TCaptionButton buttons[] = {
+      {"JvBitmapButton3", cgMinimize, tr("Minimize"), tr("<b>Minimize</b> Application.")},
+      {"JvBitmapButton2", cgPlain, tr("Scalora"), QString()},
+      {"JvBitmapButton1", cgClose, tr("Close"), tr("<b>Close</b> Application.")}};
+  int left = kCaptionButtonsLeft;
+  for (const auto& [name, glyph, caption, hint] : buttons) {
+    QToolButton* button = MakeCaptionButton(this, QString::fromLatin1(name), glyph);
+    button->move(left, kCaptionButtonsTop);
+    left += kCaptionButtonStep;
+    button->setAccessibleName(caption);
+    if (!hint.isEmpty()) SetHint(button, hint);
+    if (glyph == cgMinimize) connect(button, &QToolButton::clicked, this, &QWidget::showMinimized);
+    if (glyph == cgClose) connect(button, &QToolButton::clicked, this, &QWidget::close);
+  }
+}
+
+void TScaloraForm::FadeIn() { ::FadeIn(this, kMainWindowFadeMs); }
 
 void TScaloraForm::AddPaths(const QStringList& paths) { tsFileSelect->AddPaths(paths); }
 
@@ -199,6 +271,12 @@ void TScaloraForm::showEvent(QShowEvent* event) {
   }
 }
 
+void TScaloraForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  if (TqlmAboutForm* about = TqlmAboutForm::SharedAboutBox(); about && about->isVisible()) about->raise();
+}
+
 void TScaloraForm::FormActivate() {
   tsOptions->FillOutputFormats();
   try {
@@ -209,10 +287,23 @@ void TScaloraForm::FormActivate() {
   FirstActivation = false;
   tsOptions->UpdateSizeInputs();
   LoadSettings();
+  // A silent check that finds a download asks for the page as the update button does.
+  scalora::CreateUpdatePage(
+      tsWebUpdate, scalora::BuildControlFileUrl(), [this] { AdvGlowButton6->click(); }, [] {},
+      tsAppOptions->CheckUpdatesOnStart(), QPixmap(), QStringLiteral("Scalora"));
   SetNavButton(AdvGlowButton5);
   ShowPage(tsFileSelect);
   tsFileSelect->FirstActivation();
+  WaterMarkDialog();
   emit FirstActivationDone();
+}
+
+TWaterMartSettingsForm& TScaloraForm::WaterMarkDialog() {
+  if (!WaterMarkForm) {
+    WaterMarkForm = new TWaterMartSettingsForm(this);
+    WaterMarkForm->SetDefaultImageFiles();
+  }
+  return *WaterMarkForm;
 }
 
 void TScaloraForm::LoadSettings() {
@@ -248,6 +339,10 @@ void TScaloraForm::UpdateMemoryInfo() { tsAppOptions->SetPhysicalMemory(TotalPhy
 
 bool TScaloraForm::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::MouseButtonPress && (watched == JvLabel2 || watched == Image8)) {
+    PopupMenu1->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    return true;
+  }
   if ((type != QEvent::Enter && type != QEvent::Leave && type != QEvent::FocusIn) || !watched->isWidgetType())
     return false;
   auto* widget = static_cast<QWidget*>(watched);
@@ -306,6 +401,7 @@ void TScaloraForm::Finish() {
   auto run = std::make_unique<scalora::TResizer>(ToCorePaths(files), ToCorePath(folder), tsAppOptions->ThreadCount(),
                                                  bufferBytes, tsAppOptions->Overwrite(),
                                                  ToCorePath(ScaloraTexts::FileDoesNotExist()));
+  run->FastJpegDecoding = tsAppOptions->FastJpegDecoding();
   tsOptions->CopyCheckedTasks(run->Tasks);
   ShowPage(tsProcessing);
   tsProcessing->StartRun(std::move(run), files, folder);
@@ -337,26 +433,18 @@ void TScaloraForm::SaveTasksBeforeClose() {
 }
 
 void TScaloraForm::closeEvent(QCloseEvent* event) {
-  if (closeReady_) {
-    event->accept();
+  if (closing_) {
+    event->ignore();
     return;
   }
-  event->ignore();
-  if (closing_) return;
   closing_ = true;
+  if (TqlmAboutForm* about = TqlmAboutForm::SharedAboutBox(); about && about->isVisible()) about->close();
   tsProcessing->AbortRun();
   // Saved while the window still shows, so a failure can be answered.
   if (Activated()) {
     tsOptions->CommitEditor();
     SaveTasksBeforeClose();
   }
-  auto* fade = new QPropertyAnimation(this, "windowOpacity", this);
-  fade->setDuration(kFadeMs);
-  fade->setStartValue(windowOpacity());
-  fade->setEndValue(0.0);
-  connect(fade, &QPropertyAnimation::finished, this, [this] {
-    closeReady_ = true;
-    close();
-  });
-  fade->start(QAbstractAnimation::DeleteWhenStopped);
+  ::FadeOut(this, kMainWindowFadeMs);
+  event->accept();
 }

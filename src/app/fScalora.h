@@ -8,12 +8,14 @@
 class QAbstractButton;
 class QButtonGroup;
 class QLabel;
+class QMenu;
 class QStackedWidget;
 class QToolButton;
 class TAppOptionsPage;
 class TFileSelectPage;
 class TProcessingPage;
 class TTaskEditorPage;
+class TWaterMartSettingsForm;
 
 /// The program's main window: navigation buttons and hint area on the left,
 /// the pages on the right. Lives for the whole program.
@@ -50,14 +52,20 @@ class TScaloraForm : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   QWidget* MakeNavColumn();
+  void MakeCaptionButtons();
   QToolButton* MakeNavButton(const char* name, const QString& caption, const QString& hint, QWidget* page);
   QWidget* MakeWelcomePage();
+  QWidget* MakeAboutHelp();
+  QMenu* MakeAboutHelpMenu();
   void FormActivate();
+  /// The watermark dialog, made with its sample files on first use.
+  TWaterMartSettingsForm& WaterMarkDialog();
   void LoadSettings();
   void SaveSettings();
   void Finish();
@@ -73,10 +81,10 @@ class TScaloraForm : public QWidget {
   bool FirstActivation = true;
   bool activationQueued_ = false;
   bool closing_ = false;
-  bool closeReady_ = false;
   QString HintText;
   QString TaskWord;
 
+  TWaterMartSettingsForm* WaterMarkForm = nullptr;
   QStackedWidget* cxPageControl1;
   TFileSelectPage* tsFileSelect;
   TTaskEditorPage* tsOptions;
@@ -87,6 +95,9 @@ class TScaloraForm : public QWidget {
   QWidget* tsBlank;
   QLabel* lConst_Lang_Task;
   QLabel* HTMLabel3;
+  QLabel* JvLabel2;
+  QLabel* Image8;
+  QMenu* PopupMenu1;
   QButtonGroup* NavGroup;
   QToolButton* AdvGlowButton5;
   QToolButton* AdvGlowButton3;

@@ -118,9 +118,17 @@ void TqlmAboutForm::done(int result) {
   QDialog::done(result);
 }
 
-void TqlmAboutForm::Label5Click() { scalora::OpenWithShell(kWebsite.toStdString()); }
+void TqlmAboutForm::Label5Click() { OpenWebSite(); }
 
-void TqlmAboutForm::Label7Click() {
-  const QString subject = Label2_->text().replace(' ', "%20");
-  scalora::OpenWithShell(QStringLiteral("mailto:%1?subject=%2").arg(kSupportEmail, subject).toStdString());
+void TqlmAboutForm::Label7Click() { OpenSupportMail(Label2_->text()); }
+
+QString AboutWebSite() { return kWebsite; }
+
+QString AboutSupportEmail() { return kSupportEmail; }
+
+void OpenWebSite() { scalora::OpenWithShell(kWebsite.toStdString()); }
+
+void OpenSupportMail(const QString& subject) {
+  const QString encoded = QString(subject).replace(' ', "%20");
+  scalora::OpenWithShell(QStringLiteral("mailto:%1?subject=%2").arg(kSupportEmail, encoded).toStdString());
 }

@@ -45,3 +45,11 @@ class TqlmAboutForm : public QDialog {
   QLabel* Label7_;  // support address
   QPushButton* AdvGlowButton1_;
 };
+
+/// The maker's web site and support address of this build; empty when the build has none.
+QString AboutWebSite();
+QString AboutSupportEmail();
+/// Opens the web site in the desktop's browser.
+void OpenWebSite();
+/// Opens a mail to the support address with Subject (blanks written as %20).
+void OpenSupportMail(const QString& subject);

@@ -1,6 +1,8 @@
 // First start of the main window with no data, no settings and no output folder.
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
+#include <QPointer>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -11,6 +13,10 @@
 #include "WindowTestKit.h"
 #include "app/AppOptionsPage.h"
 #include "app/Settings.h"
+#include "app/HelpWindow.h"
+#include "app/fWaterMarkSettings.h"
+#include "app/qlmAbout.h"
+#include "update/fWebUpdateForm.h"
 
 class FirstStartTest : public QObject {
   Q_OBJECT
@@ -38,6 +44,53 @@ class FirstStartTest : public QObject {
     QCOMPARE(window->findChild<QSpinBox*>("cxSpinEdit6")->value(), 50);
     QVERIFY(!window->findChild<QLabel*>("Label16")->text().contains("XXX", Qt::CaseInsensitive));
     QVERIFY2(!QFile::exists(SettingsFile()), "nothing is written when the settings are read");
+    auto* waterMark = window->findChild<TWaterMartSettingsForm*>();
+    QVERIFY2(waterMark && !waterMark->isVisible(), "the watermark dialog is made, hidden, at the first activation");
+    QVERIFY(window->findChild<QPushButton*>("WaterMarkOptionsBtn")->isEnabled());
+    QVERIFY2(window->findChild<QWidget*>("tsWebUpdate")->findChild<scalora::TWebUpdateForm*>(),
+             "the update window is embedded in its page");
+  }
+
+  void aboutAndHelpMenu() {
+    auto window = ShowActivatedWindow();
+    auto* menu = window->findChild<QMenu*>("PopupMenu1");
+    for (const char* name : {"JvLabel2", "Image8"}) {
+      auto* label = window->findChild<QLabel*>(name);
+      QVERIFY(label->isVisible());
+      QTest::mousePress(label, Qt::LeftButton);
+      QTRY_VERIFY(menu->isVisible());
+      menu->close();
+    }
+    QCOMPARE(window->findChild<QLabel*>("JvLabel2")->text(), QString("About & Help"));
+    QStringList items;
+    for (QAction* action : menu->actions())
+      if (action->isVisible()) items << (action->isSeparator() ? "-" : action->text());
+    // This build has no support address and no web site: their items are hidden.
+    QCOMPARE(items, (QStringList{"Quick Start Guide", "-", "-", "About"}));
+
+    menu->findChild<QAction*>("N11")->trigger();
+    QVERIFY(THelpWindow::Instance());
+    delete THelpWindow::Instance();
+    menu->findChild<QAction*>("About1")->trigger();
+    QPointer<TqlmAboutForm> about = TqlmAboutForm::SharedAboutBox();
+    QVERIFY(about && about->isVisible());
+    window->close();
+    QTRY_VERIFY(!window->isVisible());
+    QVERIFY(!about || !about->isVisible());
+  }
+
+  void captionButtonsSitTopRightAndCloseByTheNormalPath() {
+    const QString jobs = qEnvironmentVariable("SCALORA_HOME") + "/data/jobs.box";
+    QFile::remove(jobs);
+    auto window = ShowActivatedWindow();
+    for (const char* name : {"JvBitmapButton3", "JvBitmapButton2", "JvBitmapButton1"}) {
+      const QRect place = window->findChild<QWidget*>(name)->geometry();
+      QVERIFY2(place.left() > window->width() / 2 && place.bottom() < 44, name);
+    }
+    QVERIFY(window->findChild<QWidget*>("NavColumn")->geometry().right() < 150);
+    QTest::mouseClick(window->findChild<QAbstractButton*>("JvBitmapButton1"), Qt::LeftButton);
+    QTRY_VERIFY(!window->isVisible());
+    QVERIFY2(QFile::exists(jobs), "closing saves the task list");
   }
 
   void memoryLabelAndBounds() {

@@ -38,13 +38,15 @@ class RunTest : public QObject {
     window->findChild<QLineEdit*>("JvDirectoryEdit1")->setText(base + "out");
     QCOMPARE(ClickAndAnswerBox(NavButton(*window, "AdvGlowButton4")), QString());
     QCOMPARE(CurrentPage(*window)->objectName(), QString("tsProcessing"));
-    QVERIFY(window->findChild<QLabel*>("Label2")->text().startsWith("4 ("));
+    // Looked up in the page: the update window has labels of the same names.
+    auto* page = window->findChild<QWidget*>("tsProcessing");
+    QVERIFY(page->findChild<QLabel*>("Label2")->text().startsWith("4 ("));
     QTRY_VERIFY_WITH_TIMEOUT(NavButton(*window, "AdvGlowButton2")->isVisible(), 60000);
 
     QVERIFY(NavButton(*window, "AdvGlowButton2")->isChecked());
     QVERIFY(!QApplication::overrideCursor());
-    auto text = [&](const char* name) { return window->findChild<QLabel*>(name)->text(); };
-    auto shown = [&](const char* name) { return window->findChild<QWidget*>(name)->isVisible(); };
+    auto text = [&](const char* name) { return page->findChild<QLabel*>(name)->text(); };
+    auto shown = [&](const char* name) { return page->findChild<QWidget*>(name)->isVisible(); };
     QCOMPARE(text("Label6"), QString("Completed"));
     QCOMPARE(text("Label4"), QString("4"));
     QCOMPARE(text("Label22"), QString("3"));

@@ -64,6 +64,7 @@ class SettingsTest : public QObject {
     QCOMPARE(s.ThreadCount, 4.0);
     QCOMPARE(s.PreviewImageIndex, 25);
     QCOMPARE(s.PreviewShown, true);
+    QCOMPARE(s.FastJpegDecoding, false);
     QVERIFY(!QFile::exists(StoreFile()));
   }
 
@@ -77,12 +78,13 @@ class SettingsTest : public QObject {
     s.ThreadCount = 2;
     s.PreviewImageIndex = 108;
     s.PreviewShown = false;
+    s.FastJpegDecoding = true;
     SaveSettings(s);
     const QString text = StoreText();
     for (const char* line : {"Radiobutton1.checked=TRUE", "Radiobutton2.checked=FALSE", "checkbox9.checked=FALSE",
                              "cxcheckbox3.checked=FALSE", "cxspinedit6.value=10", "cxspinedit7.value=2",
                              "advGlowbutton12.imageIndex=108", "advGlowbutton12.down=FALSE",
-                             "jvdirectoryedit1.text=/tmp/out put/"})
+                             "jvdirectoryedit1.text=/tmp/out put/", "FastJpegDecoding=TRUE"})
       QVERIFY2(text.contains(line), line);
     const TAppSettings back = LoadSettings();
     QCOMPARE(back.OriginalFolder, true);
@@ -92,12 +94,14 @@ class SettingsTest : public QObject {
     QCOMPARE(back.ReadBufferMB, 10.0);
     QCOMPARE(back.ThreadCount, 2.0);
     QCOMPARE(back.PreviewShown, false);
+    QCOMPARE(back.FastJpegDecoding, true);
   }
 
   void windowShowsStoredValuesAndSavesThemWhenDestroyed() {
     WriteStore(
         "[General]\nRadiobutton1.checked=yes\nRadiobutton2.checked=TRUE\ncheckbox9.checked=n\n"
-        "cxspinedit6.value=12.0\ncxspinedit7.value=30\njvdirectoryedit1.text=/tmp/elsewhere/\n");
+        "cxspinedit6.value=12.0\ncxspinedit7.value=30\njvdirectoryedit1.text=/tmp/elsewhere/\n"
+        "FastJpegDecoding=yes\n");
     {
       auto window = ShowActivatedWindow();
       QVERIFY2(window->findChild<QRadioButton*>("RadioButton1")->isChecked(), "Orginal File Folder wins");
@@ -107,12 +111,15 @@ class SettingsTest : public QObject {
       QCOMPARE(window->findChild<QSpinBox*>("cxSpinEdit6")->value(), 12);
       QCOMPARE(window->findChild<QSpinBox*>("cxSpinEdit7")->value(), 20);
       QCOMPARE(window->findChild<QLineEdit*>("JvDirectoryEdit1")->text(), QString("/tmp/elsewhere/"));
+      QVERIFY(window->findChild<QCheckBox*>("FastJpegCheckBox")->isChecked());
       window->findChild<QSpinBox*>("cxSpinEdit7")->setValue(3);
+      window->findChild<QCheckBox*>("FastJpegCheckBox")->setChecked(false);
     }
     const QString text = StoreText();
     QVERIFY(text.contains("cxspinedit7.value=3"));
     QVERIFY(text.contains("Radiobutton2.checked=FALSE"));
     QVERIFY(text.contains("advGlowbutton12.down=TRUE"));
+    QVERIFY(text.contains("FastJpegDecoding=FALSE"));
   }
 };
 

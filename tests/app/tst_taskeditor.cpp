@@ -317,6 +317,39 @@ class TTaskEditorTest : public QObject {
     QCOMPARE(used, (QStringList{"1", "0"}));
   }
 
+  void waterMarkEditorOpensForTheCurrentTask_data() {
+    QTest::addColumn<bool>("editorSetsFile");
+    QTest::newRow("image chosen") << true;
+    QTest::newRow("cancelled") << false;
+  }
+  void waterMarkEditorOpensForTheCurrentTask() {
+    QFETCH(bool, editorSetsFile);
+    const QString logo = DataFolder() + "logo.gif";
+    WriteBytes(logo, "GIF89a");
+    TTaskEditorPage page;
+    QVERIFY(page.LoadTasks());
+    auto* settings = Find<QPushButton>(page, "WaterMarkOptionsBtn");
+    QVERIFY(!settings->isEnabled());
+    QStringList edited;
+    page.SetWaterMarkEditor([&](TJob& task) {
+      edited << QString::fromStdString(task.Caption);
+      if (editorSetsFile)
+        task.WaterMarkData->WriteWideString("WaterMarkFileName", scalora::Utf8ToUtf16(logo.toStdString()));
+      return editorSetsFile;
+    });
+    QVERIFY(settings->isEnabled());
+    // The caption typed but not yet committed reaches the dialog's task.
+    Find<QLineEdit>(page, "cxTextEdit1")->setText("Marked");
+    auto* drawWaterMark = Find<QCheckBox>(page, "cxCheckBox4");
+    drawWaterMark->click();
+    QCOMPARE(edited, QStringList{"Marked"});
+    QCOMPARE(drawWaterMark->isChecked(), editorSetsFile);
+    QCOMPARE(Settings(page).first().section("|wm ", 1), editorSetsFile ? "1" : "0");
+    settings->click();
+    QCOMPARE(edited.size(), 2);
+    QCOMPARE(drawWaterMark->isChecked(), editorSetsFile);
+  }
+
   void saveAndLoadKeepTheList() {
     QString saved;
     QStringList settings;
