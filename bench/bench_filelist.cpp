@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "EventLoopGap.h"
 #include "app/FileSelectPage.h"
 #include "app/FolderTreeModel.h"
 #include "app/qlmSystemTreeView.h"
@@ -106,25 +107,6 @@ void ReturnToFolderView(benchmark::State& state) {
     page.reset();
     state.ResumeTiming();
   }
-}
-
-// The longest pause between 5 ms ticks of a timer while the event loop runs
-// until Done or for at most Limit ms.
-template <typename Done>
-double WorstTickGap(Done done, int limitMs) {
-  double worst = 0;
-  QElapsedTimer sinceTick;
-  QTimer ticker;
-  QEventLoop loop;
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    worst = std::max(worst, double(sinceTick.restart()));
-    if (done()) loop.quit();
-  });
-  QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-  ticker.start(5);
-  sinceTick.start();
-  loop.exec();
-  return worst;
 }
 
 // From selecting the big image until its preview shows; the same loop left

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "EventLoopGap.h"
 #include "app/ProcessingPage.h"
 #include "app/fScalora.h"
 
@@ -49,24 +50,6 @@ QStringList Photos() {
     return made;
   }();
   return paths;
-}
-
-// The longest pause between 5 ms ticks while the event loop runs until Done.
-template <typename Done>
-double WorstTickGap(Done done, int limitMs) {
-  double worst = 0;
-  QElapsedTimer sinceTick;
-  QTimer ticker;
-  QEventLoop loop;
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    worst = std::max(worst, double(sinceTick.restart()));
-    if (done()) loop.quit();
-  });
-  QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-  ticker.start(5);
-  sinceTick.start();
-  loop.exec();
-  return worst;
 }
 
 std::unique_ptr<TScaloraForm> ActivatedWindow() {

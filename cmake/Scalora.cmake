@@ -40,3 +40,15 @@ function(scalora_fuzz_target source)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
+
+# scalora_core_libraries(OUT): the Qt-free libraries this build has, the most
+# dependent first, for the programs that link all of them.
+function(scalora_core_libraries out)
+  set(libs)
+  foreach(lib scalora_engine scalora_imaging scalora_update_core scalora_box scalora_support)
+    if(TARGET ${lib})
+      list(APPEND libs ${lib})
+    endif()
+  endforeach()
+  set(${out} ${libs} PARENT_SCOPE)
+endfunction()
