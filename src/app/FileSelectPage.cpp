@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -30,6 +31,18 @@
 #include "qlmSystemTreeView.h"
 
 namespace {
+
+// Long paths keep their file names in sight.
+class TMiddleElidedText : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->textElideMode = Qt::ElideMiddle;
+  }
+};
 
 std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -138,6 +151,7 @@ QWidget* TFileSelectPage::BuildListPage() {
   listView_->setHeaderLabels({tr("File Name"), tr("Size"), tr("Image Type")});
   listView_->setRootIsDecorated(false);
   listView_->setUniformRowHeights(true);
+  listView_->setItemDelegateForColumn(0, new TMiddleElidedText(listView_));
   listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   listView_->setSelectionMode(QAbstractItemView::SingleSelection);
   listView_->header()->setStretchLastSection(false);
