@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
@@ -128,6 +129,15 @@ bool TWindowChrome::eventFilter(QObject* watched, QEvent* event) {
     painter.drawPixmap(0, 0, background_);
   }
   return false;
+}
+
+QLabel* MakeTitleLabel(QWidget* window, const QString& text) {
+  auto* title = new QLabel(text, window);
+  title->setObjectName("TitleLabel");
+  title->setTextFormat(Qt::PlainText);
+  title->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+  title->setGeometry(48, 0, 300, 44);  // beside the icon, across the band's height
+  return title;
 }
 
 QToolButton* MakeCaptionButton(QWidget* parent, const QString& name, TCaptionGlyph glyph) {

@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 class QImage;
+class QLabel;
 class QRegion;
 class QString;
 class QToolButton;
@@ -51,6 +52,9 @@ enum TCaptionGlyph { cgMinimize, cgClose, cgPlain };
 
 /// A small flat caption button for the top band of a skinned window, named Name.
 QToolButton* MakeCaptionButton(QWidget* parent, const QString& name, TCaptionGlyph glyph);
+
+/// The window's name in white on the top band of a skinned window, named "TitleLabel".
+QLabel* MakeTitleLabel(QWidget* window, const QString& text);
 
 /// True where the platform shows window opacity; elsewhere fades are skipped.
 bool CanFade();

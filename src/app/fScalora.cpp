@@ -232,10 +232,7 @@ QMenu* TScaloraForm::MakeAboutHelpMenu() {
 }
 
 void TScaloraForm::MakeCaptionButtons() {
-  auto* title = new QLabel(QStringLiteral("Scalora"), this);
-  title->setObjectName("TitleLabel");
-  title->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
-  title->setGeometry(48, 0, 300, kTitleBandHeight);
+  MakeTitleLabel(this, QStringLiteral("Scalora"));
   struct TCaptionButton {
     const char* name;
     TCaptionGlyph glyph;

@@ -166,6 +166,7 @@ TWaterMartSettingsForm::~TWaterMartSettingsForm() = default;
 void TWaterMartSettingsForm::BuildControls() {
   BuildImageArea();
   BuildOptionsColumn();
+  MakeTitleLabel(this, windowTitle());
   // Made last, so that Tab starts in the settings.
   auto* minimize = MakeCaptionButton(this, "JvBitmapButton3", cgMinimize);
   minimize->move(552, 11);
