@@ -21,10 +21,6 @@ const QString kReadBuffer = QStringLiteral("cxspinedit6.value");
 const QString kThreads = QStringLiteral("cxspinedit7.value");
 const QString kFastJpeg = QStringLiteral("FastJpegDecoding");
 
-bool ReadBool(const QSettings& store, const QString& name, bool fallback) {
-  return ParseBoolText(store.value(name).toString(), fallback);
-}
-
 double ReadFloat(const QSettings& store, const QString& name, double fallback) {
   bool ok = false;
   const double value = store.value(name).toDouble(&ok);
@@ -37,20 +33,11 @@ int ReadInteger(const QSettings& store, const QString& name, int fallback) {
   return ok ? value : fallback;
 }
 
-QString BoolText(bool value) { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
-
 }  // namespace
 
 QSettings* OpenSettingsStore() {
   return new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillmere"),
                        QStringLiteral("Scalora"));
-}
-
-bool ParseBoolText(const QString& text, bool fallback) {
-  const QString word = text.trimmed().toUpper();
-  if (word == "TRUE" || word == "YES" || word == "Y") return true;
-  if (word == "FALSE" || word == "NO" || word == "N") return false;
-  return fallback;
 }
 
 QString DefaultOutputFolder() {

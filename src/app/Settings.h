@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "update/SettingsText.h"
+
 class QSettings;
 
 /// The program options kept between sessions, with their defaults.
@@ -25,9 +27,6 @@ QSettings* OpenSettingsStore();
 TAppSettings LoadSettings();
 /// Writes every option, booleans as TRUE/FALSE.
 void SaveSettings(const TAppSettings& settings);
-
-/// TRUE, YES, Y / FALSE, NO, N in any letter case; anything else gives Fallback.
-bool ParseBoolText(const QString& text, bool fallback);
 
 /// The default output folder with a trailing '/', made to exist when possible.
 QString DefaultOutputFolder();

@@ -9,6 +9,7 @@
 #include <QSettings>
 
 #include "support/FileUtils.h"
+#include "update/SettingsText.h"
 #include "update/fUpdateStart.h"
 #include "update/fWebUpdateForm.h"
 
@@ -26,12 +27,6 @@ class TProxySettings : public QSettings {
   }
 };
 
-bool ReadBool(const QSettings& settings, const QString& name, bool fallback) {
-  const QString text = settings.value(name).toString().toUpper();
-  if (text == "TRUE" || text == "YES" || text == "Y") return true;
-  if (text == "FALSE" || text == "NO" || text == "N") return false;
-  return fallback;
-}
 
 }  // namespace
 
@@ -135,7 +130,7 @@ void TUpdateProxyForm::SaveAndContinue() {
   settings.setValue("Server", QString::fromStdString(proxy.Server));
   settings.setValue("UserName", QString::fromStdString(proxy.UserName));
   settings.setValue("Port", proxy.Port);
-  settings.setValue("Enabled", proxy.Enabled ? "TRUE" : "FALSE");
+  settings.setValue("Enabled", BoolText(proxy.Enabled));
   settings.remove("Password");  // a plain value never outlives a save
   settings.sync();
   passwords_.Save(QString::fromStdString(proxy.Password));
