@@ -2,53 +2,12 @@
 
 #include <QFile>
 #include <algorithm>
-#include <deque>
-#include <dirent.h>
-#include <set>
 #include <string>
-#include <sys/stat.h>
-#include <utility>
+#include <vector>
 
-namespace {
+#include "support/FileUtils.h"
 
-bool IsPseudoPath(const std::string& folder) {
-  static const char* const pseudo[] = {"/proc", "/sys", "/dev"};
-  std::string trimmed = folder;
-  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-  return std::any_of(std::begin(pseudo), std::end(pseudo), [&](const char* p) { return trimmed == p; });
-}
-
-std::string LowerAsciiExtension(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return {};
-  std::string ext = name.substr(dot + 1);
-  for (char& c : ext) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-  return ext;
-}
-
-// Folder entries as (name, is folder), following links; stat only when the
-// directory entry does not say what it is.
-std::vector<std::pair<std::string, bool>> ReadEntries(const std::string& folder) {
-  std::vector<std::pair<std::string, bool>> entries;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return entries;
-  while (dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    bool isFolder = entry->d_type == DT_DIR;
-    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-      struct stat st {};
-      isFolder = stat((folder + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    }
-    entries.emplace_back(name, isFolder);
-  }
-  closedir(dir);
-  return entries;
-}
-
-}  // namespace
-
-bool IsPseudoFolder(const QString& folder) { return IsPseudoPath(QFile::encodeName(folder).toStdString()); }
+bool IsPseudoFolder(const QString& folder) { return scalora::IsPseudoFolder(QFile::encodeName(folder).toStdString()); }
 
 QString LowerExtension(const QString& path) {
   const int slash = int(path.lastIndexOf('/'));
@@ -57,25 +16,14 @@ QString LowerExtension(const QString& path) {
 }
 
 QStringList FindImagesBelow(const QString& folder, const QSet<QString>& extensions, const std::atomic<bool>* stop) {
-  std::set<std::string> wanted;
-  for (const QString& ext : extensions) wanted.insert(ext.toLower().toStdString());
   std::string root = QFile::encodeName(folder).toStdString();
   if (root.empty() || root.back() != '/') root += '/';
+  std::vector<std::string> files;
+  scalora::FindFiles(files, root, "*", true, stop);
   QStringList found;
-  std::deque<std::string> queue{root};
-  std::set<std::pair<dev_t, ino_t>> visited;  // a link back up the tree is entered once
-  while (!queue.empty() && !(stop && stop->load())) {
-    const std::string current = queue.front();
-    queue.pop_front();
-    struct stat st {};
-    if (IsPseudoPath(current) || stat(current.c_str(), &st) != 0 || !visited.insert({st.st_dev, st.st_ino}).second)
-      continue;
-    for (const auto& [name, isFolder] : ReadEntries(current)) {
-      if (isFolder)
-        queue.push_back(current + name + '/');
-      else if (wanted.count(LowerAsciiExtension(name)))
-        found.append(QFile::decodeName(QByteArray::fromStdString(current + name)));
-    }
+  for (const std::string& file : files) {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(root + file));
+    if (extensions.contains(LowerExtension(path))) found.append(path);
   }
   return found;
 }

@@ -110,18 +110,26 @@ bool ForceFolders(const std::string& path) {
   return true;
 }
 
+bool IsPseudoFolder(const std::string& folder) {
+  static const char* const pseudo[] = {"/proc", "/sys", "/dev"};
+  std::string trimmed = folder;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  return std::any_of(std::begin(pseudo), std::end(pseudo), [&](const char* p) { return trimmed == p; });
+}
+
 void FindFiles(std::vector<std::string>& list, const std::string& folder, const std::string& mask,
-               bool recursive) {
+               bool recursive, const std::atomic<bool>* stop) {
   std::string ext = LowerCase(ExtractFileExt(mask));
   bool filter = !ext.empty() && ext.find('*') == std::string::npos;
   std::string root = IncludeTrailingSlash(folder);
   std::deque<std::string> queue{root};
   std::set<std::pair<dev_t, ino_t>> visited;  // guards against symbolic-link loops
-  while (!queue.empty()) {
+  while (!queue.empty() && !(stop && stop->load())) {
     std::string current = queue.front();
     queue.pop_front();
     struct stat st {};
-    if (stat(current.c_str(), &st) != 0 || !visited.insert({st.st_dev, st.st_ino}).second) continue;
+    if (IsPseudoFolder(current) || stat(current.c_str(), &st) != 0 || !visited.insert({st.st_dev, st.st_ino}).second)
+      continue;
     std::vector<std::string> subFolders;
     for (const std::string& name : SortedEntries(current)) {
       std::string full = current + name;

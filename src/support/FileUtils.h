@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,9 +16,13 @@ bool EnsureFolder(const std::string& folder, bool create);
 bool ForceFolders(const std::string& path);
 
 /// Appends to List the files under Folder matching Mask, relative to Folder,
-/// breadth first; Recursive descends into sub-folders.
+/// breadth first; Recursive descends into sub-folders, never into the kernel's
+/// pseudo folders. Stop, when set, ends the search early.
 void FindFiles(std::vector<std::string>& list, const std::string& folder, const std::string& mask,
-               bool recursive);
+               bool recursive, const std::atomic<bool>* stop = nullptr);
+
+/// True for the kernel's virtual folders (/proc, /sys, /dev), which no search enters.
+bool IsPseudoFolder(const std::string& folder);
 
 /// Opens FileName (document, folder or web address) with the desktop's default
 /// application through xdg-open; the result is not checked.

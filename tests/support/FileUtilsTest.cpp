@@ -70,6 +70,19 @@ TEST(FindFiles, SurvivesSymbolicLinkLoops) {
   EXPECT_EQ(files, std::vector<std::string>{"a/f.png"});
 }
 
+TEST(FindFiles, NeverEntersPseudoFoldersAndStopsWhenAsked) {
+  std::vector<std::string> files;
+  FindFiles(files, "/proc/", "*", true);
+  FindFiles(files, "/sys", "*", true);
+  EXPECT_TRUE(files.empty());
+
+  TTempDir dir;
+  testing::WriteFileText(dir / "a.png", "x");
+  const std::atomic<bool> stop{true};
+  FindFiles(files, dir.Path(), "*", true, &stop);
+  EXPECT_TRUE(files.empty());
+}
+
 TEST(PadLeft, TextAndNumberForms) {
   EXPECT_EQ(PadLeft(0, '0', 4), "0000");
   EXPECT_EQ(PadLeft(12, '0', 4), "0012");
