@@ -2,7 +2,7 @@
 #                make test  (install, build, run every test)
 #                make install PREFIX=/usr/local  (programs, run-time files, desktop entry)
 #                make update-package KEY=private.pem INSTALLER_URL=https://... UPDATE_URL=https://...
-# Also:          make screenshots, make fuzz (fixed, as CI runs it), make fuzz-long FUZZ_SECONDS=600, make bench
+# Also:          make translations (refresh translations/*.ts from the code), make screenshots, make fuzz (fixed, as CI runs it), make fuzz-long FUZZ_SECONDS=600, make bench
 #                make test-nosimd (no SSE2/AVX2), make test-tsan (run tests under ThreadSanitizer)
 
 BUILD ?= build
@@ -16,7 +16,7 @@ BIN = $(BUILD)/bin
 # Rebuilds of other checkouts share compiled objects when ccache is installed.
 LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps build run screenshots test test-nosimd test-tsan install fuzz fuzz-long fuzz-seeds bench update-package clean
+.PHONY: all deps build run screenshots translations test test-nosimd test-tsan install fuzz fuzz-long fuzz-seeds bench update-package clean
 
 all: build
 
@@ -40,6 +40,11 @@ screenshots: build
 	  XDG_DATA_HOME=$(abspath $(BUILD))/screenshots-home/data XDG_CACHE_HOME=$(abspath $(BUILD))/screenshots-home/cache XDG_RUNTIME_DIR=$(abspath $(BUILD))/screenshots-home/runtime \
 	  xvfb-run -a $(BIN)/scalora --screenshots $(abspath $(SHOTS)) $(BIN)/samples
 	@ls $(SHOTS)
+
+# New or changed texts of the code enter every translations/*.ts as unfinished
+# entries, for translators; texts the code lost are dropped.
+translations: deps
+	/usr/lib/qt6/bin/lupdate -I src -locations none -no-obsolete src/app src/update -ts translations/*.ts
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)

@@ -12,22 +12,19 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "app/Hints.h"
+#include "app/TranslationController.h"
 #include "engine/RunTexts.h"
 #include "engine/clResizer.h"
 
 namespace {
-
-QGroupBox* MakePanel(const QString& caption, QWidget* parent) {
-  auto* panel = new QGroupBox(caption, parent);
-  panel->setAccessibleName(caption);
-  return panel;
-}
 
 QSpinBox* MakeSpin(const char* name, int minimum, int maximum, QWidget* parent) {
   auto* spin = new QSpinBox(parent);
@@ -36,12 +33,22 @@ QSpinBox* MakeSpin(const char* name, int minimum, int maximum, QWidget* parent) 
   return spin;
 }
 
-// A caption whose accelerator moves the focus to Buddy.
-QLabel* MakeBuddyLabel(const QString& caption, QWidget* buddy, QWidget* parent) {
-  auto* label = new QLabel(caption, parent);
+// Panel titles also name the panels for accessibility clients.
+void SetPanelTitle(QGroupBox* panel, const QString& title) {
+  panel->setTitle(title);
+  panel->setAccessibleName(title);
+}
+
+// A label whose accelerator moves the focus to Buddy; its caption names Buddy.
+QLabel* MakeBuddyLabel(QWidget* buddy, QWidget* parent) {
+  auto* label = new QLabel(parent);
   label->setBuddy(buddy);
-  buddy->setAccessibleName(QString(caption).remove('&'));
   return label;
+}
+
+void SetBuddyCaption(QLabel* label, const QString& caption) {
+  label->setText(caption);
+  label->buddy()->setAccessibleName(QString(caption).remove('&'));
 }
 
 }  // namespace
@@ -66,26 +73,32 @@ TAppOptionsPage::TAppOptionsPage(QWidget* parent) : QWidget(parent) {
 }
 
 QWidget* TAppOptionsPage::MakeSavingPanel() {
-  QGroupBox* panel = MakePanel(tr("Saving Options"), this);
-  RadioButton1 = new QRadioButton(tr("&Orginal File Folder"), panel);
+  auto* panel = new QGroupBox(this);
+  RadioButton1 = new QRadioButton(panel);
   RadioButton1->setObjectName("RadioButton1");
-  SetHint(RadioButton1, tr("New Files will be placed in the <b>Source Folders</b>."));
-  RadioButton2 = new QRadioButton(tr("Selected O&utput Folder"), panel);
+  RadioButton2 = new QRadioButton(panel);
   RadioButton2->setObjectName("RadioButton2");
   RadioButton2->setChecked(true);
-  SetHint(RadioButton2, tr("New Files will be placed in a <b>specified directory</b>."));
   JvDirectoryEdit1 = new QLineEdit(panel);
   JvDirectoryEdit1->setObjectName("JvDirectoryEdit1");
-  SetHint(JvDirectoryEdit1, tr("Select Output Directory"));
   BrowseButton = new QToolButton(panel);
   BrowseButton->setObjectName("JvDirectoryEdit1Button");
-  BrowseButton->setText(tr("&Browse..."));
   BrowseButton->setFocusPolicy(Qt::StrongFocus);
-  SetHint(BrowseButton, tr("Select Output Directory"));
   connect(BrowseButton, &QToolButton::clicked, this, &TAppOptionsPage::BrowseOutputFolder);
-  CheckBox9 = new QCheckBox(tr("Over&write existing files"), panel);
+  CheckBox9 = new QCheckBox(panel);
   CheckBox9->setObjectName("CheckBox9");
   CheckBox9->setChecked(true);
+  Retranslated(this, [=, this] {
+    SetPanelTitle(panel, tr("Saving Options"));
+    RadioButton1->setText(tr("&Orginal File Folder"));
+    SetHint(RadioButton1, tr("New Files will be placed in the <b>Source Folders</b>."));
+    RadioButton2->setText(tr("Selected O&utput Folder"));
+    SetHint(RadioButton2, tr("New Files will be placed in a <b>specified directory</b>."));
+    SetHint(JvDirectoryEdit1, tr("Select Output Directory"));
+    BrowseButton->setText(tr("&Browse..."));
+    SetHint(BrowseButton, tr("Select Output Directory"));
+    CheckBox9->setText(tr("Over&write existing files"));
+  });
 
   auto* grid = new QGridLayout(panel);
   grid->addWidget(RadioButton1, 0, 0, 1, 2);
@@ -97,24 +110,32 @@ QWidget* TAppOptionsPage::MakeSavingPanel() {
 }
 
 QWidget* TAppOptionsPage::MakePerformancePanel() {
-  QGroupBox* panel = MakePanel(tr("Performance Options"), this);
+  auto* panel = new QGroupBox(this);
   cxSpinEdit7 = MakeSpin("cxSpinEdit7", 1, scalora::TResizer::kMaxThreads, panel);
   cxSpinEdit7->setValue(4);
   cxSpinEdit6 = MakeSpin("cxSpinEdit6", 1, 50, panel);
-  cxSpinEdit6->setSuffix(tr(" MB"));
   cxSpinEdit6->setValue(50);
   Label16 = new QLabel(panel);
   Label16->setObjectName("Label16");
   Label16->setTextFormat(Qt::PlainText);
-  FastJpegCheckBox = new QCheckBox(tr("Fast &JPEG decoding (approximate)"), panel);
+  FastJpegCheckBox = new QCheckBox(panel);
   FastJpegCheckBox->setObjectName("FastJpegCheckBox");
-  SetHint(FastJpegCheckBox, tr("Decode JPEG files at a <b>reduced scale</b> when every task shrinks them: "
-                               "faster, slightly different pixels."));
+  QLabel* threadsLabel = MakeBuddyLabel(cxSpinEdit7, panel);
+  QLabel* bufferLabel = MakeBuddyLabel(cxSpinEdit6, panel);
+  Retranslated(this, [=, this] {
+    SetPanelTitle(panel, tr("Performance Options"));
+    cxSpinEdit6->setSuffix(tr(" MB"));
+    FastJpegCheckBox->setText(tr("Fast &JPEG decoding (approximate)"));
+    SetHint(FastJpegCheckBox, tr("Decode JPEG files at a <b>reduced scale</b> when every task shrinks them: "
+                                 "faster, slightly different pixels."));
+    SetBuddyCaption(threadsLabel, tr("Max T&hread Count:"));
+    SetBuddyCaption(bufferLabel, tr("Max Read &Buffer Size:"));
+  });
 
   auto* grid = new QGridLayout(panel);
-  grid->addWidget(MakeBuddyLabel(tr("Max T&hread Count:"), cxSpinEdit7, panel), 0, 0);
+  grid->addWidget(threadsLabel, 0, 0);
   grid->addWidget(cxSpinEdit7, 0, 1);
-  grid->addWidget(MakeBuddyLabel(tr("Max Read &Buffer Size:"), cxSpinEdit6, panel), 1, 0);
+  grid->addWidget(bufferLabel, 1, 0);
   grid->addWidget(cxSpinEdit6, 1, 1);
   grid->addWidget(Label16, 2, 0, 1, 2);
   grid->addWidget(FastJpegCheckBox, 3, 0, 1, 3);
@@ -123,26 +144,40 @@ QWidget* TAppOptionsPage::MakePerformancePanel() {
 }
 
 QWidget* TAppOptionsPage::MakeUpdatePanel() {
-  QGroupBox* panel = MakePanel(tr("Update Options"), this);
-  cxCheckBox3 = new QCheckBox(tr("&Check for Updates on Application Start"), panel);
+  auto* panel = new QGroupBox(this);
+  cxCheckBox3 = new QCheckBox(panel);
   cxCheckBox3->setObjectName("cxCheckBox3");
   cxCheckBox3->setChecked(true);
+  Retranslated(this, [=, this] {
+    SetPanelTitle(panel, tr("Update Options"));
+    cxCheckBox3->setText(tr("&Check for Updates on Application Start"));
+  });
   auto* layout = new QVBoxLayout(panel);
   layout->addWidget(cxCheckBox3);
   return panel;
 }
 
 QWidget* TAppOptionsPage::MakeLanguagePanel() {
-  QGroupBox* panel = MakePanel(tr("Language Settings"), this);
+  auto* panel = new QGroupBox(this);
   LangCombo = new QComboBox(panel);
   LangCombo->setObjectName("LangCombo");
-  LangCombo->addItem(QStringLiteral("English (United States)"));
-  // Choosing another language arrives with the translations.
-  LangCombo->setEnabled(false);
+  connect(LangCombo, &QComboBox::activated, this, [this] { emit LanguagePicked(std::max(0, LangCombo->currentIndex())); });
+  QLabel* caption = MakeBuddyLabel(LangCombo, panel);
+  Retranslated(this, [=, this] {
+    SetPanelTitle(panel, tr("Language Settings"));
+    SetBuddyCaption(caption, tr("Interface &Language"));
+  });
   auto* layout = new QHBoxLayout(panel);
-  layout->addWidget(MakeBuddyLabel(tr("Interface &Language"), LangCombo, panel));
+  layout->addWidget(caption);
   layout->addWidget(LangCombo, 1);
   return panel;
+}
+
+void TAppOptionsPage::SetLanguages(const QStringList& names, int index) {
+  const QSignalBlocker blocker(LangCombo);
+  LangCombo->clear();
+  LangCombo->addItems(names);
+  LangCombo->setCurrentIndex(index);
 }
 
 void TAppOptionsPage::BrowseOutputFolder() {

@@ -39,6 +39,13 @@ class TAppOptionsPage : public QWidget {
   /// "Fast JPEG decoding (approximate)".
   bool FastJpegDecoding() const;
 
+  /// Fills the language box with Names and shows the one at Index.
+  void SetLanguages(const QStringList& names, int index);
+
+ signals:
+  /// The user closed the language box on the entry at Index (0 when none was chosen).
+  void LanguagePicked(int index);
+
  private:
   QWidget* MakeSavingPanel();
   QWidget* MakePerformancePanel();

@@ -24,6 +24,7 @@
 #include "FolderTreeModel.h"
 #include "Hints.h"
 #include "ImageFileScan.h"
+#include "TranslationController.h"
 #include "clPreviewBuilder.h"
 #include "engine/RunTexts.h"
 #include "imaging/FormatRegistry.h"
@@ -48,20 +49,27 @@ std::string Native(const QString& path) { return QFile::encodeName(path).toStdSt
 
 QString FromNative(const std::string& text) { return QFile::decodeName(QByteArray::fromStdString(text)); }
 
-QToolButton* MakeToolButton(const QString& name, const QString& text, const QString& hint, QWidget* parent) {
+// Text and Hint are untranslated sources (QT_TR_NOOP) of the page's context.
+void TranslateButton(QAbstractButton* button, const char* text, const char* hint) {
+  Retranslated(button, [=] {
+    button->setText(TFileSelectPage::tr(text));
+    SetHint(button, TFileSelectPage::tr(hint));
+  });
+}
+
+QToolButton* MakeToolButton(const QString& name, const char* text, const char* hint, QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setObjectName(name);
-  button->setText(text);
   button->setCheckable(true);
   button->setFocusPolicy(Qt::StrongFocus);
-  SetHint(button, hint);
+  TranslateButton(button, text, hint);
   return button;
 }
 
-QPushButton* MakeButton(const QString& name, const QString& text, const QString& hint, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
+QPushButton* MakeButton(const QString& name, const char* text, const char* hint, QWidget* parent) {
+  auto* button = new QPushButton(parent);
   button->setObjectName(name);
-  SetHint(button, hint);
+  TranslateButton(button, text, hint);
   return button;
 }
 
@@ -91,7 +99,7 @@ TFileSelectPage::TFileSelectPage(QWidget* parent)
   pages_->addWidget(BuildListPage());
   treePage_ = new QWidget(pages_);
   treePage_->setObjectName("tsDirectories");
-  treePage_->setWindowTitle(tr("Tree View"));
+  Retranslated(treePage_, [this] { treePage_->setWindowTitle(tr("Tree View")); });
   folderTree_ = new TSystemTreeForm(treePage_);
   folderTree_->SetPopupMenu(popup_);
   auto* treeLayout = new QVBoxLayout(treePage_);
@@ -127,10 +135,10 @@ TFileSelectPage::~TFileSelectPage() {
 void TFileSelectPage::BuildToolBar() {
   toolBar_ = new QToolBar(this);
   toolBar_->setObjectName("ToolBar1");
-  listViewButton_ = MakeToolButton("AdvGlowButton10", tr("List View"), tr("View Selected Files as a <b>List</b>."),
-                                   toolBar_);
-  folderViewButton_ = MakeToolButton("AdvGlowButton11", tr("Folder View"),
-                                     tr("View Selected Files as a <b>Tree Structure</b>."), toolBar_);
+  listViewButton_ = MakeToolButton("AdvGlowButton10", QT_TR_NOOP("List View"),
+                                   QT_TR_NOOP("View Selected Files as a <b>List</b>."), toolBar_);
+  folderViewButton_ = MakeToolButton("AdvGlowButton11", QT_TR_NOOP("Folder View"),
+                                     QT_TR_NOOP("View Selected Files as a <b>Tree Structure</b>."), toolBar_);
   auto* group = new QButtonGroup(this);
   group->setExclusive(true);
   group->addButton(listViewButton_);
@@ -144,11 +152,13 @@ void TFileSelectPage::BuildToolBar() {
 QWidget* TFileSelectPage::BuildListPage() {
   listPage_ = new QWidget(this);
   listPage_->setObjectName("tsList");
-  listPage_->setWindowTitle(tr("List View"));
   listView_ = new QTreeWidget(listPage_);
   listView_->setObjectName("ListView1");
-  listView_->setAccessibleName(tr("File List"));
-  listView_->setHeaderLabels({tr("File Name"), tr("Size"), tr("Image Type")});
+  Retranslated(listPage_, [this] {
+    listPage_->setWindowTitle(tr("List View"));
+    listView_->setAccessibleName(tr("File List"));
+    listView_->setHeaderLabels({tr("File Name"), tr("Size"), tr("Image Type")});
+  });
   listView_->setRootIsDecorated(false);
   listView_->setUniformRowHeights(true);
   listView_->setItemDelegateForColumn(0, new TMiddleElidedText(listView_));
@@ -176,11 +186,12 @@ QWidget* TFileSelectPage::BuildListPage() {
 QWidget* TFileSelectPage::BuildButtonPanel() {
   buttonPanel_ = new QWidget(this);
   buttonPanel_->setObjectName("Panel3");
-  auto* add = MakeButton("cxButton2", tr("&Add Image(s)"), tr("<b>Add Image(s)</b> to File List."), buttonPanel_);
-  auto* remove = MakeButton("JvXPButton8", tr("&Remove         "), tr("<b>Remove</b> selected Image from File List."),
-                            buttonPanel_);
-  auto* clear = MakeButton("cxButton1", tr("Clear &List        "), tr("<b>Remove</b> all Images from File List."),
-                           buttonPanel_);
+  auto* add = MakeButton("cxButton2", QT_TR_NOOP("&Add Image(s)"), QT_TR_NOOP("<b>Add Image(s)</b> to File List."),
+                         buttonPanel_);
+  auto* remove = MakeButton("JvXPButton8", QT_TR_NOOP("&Remove         "),
+                            QT_TR_NOOP("<b>Remove</b> selected Image from File List."), buttonPanel_);
+  auto* clear = MakeButton("cxButton1", QT_TR_NOOP("Clear &List        "),
+                           QT_TR_NOOP("<b>Remove</b> all Images from File List."), buttonPanel_);
   connect(add, &QPushButton::clicked, this, &TFileSelectPage::AddImagesFromDialog);
   connect(remove, &QPushButton::clicked, this, &TFileSelectPage::RemoveSelected);
   connect(clear, &QPushButton::clicked, this, &TFileSelectPage::ClearFiles);
@@ -196,13 +207,13 @@ QWidget* TFileSelectPage::BuildPreviewPanel() {
   previewPanel_->setObjectName("Panel4");
   previewBox_ = new QLabel(previewPanel_);
   previewBox_->setObjectName("cxImage1");
-  previewBox_->setAccessibleName(tr("Preview"));
+  Retranslated(previewBox_, [this] { previewBox_->setAccessibleName(tr("Preview")); });
   previewBox_->setAlignment(Qt::AlignCenter);
   previewBox_->setTextFormat(Qt::PlainText);
   previewBox_->setMinimumSize(1, 1);
   previewBox_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-  previewButton_ = MakeToolButton("AdvGlowButton12", tr("Preview"), tr("Show or Hide <b>Preview</b> of selected Image."),
-                                  previewPanel_);
+  previewButton_ = MakeToolButton("AdvGlowButton12", QT_TR_NOOP("Preview"),
+                                  QT_TR_NOOP("Show or Hide <b>Preview</b> of selected Image."), previewPanel_);
   previewButton_->setFixedHeight(18);
   connect(previewButton_, &QToolButton::toggled, this, &TFileSelectPage::SetPreviewEnabled);
   auto* layout = new QHBoxLayout(previewPanel_);
@@ -212,8 +223,9 @@ QWidget* TFileSelectPage::BuildPreviewPanel() {
   return previewPanel_;
 }
 
-QAction* TFileSelectPage::AddMenuAction(QMenu* menu, const QString& text, void (TFileSelectPage::*slot)()) {
-  QAction* action = menu->addAction(text);
+QAction* TFileSelectPage::AddMenuAction(QMenu* menu, const char* text, void (TFileSelectPage::*slot)()) {
+  QAction* action = menu->addAction(QString());
+  Retranslated(menu, [=] { action->setText(tr(text)); });
   connect(action, &QAction::triggered, this, slot);
   return action;
 }
@@ -221,13 +233,14 @@ QAction* TFileSelectPage::AddMenuAction(QMenu* menu, const QString& text, void (
 void TFileSelectPage::BuildPopupMenu() {
   popup_ = new QMenu(this);
   popup_->setObjectName("AdvPopupMenu1");
-  addAction_ = AddMenuAction(popup_, tr("&Add Image(s)"), &TFileSelectPage::AddImagesFromDialog);
-  removeAction_ = AddMenuAction(popup_, tr("&Remove Image"), &TFileSelectPage::RemoveSelected);
-  AddMenuAction(popup_, tr("&Clear List"), &TFileSelectPage::ClearFiles);
+  addAction_ = AddMenuAction(popup_, QT_TR_NOOP("&Add Image(s)"), &TFileSelectPage::AddImagesFromDialog);
+  removeAction_ = AddMenuAction(popup_, QT_TR_NOOP("&Remove Image"), &TFileSelectPage::RemoveSelected);
+  AddMenuAction(popup_, QT_TR_NOOP("&Clear List"), &TFileSelectPage::ClearFiles);
   popup_->addSeparator();
-  QMenu* view = popup_->addMenu(tr("&View"));
-  AddMenuAction(view, tr("&List View"), &TFileSelectPage::ShowListView);
-  AddMenuAction(view, tr("&Folder View"), &TFileSelectPage::ShowFolderView);
+  QMenu* view = popup_->addMenu(QString());
+  Retranslated(popup_, [=] { view->setTitle(tr("&View")); });
+  AddMenuAction(view, QT_TR_NOOP("&List View"), &TFileSelectPage::ShowListView);
+  AddMenuAction(view, QT_TR_NOOP("&Folder View"), &TFileSelectPage::ShowFolderView);
 }
 
 void TFileSelectPage::ShowContextMenu(const QPoint& position) {

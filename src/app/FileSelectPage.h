@@ -66,7 +66,8 @@ class TFileSelectPage : public QWidget {
   QWidget* BuildButtonPanel();
   QWidget* BuildPreviewPanel();
   void BuildPopupMenu();
-  QAction* AddMenuAction(QMenu* menu, const QString& text, void (TFileSelectPage::*slot)());
+  /// Text is an untranslated source (QT_TR_NOOP).
+  QAction* AddMenuAction(QMenu* menu, const char* text, void (TFileSelectPage::*slot)());
 
   void AppendFiles(const QStringList& paths, bool skipListed);
   QTreeWidgetItem* MakeListRow(const QString& path);

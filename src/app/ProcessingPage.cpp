@@ -13,8 +13,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 #include "app/CorePath.h"
+#include "app/TranslationController.h"
 #include "engine/RunTexts.h"
 #include "engine/Termination.h"
 #include "engine/clResizer.h"
@@ -71,8 +73,16 @@ QLabel* MakeLabel(const char* name, const QString& text, QWidget* parent) {
   return label;
 }
 
-QLabel* MakeHintLabel(const char* name, const QString& text, QWidget* parent) {
-  QLabel* label = MakeLabel(name, text, parent);
+// A label of the page's own text (an untranslated QT_TR_NOOP source), kept in
+// the interface language.
+QLabel* MakeCaption(const char* name, const char* source, QWidget* parent) {
+  QLabel* label = MakeLabel(name, QString(), parent);
+  Retranslated(label, [=] { label->setText(TProcessingPage::tr(source)); });
+  return label;
+}
+
+QLabel* MakeHintLabel(const char* name, const char* source, QWidget* parent) {
+  QLabel* label = MakeCaption(name, source, parent);
   label->setWordWrap(true);
   return label;
 }
@@ -115,33 +125,35 @@ QWidget* TProcessingPage::MakeCounters() {
   Label6 = MakeLabel("Label6", "0", box);
   Label6->setMinimumWidth(100);
   Label6->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  const std::pair<QLabel*, QLabel*> rows[] = {{MakeLabel("Label1", tr("Files on List:"), box), Label2},
-                                              {MakeLabel("Label3", tr("Processed Files"), box), Label4},
-                                              {MakeLabel("Label9", tr("Elapsed Time:"), box), Label10},
-                                              {MakeLabel("Label5", tr("Current File:"), box), Label6}};
+  const std::tuple<const char*, const char*, QLabel*> rows[] = {{"Label1", QT_TR_NOOP("Files on List:"), Label2},
+                                                                {"Label3", QT_TR_NOOP("Processed Files"), Label4},
+                                                                {"Label9", QT_TR_NOOP("Elapsed Time:"), Label10},
+                                                                {"Label5", QT_TR_NOOP("Current File:"), Label6}};
   int row = 0;
-  for (const auto& [caption, value] : rows) {
-    grid->addWidget(caption, row, 0);
+  for (const auto& [name, caption, value] : rows) {
+    grid->addWidget(MakeCaption(name, caption, box), row, 0);
     grid->addWidget(value, row++, 1, 1, 2);
-    value->setAccessibleName(QString(caption->text()).remove(':'));
+    Retranslated(value, [=, this] { value->setAccessibleName(tr(caption).remove(':')); });
   }
   Gauge1 = new QProgressBar(box);
   Gauge1->setObjectName("Gauge1");
   Gauge1->setRange(0, 100);
-  Gauge1->setAccessibleName(tr("Progress"));
   JvGIFAnimator1 = new TBusySpinner(box);
   JvGIFAnimator1->setObjectName("JvGIFAnimator1");
   grid->addWidget(Gauge1, row, 0, 1, 2);
   grid->addWidget(JvGIFAnimator1, row++, 2);
-  Label13 = MakeLabel("Label13", tr("Read Buffer:"), box);
+  Label13 = MakeCaption("Label13", QT_TR_NOOP("Read Buffer:"), box);
   JvXPProgressBar1 = new QProgressBar(box);
   JvXPProgressBar1->setObjectName("JvXPProgressBar1");
   JvXPProgressBar1->setRange(0, 100);
   JvXPProgressBar1->setTextVisible(false);
-  JvXPProgressBar1->setAccessibleName(tr("Read Buffer:"));
   JvXPProgressBar1->setStyleSheet(
       "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #f3a0a0, stop:1 #c01010); }");
-  Label14 = MakeLabel("Label14", tr("0 MB (0%)"), box);
+  Label14 = MakeLabel("Label14", QStringLiteral("0 MB (0%)"), box);
+  Retranslated(box, [this] {
+    Gauge1->setAccessibleName(tr("Progress"));
+    JvXPProgressBar1->setAccessibleName(tr("Read Buffer:"));
+  });
   grid->addWidget(Label13, row, 0);
   grid->addWidget(JvXPProgressBar1, row, 1);
   grid->addWidget(Label14, row, 2);
@@ -153,24 +165,27 @@ QWidget* TProcessingPage::MakeResults() {
   auto* box = new QWidget(this);
   auto* grid = new QGridLayout(box);
   grid->setContentsMargins(0, 0, 0, 0);
-  Label23 = MakeLabel("Label23", tr("Process Finished."), box);
+  Label23 = MakeCaption("Label23", QT_TR_NOOP("Process Finished."), box);
   Label22 = MakeLabel("Label22", "0", box);
-  Label21 = MakeLabel("Label21", tr("File(s) successfully processed."), box);
+  Label21 = MakeCaption("Label21", QT_TR_NOOP("File(s) successfully processed."), box);
   LabelFailed = MakeLabel("LabelFailed", QString(), box);
-  Label17 = MakeHintLabel("Label17", tr("Hint: your new Images are located in their source folders. "), box);
-  Label20 = MakeHintLabel("Label20", tr("You can specify an output directory in the Icon Settings."), box);
-  Label18 = MakeHintLabel("Label18", tr("Hint: your new Images are located in your specified output directory. "),
-                          box);
-  Label19 = MakeHintLabel("Label19", tr("Click here to open this directory."), box);
-  JvXPButton2 = new QPushButton(tr("&Open Output Directory"), box);
+  Label17 = MakeHintLabel("Label17", QT_TR_NOOP("Hint: your new Images are located in their source folders. "), box);
+  Label20 = MakeHintLabel("Label20", QT_TR_NOOP("You can specify an output directory in the Icon Settings."), box);
+  Label18 = MakeHintLabel("Label18",
+                          QT_TR_NOOP("Hint: your new Images are located in your specified output directory. "), box);
+  Label19 = MakeHintLabel("Label19", QT_TR_NOOP("Click here to open this directory."), box);
+  JvXPButton2 = new QPushButton(box);
   JvXPButton2->setObjectName("JvXPButton2");
   connect(JvXPButton2, &QPushButton::clicked, this, &TProcessingPage::OpenOutputFolder);
-  Label7 = MakeLabel("Label7", tr("Error Log:"), box);
+  Label7 = MakeCaption("Label7", QT_TR_NOOP("Error Log:"), box);
   cxRichEdit1 = new QPlainTextEdit(box);
   cxRichEdit1->setObjectName("cxRichEdit1");
   cxRichEdit1->setReadOnly(true);
   cxRichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
-  cxRichEdit1->setAccessibleName(tr("Error Log:"));
+  Retranslated(box, [this] {
+    JvXPButton2->setText(tr("&Open Output Directory"));
+    cxRichEdit1->setAccessibleName(tr("Error Log:"));
+  });
   Label7->setBuddy(cxRichEdit1);
 
   auto* count = new QHBoxLayout;

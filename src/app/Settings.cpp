@@ -20,6 +20,7 @@ const QString kOutputFolder = QStringLiteral("jvdirectoryedit1.text");
 const QString kReadBuffer = QStringLiteral("cxspinedit6.value");
 const QString kThreads = QStringLiteral("cxspinedit7.value");
 const QString kFastJpeg = QStringLiteral("FastJpegDecoding");
+const QString kLanguageId = QStringLiteral("ScaloraForm/LanguageID");
 
 double ReadFloat(const QSettings& store, const QString& name, double fallback) {
   bool ok = false;
@@ -78,5 +79,16 @@ void SaveSettings(const TAppSettings& s) {
   store->setValue(kReadBuffer, s.ReadBufferMB);
   store->setValue(kThreads, s.ThreadCount);
   store->setValue(kFastJpeg, BoolText(s.FastJpegDecoding));
+  store->sync();
+}
+
+int LoadLanguageId() {
+  const std::unique_ptr<QSettings> store(OpenSettingsStore());
+  return ReadInteger(*store, kLanguageId, -1);
+}
+
+void SaveLanguageId(int id) {
+  const std::unique_ptr<QSettings> store(OpenSettingsStore());
+  store->setValue(kLanguageId, id);
   store->sync();
 }

@@ -30,3 +30,7 @@ void SaveSettings(const TAppSettings& settings);
 
 /// The default output folder with a trailing '/', made to exist when possible.
 QString DefaultOutputFolder();
+
+/// The Windows language identifier the user picked last; -1 until one was picked.
+int LoadLanguageId();
+void SaveLanguageId(int id);

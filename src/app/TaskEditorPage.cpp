@@ -28,6 +28,7 @@
 #include <utility>
 
 #include "app/Hints.h"
+#include "app/TranslationController.h"
 #include "imaging/FormatRegistry.h"
 #include "support/FileUtils.h"
 #include "support/Folders.h"
@@ -127,7 +128,22 @@ QString FreeBadName(const QString& file) {
   return name;
 }
 
-QGroupBox* NewGroup(const QString& caption, QWidget* parent) { return new QGroupBox(caption, parent); }
+// Captions and hints below are untranslated sources (QT_TR_NOOP): the page's
+// texts are set again whenever the interface language changes.
+QString Tr(const char* source) { return TTaskEditorPage::tr(source); }
+
+QGroupBox* NewGroup(const char* caption, QWidget* parent) {
+  auto* group = new QGroupBox(parent);
+  Retranslated(group, [=] { group->setTitle(Tr(caption)); });
+  return group;
+}
+
+// Give the caption before the hint, which names only controls without one.
+template <typename Control>
+Control* Captioned(Control* control, const char* caption) {
+  Retranslated(control, [=] { control->setText(Tr(caption)); });
+  return control;
+}
 
 // The page must fit the fixed window, so its groups keep small margins.
 constexpr int kCompactSpacing = 3;
@@ -140,7 +156,7 @@ void Tighten(QLayout* layout) {
 }
 
 // A group box holding Controls one under the other.
-QGroupBox* GroupOf(const QString& caption, QWidget* parent, std::initializer_list<QWidget*> controls) {
+QGroupBox* GroupOf(const char* caption, QWidget* parent, std::initializer_list<QWidget*> controls) {
   QGroupBox* group = NewGroup(caption, parent);
   auto* layout = new QVBoxLayout(group);
   Tighten(layout);
@@ -157,9 +173,9 @@ QComboBox* NarrowCombo(QWidget* parent) {
 }
 
 template <typename Control>
-Control* Named(Control* control, const char* name, const QString& hint) {
+Control* Named(Control* control, const char* name, const char* hint) {
   control->setObjectName(name);
-  SetHint(control, hint);
+  Retranslated(control, [=] { SetHint(control, Tr(hint)); });
   return control;
 }
 
@@ -190,26 +206,28 @@ void TTaskEditorPage::BuildControls() {
 }
 
 QWidget* TTaskEditorPage::BuildTaskListPanel() {
-  QGroupBox* panel = NewGroup(tr("Planned Tasks"), this);
+  QGroupBox* panel = NewGroup(QT_TR_NOOP("Planned Tasks"), this);
   auto* layout = new QVBoxLayout(panel);
   Tighten(layout);
-  auto* intro = new QLabel(
-      tr("<b>Planned Tasks:</b><br>You can set multiple tasks that will be performed on your selected file list."),
-      panel);
+  auto* intro = Captioned(new QLabel(panel), QT_TR_NOOP("<b>Planned Tasks:</b><br>You can set multiple tasks that "
+                                                        "will be performed on your selected file list."));
   intro->setTextFormat(Qt::RichText);
   intro->setWordWrap(true);
   layout->addWidget(intro);
 
-  taskList_ = Named(new QListWidget(panel), "cxCheckListBox1",
-                    tr("A <b>List of your Tasks</b>. Each task can be set up seperately to produce different Output."));
+  taskList_ = Named(
+      new QListWidget(panel), "cxCheckListBox1",
+      QT_TR_NOOP("A <b>List of your Tasks</b>. Each task can be set up seperately to produce different Output."));
   layout->addWidget(taskList_, 1);
 
-  auto* add = Named(new QPushButton(tr("&Add New Task"), panel), "JvXPButton1", tr("Add a <b>New Task</b> to the list."));
-  auto* clear = Named(new QPushButton(tr("&Clear Tasks"), panel), "JvXPButton3",
-                      tr("<b>Reset the Task List</b> to default."));
-  auto* remove = Named(new QPushButton(panel), "AdvGlowButton1", tr("<b>Delete</b> Selected Task"));
+  auto* add = Named(Captioned(new QPushButton(panel), QT_TR_NOOP("&Add New Task")), "JvXPButton1",
+                    QT_TR_NOOP("Add a <b>New Task</b> to the list."));
+  auto* clear = Named(Captioned(new QPushButton(panel), QT_TR_NOOP("&Clear Tasks")), "JvXPButton3",
+                      QT_TR_NOOP("<b>Reset the Task List</b> to default."));
+  auto* remove = new QPushButton(panel);
   remove->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-  remove->setAccessibleName(tr("Delete Selected Task"));
+  Retranslated(remove, [=] { remove->setAccessibleName(tr("Delete Selected Task")); });
+  Named(remove, "AdvGlowButton1", QT_TR_NOOP("<b>Delete</b> Selected Task"));
   connect(add, &QPushButton::clicked, this, &TTaskEditorPage::AddNewTask);
   connect(clear, &QPushButton::clicked, this, &TTaskEditorPage::ResetTasks);
   connect(remove, &QPushButton::clicked, this, &TTaskEditorPage::DeleteTask);
@@ -223,10 +241,10 @@ QWidget* TTaskEditorPage::BuildTaskListPanel() {
 }
 
 QWidget* TTaskEditorPage::BuildOptionsPanel() {
-  QGroupBox* panel = NewGroup(tr("Resizing Options for selected Task."), this);
+  QGroupBox* panel = NewGroup(QT_TR_NOOP("Resizing Options for selected Task."), this);
   auto* layout = new QGridLayout(panel);
   Tighten(layout);
-  captionEdit_ = Named(new QLineEdit(panel), "cxTextEdit1", tr("Change the <b>Task Label</b>"));
+  captionEdit_ = Named(new QLineEdit(panel), "cxTextEdit1", QT_TR_NOOP("Change the <b>Task Label</b>"));
   layout->addWidget(captionEdit_, 0, 0, 1, 2);
   layout->addWidget(BuildSizeGroup(), 1, 0);
   auto* right = new QVBoxLayout;
@@ -243,29 +261,30 @@ QWidget* TTaskEditorPage::BuildOptionsPanel() {
 }
 
 QWidget* TTaskEditorPage::BuildSizeGroup() {
-  QGroupBox* group = NewGroup(tr("Image Size"), this);
+  QGroupBox* group = NewGroup(QT_TR_NOOP("Image Size"), this);
   auto* layout = new QGridLayout(group);
   Tighten(layout);
   sizeRules_ = new QButtonGroup(group);
-  const std::pair<const char*, QString> rules[] = {
-      {"cxRadioButton1", tr("Percentage")},
-      {"cxRadioButton2", tr("Set Width")},
-      {"cxRadioButton3", tr("Set Height")},
-      {"cxRadioButton4", tr("Custom")}};
-  const QString ruleHints[] = {tr("Use a <b>Percentage Value</b> to resize Image(s)."),
-                               tr("Use a <b>Fixed Width Value</b> to resize Image(s)."),
-                               tr("Use a <b>Fixed Height Value</b> to resize Image(s)."),
-                               tr("Use <b>a Custom Size</b> to resize Image(s).")};
+  struct TRule {
+    const char* name;
+    const char* caption;
+    const char* hint;
+  };
+  static constexpr TRule rules[] = {
+      {"cxRadioButton1", QT_TR_NOOP("Percentage"), QT_TR_NOOP("Use a <b>Percentage Value</b> to resize Image(s).")},
+      {"cxRadioButton2", QT_TR_NOOP("Set Width"), QT_TR_NOOP("Use a <b>Fixed Width Value</b> to resize Image(s).")},
+      {"cxRadioButton3", QT_TR_NOOP("Set Height"), QT_TR_NOOP("Use a <b>Fixed Height Value</b> to resize Image(s).")},
+      {"cxRadioButton4", QT_TR_NOOP("Custom"), QT_TR_NOOP("Use <b>a Custom Size</b> to resize Image(s).")}};
   // Each rule on a row of its own with its inputs on the row below.
   for (int rule = 0; rule < 4; ++rule) {
-    auto* radio = Named(new QRadioButton(rules[rule].second, group), rules[rule].first, ruleHints[rule]);
+    auto* radio = Named(Captioned(new QRadioButton(group), rules[rule].caption), rules[rule].name, rules[rule].hint);
     sizeRules_->addButton(radio, rule);
     layout->addWidget(radio, 2 * rule, 0, 1, 4);
   }
-  const QString widthHint = tr("Insert <b>Width Value</b> to resize Image(s).");
-  const QString heightHint = tr("Insert <b>Height Value</b> to resize Image(s).");
-  const std::pair<const char*, QString> spins[] = {
-      {"cxSpinEdit1", tr("Insert <b>Percentage Value</b> to resize Image(s).")},
+  static constexpr const char* widthHint = QT_TR_NOOP("Insert <b>Width Value</b> to resize Image(s).");
+  static constexpr const char* heightHint = QT_TR_NOOP("Insert <b>Height Value</b> to resize Image(s).");
+  const std::pair<const char*, const char*> spins[] = {
+      {"cxSpinEdit1", QT_TR_NOOP("Insert <b>Percentage Value</b> to resize Image(s).")},
       {"cxSpinEdit2", widthHint},
       {"cxSpinEdit3", heightHint},
       {"cxSpinEdit4", widthHint},
@@ -276,9 +295,9 @@ QWidget* TTaskEditorPage::BuildSizeGroup() {
     sizeSpins_[i]->setFixedWidth(kSizeSpinWidth);
     layout->addWidget(sizeSpins_[i], 2 * kRuleOfSpin[i] + 1, columnOfSpin[i]);
   }
-  const std::pair<QString, int> units[] = {{tr("%"), 0}, {tr("(w)"), 3}, {tr("(h)"), 4}};
+  const std::pair<const char*, int> units[] = {{QT_TR_NOOP("%"), 0}, {QT_TR_NOOP("(w)"), 3}, {QT_TR_NOOP("(h)"), 4}};
   for (const auto& [text, spin] : units) {
-    auto* unit = new QLabel(text, group);
+    auto* unit = Captioned(new QLabel(group), text);
     unit->setBuddy(sizeSpins_[spin]);
     layout->addWidget(unit, 2 * kRuleOfSpin[spin] + 1, columnOfSpin[spin] + 1);
   }
@@ -287,15 +306,15 @@ QWidget* TTaskEditorPage::BuildSizeGroup() {
 }
 
 QWidget* TTaskEditorPage::BuildCaptionGroup() {
-  QGroupBox* group = NewGroup(tr("File Caption"), this);
+  QGroupBox* group = NewGroup(QT_TR_NOOP("File Caption"), this);
   auto* layout = new QGridLayout(group);
   Tighten(layout);
-  usePrefix_ = Named(new QCheckBox(tr("Add Prefix"), group), "cxCheckBox1",
-                     tr("Check here to <b>add a Prefix</b> in front of the Image's File name."));
-  prefixEdit_ = Named(new QLineEdit(group), "cxTextEdit2", tr("Insert <b>Prefix</b>."));
-  useSuffix_ = Named(new QCheckBox(tr("Add Suffix"), group), "cxCheckBox2",
-                     tr("Check here to <b>add a Suffix</b> at the end of the Image's File name."));
-  suffixEdit_ = Named(new QLineEdit(group), "cxTextEdit3", tr("Insert <b>Suffix</b>."));
+  usePrefix_ = Named(Captioned(new QCheckBox(group), QT_TR_NOOP("Add Prefix")), "cxCheckBox1",
+                     QT_TR_NOOP("Check here to <b>add a Prefix</b> in front of the Image's File name."));
+  prefixEdit_ = Named(new QLineEdit(group), "cxTextEdit2", QT_TR_NOOP("Insert <b>Prefix</b>."));
+  useSuffix_ = Named(Captioned(new QCheckBox(group), QT_TR_NOOP("Add Suffix")), "cxCheckBox2",
+                     QT_TR_NOOP("Check here to <b>add a Suffix</b> at the end of the Image's File name."));
+  suffixEdit_ = Named(new QLineEdit(group), "cxTextEdit3", QT_TR_NOOP("Insert <b>Suffix</b>."));
   layout->addWidget(usePrefix_, 0, 0);
   layout->addWidget(prefixEdit_, 0, 1);
   layout->addWidget(useSuffix_, 1, 0);
@@ -305,27 +324,32 @@ QWidget* TTaskEditorPage::BuildCaptionGroup() {
 }
 
 QWidget* TTaskEditorPage::BuildWaterMarkGroup() {
-  drawWaterMark_ = Named(new QCheckBox(tr("Draw WaterMark"), this), "cxCheckBox4",
-                         tr("Check this Option to <b>Add a Watermark<b> to your Image(s)."));
-  waterMarkSettings_ = Named(new QPushButton(tr("Settings"), this), "WaterMarkOptionsBtn",
-                             tr("Customize <b>Watermark Settings<b>."));
+  drawWaterMark_ = Named(Captioned(new QCheckBox(this), QT_TR_NOOP("Draw WaterMark")), "cxCheckBox4",
+                         QT_TR_NOOP("Check this Option to <b>Add a Watermark<b> to your Image(s)."));
+  waterMarkSettings_ = Named(Captioned(new QPushButton(this), QT_TR_NOOP("Settings")), "WaterMarkOptionsBtn",
+                             QT_TR_NOOP("Customize <b>Watermark Settings<b>."));
   waterMarkSettings_->setEnabled(false);
   connect(waterMarkSettings_, &QPushButton::clicked, this, &TTaskEditorPage::OpenWaterMarkSettings);
-  return GroupOf(tr("Watermark Options"), this, {drawWaterMark_, waterMarkSettings_});
+  return GroupOf(QT_TR_NOOP("Watermark Options"), this, {drawWaterMark_, waterMarkSettings_});
 }
 
 QWidget* TTaskEditorPage::BuildFilterGroup() {
   filterBox_ = Named(NarrowCombo(this), "ComboBox1",
-                     tr("Chose a <b>Resampling Filter</b> that will be used for your Image(s)."));
-  filterBox_->addItems({tr("None"), tr("Box"), tr("Triangle"), tr("Hermite"), tr("Bell"), tr("Spline"),
-                        tr("Lanczos3"), tr("Mitchell")});
+                     QT_TR_NOOP("Chose a <b>Resampling Filter</b> that will be used for your Image(s)."));
+  filterBox_->addItems(QStringList(8, QString()));
+  Retranslated(filterBox_, [this] {
+    const QString names[] = {tr("None"), tr("Box"),    tr("Triangle"), tr("Hermite"),
+                             tr("Bell"), tr("Spline"), tr("Lanczos3"), tr("Mitchell")};
+    for (int entry = 0; entry < filterBox_->count(); ++entry) filterBox_->setItemText(entry, names[entry]);
+  });
   filterBox_->setCurrentIndex(kLanczos3Entry);
-  return GroupOf(tr("Resamping Filter"), this, {filterBox_});
+  return GroupOf(QT_TR_NOOP("Resamping Filter"), this, {filterBox_});
 }
 
 QWidget* TTaskEditorPage::BuildFormatGroup() {
-  formatBox_ = Named(NarrowCombo(this), "cxComboBox1", tr("Define <b>File Format</b> for your Image(s)."));
-  return GroupOf(tr("Output Format"), this, {formatBox_});
+  formatBox_ = Named(NarrowCombo(this), "cxComboBox1", QT_TR_NOOP("Define <b>File Format</b> for your Image(s)."));
+  Retranslated(formatBox_, [this] { formatBox_->setItemText(0, tr("As It Is")); });
+  return GroupOf(QT_TR_NOOP("Output Format"), this, {formatBox_});
 }
 
 void TTaskEditorPage::ConnectControls() {

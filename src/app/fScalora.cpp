@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QMessageBox>
@@ -24,9 +25,11 @@
 #include "app/FileSelectPage.h"
 #include "app/HelpWindow.h"
 #include "app/Hints.h"
+#include "app/Languages.h"
 #include "app/ProcessingPage.h"
 #include "app/Settings.h"
 #include "app/TaskEditorPage.h"
+#include "app/TranslationController.h"
 #include "app/WindowChrome.h"
 #include "app/fScaloraGlobals.h"
 #include "app/fWaterMarkSettings.h"
@@ -34,6 +37,7 @@
 #include "engine/clResizer.h"
 #include "imaging/FormatRegistry.h"
 #include "support/FileUtils.h"
+#include "support/Folders.h"
 #include "update/fWebUpdateForm.h"
 
 namespace {
@@ -105,7 +109,9 @@ TScaloraForm::TScaloraForm(QWidget* parent) : QWidget(parent) {
   TaskWord = lConst_Lang_Task->text();
   tsOptions->SetTaskWord(TaskWord);
   tsOptions->SetWaterMarkEditor([this](scalora::TJob& task) { return WaterMarkDialog().EditTask(task); });
+  LoadLanguages();
   UpdateMemoryInfo();
+  connect(tsAppOptions, &TAppOptionsPage::LanguagePicked, this, &TScaloraForm::LangComboPropertiesCloseUp);
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(kSkinMargin, kTitleBandHeight + kSkinMargin, kSkinMargin, kSkinMargin);
@@ -131,7 +137,9 @@ QWidget* TScaloraForm::MakeWelcomePage() {
   page->setObjectName("tswelcome");
   auto* layout = new QVBoxLayout(page);
   layout->addStretch();
-  layout->addWidget(new QLabel(tr("Brought to You by"), page), 0, Qt::AlignCenter);
+  auto* broughtBy = new QLabel(page);
+  Retranslated(this, [=, this] { broughtBy->setText(tr("Brought to You by")); });
+  layout->addWidget(broughtBy, 0, Qt::AlignCenter);
   layout->addWidget(new QLabel(QStringLiteral("<b>Quillmere</b>"), page), 0, Qt::AlignCenter);
   layout->addStretch();
   lConst_Lang_Task = new QLabel(tr("Task"), page);
@@ -140,17 +148,18 @@ QWidget* TScaloraForm::MakeWelcomePage() {
   return page;
 }
 
-QToolButton* TScaloraForm::MakeNavButton(const char* name, const QString& caption, const QString& hint,
-                                         QWidget* page) {
+QToolButton* TScaloraForm::MakeNavButton(const char* name, const char* caption, const char* hint, QWidget* page) {
   auto* button = new QToolButton(this);
   button->setObjectName(name);
-  button->setText(caption);
-  button->setAccessibleName(QString(caption).remove('&').trimmed());
+  Retranslated(this, [=, this] {
+    button->setText(tr(caption));
+    button->setAccessibleName(tr(caption).remove('&').trimmed());
+    SetHint(button, tr(hint));
+  });
   button->setCheckable(true);
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   button->setMinimumHeight(34);
-  SetHint(button, hint);
   NavGroup->addButton(button);
   if (page) {
     connect(button, &QToolButton::clicked, this, [this, page] { ShowPage(page); });
@@ -164,16 +173,20 @@ QWidget* TScaloraForm::MakeNavColumn() {
   column->setFixedWidth(kNavColumnWidth - 2 * kSkinMargin);
   NavGroup = new QButtonGroup(this);
   NavGroup->setExclusive(true);
-  AdvGlowButton5 = MakeNavButton("AdvGlowButton5", tr("     &Files"), tr("Manage <b>File List</b>."), tsFileSelect);
-  AdvGlowButton3 = MakeNavButton("AdvGlowButton3", tr("   &Tasks"), tr("Set up <b>Resizing Options</b>."), tsOptions);
-  AdvGlowButton7 = MakeNavButton("AdvGlowButton7", tr("&Settings"),
-                                 tr("Set your output directory and customize <b>Application Settings</b>."),
+  AdvGlowButton5 = MakeNavButton("AdvGlowButton5", QT_TR_NOOP("     &Files"), QT_TR_NOOP("Manage <b>File List</b>."),
+                                 tsFileSelect);
+  AdvGlowButton3 = MakeNavButton("AdvGlowButton3", QT_TR_NOOP("   &Tasks"),
+                                 QT_TR_NOOP("Set up <b>Resizing Options</b>."), tsOptions);
+  AdvGlowButton7 = MakeNavButton("AdvGlowButton7", QT_TR_NOOP("&Settings"),
+                                 QT_TR_NOOP("Set your output directory and customize <b>Application Settings</b>."),
                                  tsAppOptions);
-  AdvGlowButton4 = MakeNavButton("AdvGlowButton4", tr("  &Finish"), tr("Resize selected Image(s) now."), nullptr);
+  AdvGlowButton4 = MakeNavButton("AdvGlowButton4", QT_TR_NOOP("  &Finish"), QT_TR_NOOP("Resize selected Image(s) now."),
+                                 nullptr);
   connect(AdvGlowButton4, &QToolButton::clicked, this, &TScaloraForm::Finish);
-  AdvGlowButton6 = MakeNavButton("AdvGlowButton6", tr("Reno&vix"), tr("Check for <b>Updates</b>."), tsWebUpdate);
-  AdvGlowButton2 = MakeNavButton("AdvGlowButton2", tr("View &Results"),
-                                 tr("Review <b>Results</b> from last operation."), tsProcessing);
+  AdvGlowButton6 = MakeNavButton("AdvGlowButton6", QT_TR_NOOP("Reno&vix"), QT_TR_NOOP("Check for <b>Updates</b>."),
+                                 tsWebUpdate);
+  AdvGlowButton2 = MakeNavButton("AdvGlowButton2", QT_TR_NOOP("View &Results"),
+                                 QT_TR_NOOP("Review <b>Results</b> from last operation."), tsProcessing);
   AdvGlowButton2->hide();
   HTMLabel3 = new QLabel(column);
   HTMLabel3->setObjectName("HTMLabel3");
@@ -181,7 +194,11 @@ QWidget* TScaloraForm::MakeNavColumn() {
   HTMLabel3->setWordWrap(true);
   HTMLabel3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   HTMLabel3->setMinimumHeight(80);
-  HTMLabel3->setAccessibleName(tr("Hint"));
+  Retranslated(this, [this] {
+    HTMLabel3->setAccessibleName(tr("Hint"));
+    // A hint of the old language stays until the pointer moves on.
+    ShowHint(QString());
+  });
 
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -198,11 +215,14 @@ QWidget* TScaloraForm::MakeAboutHelp() {
   Image8 = new QLabel(row);
   Image8->setObjectName("Image8");
   Image8->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(20, 20));
-  Image8->setAccessibleName(tr("About"));
-  SetHint(Image8, tr("<b>About</b> this Application."));
-  JvLabel2 = new QLabel(tr("About && Help").replace("&&", "&"), row);
+  JvLabel2 = new QLabel(row);
   JvLabel2->setObjectName("JvLabel2");
   JvLabel2->setTextFormat(Qt::PlainText);
+  Retranslated(this, [this] {
+    Image8->setAccessibleName(tr("About"));
+    SetHint(Image8, tr("<b>About</b> this Application."));
+    JvLabel2->setText(tr("About && Help").replace("&&", "&"));
+  });
   // Presses on the two reach the window's event filter, which opens the menu.
   for (QLabel* label : {Image8, JvLabel2}) label->setCursor(Qt::PointingHandCursor);
   PopupMenu1 = MakeAboutHelpMenu();
@@ -218,16 +238,24 @@ QWidget* TScaloraForm::MakeAboutHelp() {
 QMenu* TScaloraForm::MakeAboutHelpMenu() {
   auto* menu = new QMenu(this);
   menu->setObjectName("PopupMenu1");
-  menu->addAction(tr("Quick Start Guide"), this, [] { THelpWindow::ShowHelp(); })->setObjectName("N11");
+  QAction* help = menu->addAction(QString(), this, [] { THelpWindow::ShowHelp(); });
+  help->setObjectName("N11");
   menu->addSeparator();
-  QAction* support = menu->addAction(tr("Support"), this, [] { OpenSupportMail(QStringLiteral("Scalora")); });
+  QAction* support = menu->addAction(QString(), this, [] { OpenSupportMail(QStringLiteral("Scalora")); });
   support->setObjectName("Support1");
   support->setVisible(!AboutSupportEmail().isEmpty());
-  QAction* site = menu->addAction(tr("Quillmere Web Site"), this, [] { OpenWebSite(); });
+  QAction* site = menu->addAction(QString(), this, [] { OpenWebSite(); });
   site->setObjectName("N21");
   site->setVisible(!AboutWebSite().isEmpty());
   menu->addSeparator();
-  menu->addAction(tr("About"), this, [this] { TqlmAboutForm::ShowAboutBox(this); })->setObjectName("About1");
+  QAction* about = menu->addAction(QString(), this, [this] { TqlmAboutForm::ShowAboutBox(this); });
+  about->setObjectName("About1");
+  Retranslated(this, [=, this] {
+    help->setText(tr("Quick Start Guide"));
+    support->setText(tr("Support"));
+    site->setText(tr("Quillmere Web Site"));
+    about->setText(tr("About"));
+  });
   return menu;
 }
 
@@ -236,20 +264,22 @@ void TScaloraForm::MakeCaptionButtons() {
   struct TCaptionButton {
     const char* name;
     TCaptionGlyph glyph;
-    QString caption;
-    QString hint;
+    const char* caption;
+    const char* hint;
   };
-  const TCaptionButton buttons[] = {
-      {"JvBitmapButton3", cgMinimize, tr("Minimize"), tr("<b>Minimize</b> Application.")},
-      {"JvBitmapButton2", cgPlain, tr("Scalora"), QString()},
-      {"JvBitmapButton1", cgClose, tr("Close"), tr("<b>Close</b> Application.")}};
+  static constexpr TCaptionButton buttons[] = {
+      {"JvBitmapButton3", cgMinimize, QT_TR_NOOP("Minimize"), QT_TR_NOOP("<b>Minimize</b> Application.")},
+      {"JvBitmapButton2", cgPlain, QT_TR_NOOP("Scalora"), nullptr},
+      {"JvBitmapButton1", cgClose, QT_TR_NOOP("Close"), QT_TR_NOOP("<b>Close</b> Application.")}};
   int left = kCaptionButtonsLeft;
   for (const auto& [name, glyph, caption, hint] : buttons) {
     QToolButton* button = MakeCaptionButton(this, QString::fromLatin1(name), glyph);
     button->move(left, kCaptionButtonsTop);
     left += kCaptionButtonStep;
-    button->setAccessibleName(caption);
-    if (!hint.isEmpty()) SetHint(button, hint);
+    Retranslated(this, [=, this] {
+      button->setAccessibleName(tr(caption));
+      if (hint) SetHint(button, tr(hint));
+    });
     if (glyph == cgMinimize) connect(button, &QToolButton::clicked, this, &QWidget::showMinimized);
     if (glyph == cgClose) connect(button, &QToolButton::clicked, this, &QWidget::close);
   }
@@ -333,6 +363,26 @@ void TScaloraForm::ShowHint(const QString& text) {
 }
 
 void TScaloraForm::UpdateMemoryInfo() { tsAppOptions->SetPhysicalMemory(TotalPhysicalMemory()); }
+
+void TScaloraForm::LoadLanguages() {
+  TLanguageManager& languages = TLanguageManager::Instance();
+  languages.RegisterFiles(FromCorePath(scalora::ProgramFolder() + "data/lang/"), QStringLiteral("*.lng"));
+  const int stored = LoadLanguageId();
+  const int wanted = stored >= 0 ? stored : languages.StartupLanguageId(QLocale::system().uiLanguages());
+  languages.Select(wanted);
+  // Nothing is stored here: until the user picks one, every start follows the system.
+  QStringList names;
+  for (int index = 0; index < languages.Count(); ++index) names << languages.NameAt(index);
+  tsAppOptions->SetLanguages(names, languages.IndexOf(languages.SelectedId()));
+}
+
+void TScaloraForm::LangComboPropertiesCloseUp(int index) {
+  TLanguageManager& languages = TLanguageManager::Instance();
+  languages.Select(languages.IdAt(index));
+  SaveLanguageId(languages.IdAt(index));
+  // The memory label's new caption holds "XXX" again.
+  UpdateMemoryInfo();
+}
 
 bool TScaloraForm::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();

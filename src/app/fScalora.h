@@ -59,13 +59,18 @@ class TScaloraForm : public QWidget {
  private:
   QWidget* MakeNavColumn();
   void MakeCaptionButtons();
-  QToolButton* MakeNavButton(const char* name, const QString& caption, const QString& hint, QWidget* page);
+  /// Caption and Hint are untranslated sources (QT_TR_NOOP).
+  QToolButton* MakeNavButton(const char* name, const char* caption, const char* hint, QWidget* page);
   QWidget* MakeWelcomePage();
   QWidget* MakeAboutHelp();
   QMenu* MakeAboutHelpMenu();
   void FormActivate();
   /// The watermark dialog, made with its sample files on first use.
   TWaterMartSettingsForm& WaterMarkDialog();
+  /// Registers the language files and applies the stored or the system's language.
+  void LoadLanguages();
+  /// Applies and stores the language the user picked on the options page.
+  void LangComboPropertiesCloseUp(int index);
   void LoadSettings();
   void SaveSettings();
   void Finish();

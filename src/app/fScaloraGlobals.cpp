@@ -6,18 +6,21 @@
 #include "support/Folders.h"
 
 namespace {
-QString Text(const char* source) { return QCoreApplication::translate("TScaloraGlobalsForm", source); }
+// The texts share the context of the hidden texts form that once held them.
+class TScaloraGlobalsForm {
+  Q_DECLARE_TR_FUNCTIONS(TScaloraGlobalsForm)
+};
 }  // namespace
 
 namespace ScaloraTexts {
 
-QString AsItIs() { return Text("As It Is"); }
-QString FileDoesNotExist() { return Text("File does not exist."); }
-QString NoFilesSelected() { return Text("No Files selected."); }
-QString NoTasksSelected() { return Text("No Tasks selected."); }
-QString ChooseOutputFolder() { return Text("Please choose an output folder."); }
-QString OutputFolderNotAbsolute() { return Text("The output folder must be a full path."); }
-QString TasksNotSaved(const QString& reason) { return Text("The task list could not be saved: %1").arg(reason); }
+QString AsItIs() { return TScaloraGlobalsForm::tr("As It Is"); }
+QString FileDoesNotExist() { return TScaloraGlobalsForm::tr("File does not exist."); }
+QString NoFilesSelected() { return TScaloraGlobalsForm::tr("No Files selected."); }
+QString NoTasksSelected() { return TScaloraGlobalsForm::tr("No Tasks selected."); }
+QString ChooseOutputFolder() { return TScaloraGlobalsForm::tr("Please choose an output folder."); }
+QString OutputFolderNotAbsolute() { return TScaloraGlobalsForm::tr("The output folder must be a full path."); }
+QString TasksNotSaved(const QString& reason) { return TScaloraGlobalsForm::tr("The task list could not be saved: %1").arg(reason); }
 QString SampleLogoFile() { return FromCorePath(scalora::ProgramFolder() + "samples/logo.gif"); }
 QString SampleBackgroundFile() { return FromCorePath(scalora::ProgramFolder() + "samples/bg.jpg"); }
 

@@ -22,9 +22,11 @@
 #include <QVBoxLayout>
 #include <climits>
 #include <exception>
+#include <vector>
 
 #include "app/BitmapImage.h"
 #include "app/Hints.h"
+#include "app/TranslationController.h"
 #include "app/WindowChrome.h"
 #include "box/clRezizaz.h"
 #include "engine/WideText.h"
@@ -68,10 +70,24 @@ QIcon Swatch(TColor color) {
 int OpacityToPosition(int opacity) { return opacity * 100 / 255; }
 uint8_t PositionToOpacity(int position) { return static_cast<uint8_t>(position * 255 / 100); }
 
-QComboBox* MakeChoice(const char* name, const QStringList& items) {
+// Captions and items below are untranslated sources (QT_TR_NOOP): the dialog's
+// texts are set again whenever the interface language changes.
+QString Tr(const char* source) { return TWaterMartSettingsForm::tr(source); }
+
+// Adds Items with their positions as values.
+void AddChoices(QComboBox* combo, std::initializer_list<const char*> items) {
+  const int first = combo->count();
+  const std::vector<const char*> sources(items);
+  for (size_t value = 0; value < sources.size(); ++value) combo->addItem(QString(), int(value));
+  Retranslated(combo, [=] {
+    for (size_t i = 0; i < sources.size(); ++i) combo->setItemText(first + int(i), Tr(sources[i]));
+  });
+}
+
+QComboBox* MakeChoice(const char* name, std::initializer_list<const char*> items) {
   auto* combo = new QComboBox;
   combo->setObjectName(name);
-  for (int value = 0; value < items.size(); ++value) combo->addItem(items[value], value);
+  AddChoices(combo, items);
   return combo;
 }
 
@@ -80,32 +96,40 @@ int ChoiceValue(const QComboBox* combo, int unchanged) {
   return combo->currentIndex() < 0 ? unchanged : combo->currentData().toInt();
 }
 
-QCheckBox* MakeCheck(const char* name, const QString& caption) {
-  auto* check = new QCheckBox(caption);
+template <typename Control>
+Control* Captioned(Control* control, const char* caption) {
+  Retranslated(control, [=] { control->setText(Tr(caption)); });
+  return control;
+}
+
+QCheckBox* MakeCheck(const char* name, const char* caption) {
+  auto* check = Captioned(new QCheckBox, caption);
   check->setObjectName(name);
   return check;
 }
 
-QSpinBox* MakeNumber(const char* name, const QString& accessibleName) {
+QSpinBox* MakeNumber(const char* name, const char* accessibleName) {
   auto* spin = new QSpinBox;
   spin->setObjectName(name);
   spin->setRange(INT_MIN, INT_MAX);
-  spin->setAccessibleName(accessibleName);
+  Retranslated(spin, [=] { spin->setAccessibleName(Tr(accessibleName)); });
   return spin;
 }
 
-QLabel* BoldLabel(const QString& caption, QWidget* parent = nullptr) {
-  auto* label = new QLabel(caption, parent);
+QLabel* BoldLabel(const char* caption, QWidget* parent = nullptr) {
+  auto* label = Captioned(new QLabel(parent), caption);
   QFont font = label->font();
   font.setBold(true);
   label->setFont(font);
   return label;
 }
 
-QLabel* LabelFor(const QString& caption, QWidget* buddy) {
-  auto* label = new QLabel(caption);
+// A label for Buddy; its caption also names Buddy unless Buddy has a name of its own.
+QLabel* LabelFor(const char* caption, QWidget* buddy) {
+  auto* label = Captioned(new QLabel, caption);
   label->setBuddy(buddy);
-  if (buddy->accessibleName().isEmpty()) buddy->setAccessibleName(QString(caption).remove('&').remove(':'));
+  if (buddy->accessibleName().isEmpty())
+    Retranslated(label, [=] { buddy->setAccessibleName(Tr(caption).remove('&').remove(':')); });
   return label;
 }
 
@@ -153,7 +177,11 @@ void Show(QLabel* box, const TBitmap& bitmap) { box->setPixmap(QPixmap::fromImag
 TWaterMartSettingsForm::TWaterMartSettingsForm(QWidget* mainWindow)
     : QDialog(mainWindow), mainWindow_(mainWindow), chrome_(new TWindowChrome(this, QStringLiteral("watermark"))) {
   setObjectName("WaterMartSettingsForm");
-  setWindowTitle(tr("Watermark"));
+  QLabel* title = MakeTitleLabel(this, QString());
+  Retranslated(this, [this, title] {
+    setWindowTitle(tr("Watermark"));
+    title->setText(windowTitle());
+  });
   BuildControls();
   FillChoiceLists();
   DrawerToControls();
@@ -166,15 +194,14 @@ TWaterMartSettingsForm::~TWaterMartSettingsForm() = default;
 void TWaterMartSettingsForm::BuildControls() {
   BuildImageArea();
   BuildOptionsColumn();
-  MakeTitleLabel(this, windowTitle());
   // Made last, so that Tab starts in the settings.
   auto* minimize = MakeCaptionButton(this, "JvBitmapButton3", cgMinimize);
   minimize->move(552, 11);
-  SetHint(minimize, tr("<b>Minimize</b> Application."));
+  Retranslated(minimize, [=] { SetHint(minimize, tr("<b>Minimize</b> Application.")); });
   connect(minimize, &QToolButton::clicked, this, &QWidget::showMinimized);
   auto* close = MakeCaptionButton(this, "JvBitmapButton1", cgClose);
   close->move(580, 11);
-  SetHint(close, tr("<b>Close</b> Application."));
+  Retranslated(close, [=] { SetHint(close, tr("<b>Close</b> Application.")); });
   connect(close, &QToolButton::clicked, this, &QDialog::reject);
   Timer1_ = new QTimer(this);
   Timer1_->setObjectName("Timer1");
@@ -199,27 +226,29 @@ void TWaterMartSettingsForm::BuildImageArea() {
 
   cxImage2_ = MakeImageBox(this, "cxImage2", QRect(QPoint(14, 362), kThumbSize));
   cxImage3_ = MakeImageBox(this, "cxImage3", QRect(QPoint(172, 362), kThumbSize));
-  JvDotNetFilenameEdit2_ = MakeFileField("JvDotNetFilenameEdit2", cxImage2_, tr("Sample Image"));
-  JvDotNetFilenameEdit1_ = MakeFileField("JvDotNetFilenameEdit1", cxImage3_, tr("Watermark Image"));
+  JvDotNetFilenameEdit2_ = MakeFileField("JvDotNetFilenameEdit2", cxImage2_, QT_TR_NOOP("Sample Image"));
+  JvDotNetFilenameEdit1_ = MakeFileField("JvDotNetFilenameEdit1", cxImage3_, QT_TR_NOOP("Watermark Image"));
   connect(JvDotNetFilenameEdit1_, &QLineEdit::textChanged, this, &TWaterMartSettingsForm::WatermarkFileChanged);
   connect(JvDotNetFilenameEdit2_, &QLineEdit::textChanged, this, &TWaterMartSettingsForm::SampleFileChanged);
 }
 
-QLineEdit* TWaterMartSettingsForm::MakeFileField(const char* editName, QLabel* image, const QString& caption) {
+QLineEdit* TWaterMartSettingsForm::MakeFileField(const char* editName, QLabel* image, const char* caption) {
   BoldLabel(caption, this)->setGeometry(image->x(), image->y() - 20, image->width(), 18);
   auto* edit = new QLineEdit(this);
   edit->setObjectName(editName);
   edit->setGeometry(image->x(), image->y() + image->height() + 4, image->width(), 22);
-  edit->setAccessibleName(caption);
   // The browse button sits over the picture's top-left corner.
   auto* browse = new QToolButton(this);
   browse->setObjectName(QString::fromLatin1(editName) + "Browse");
   browse->setText(QStringLiteral("..."));
-  browse->setAccessibleName(caption + QStringLiteral("..."));
   browse->setGeometry(image->x() + 1, image->y() + 1, 22, 21);
+  Retranslated(edit, [=] {
+    edit->setAccessibleName(tr(caption));
+    browse->setAccessibleName(tr(caption) + QStringLiteral("..."));
+  });
   connect(browse, &QToolButton::clicked, this, [this, edit, caption] {
     const QString picked =
-        QFileDialog::getOpenFileName(this, caption, QFileInfo(edit->text()).absolutePath(), ImageFilter());
+        QFileDialog::getOpenFileName(this, tr(caption), QFileInfo(edit->text()).absolutePath(), ImageFilter());
     if (!picked.isEmpty()) edit->setText(picked);
   });
   return edit;
@@ -233,22 +262,24 @@ void TWaterMartSettingsForm::BuildOptionsColumn() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(3);
 
-  Zoomcb_ = MakeCheck("Zoomcb", tr("Zoom to fit"));
-  ShrinkCB_ = MakeCheck("ShrinkCB", tr("Shrink to fit"));
+  Zoomcb_ = MakeCheck("Zoomcb", QT_TR_NOOP("Zoom to fit"));
+  ShrinkCB_ = MakeCheck("ShrinkCB", QT_TR_NOOP("Shrink to fit"));
   auto* fits = new QHBoxLayout;
   fits->addWidget(Zoomcb_);
   fits->addWidget(ShrinkCB_);
   layout->addLayout(fits);
-  cxCheckBox2_ = MakeCheck("cxCheckBox2", tr("Grayscaled Watermark"));
+  cxCheckBox2_ = MakeCheck("cxCheckBox2", QT_TR_NOOP("Grayscaled Watermark"));
   layout->addWidget(cxCheckBox2_);
 
-  cxComboBox1_ = MakeChoice("cxComboBox1", {tr("Box"), tr("Triangle"), tr("Hermite"), tr("Bell"), tr("Spline"),
-                                            tr("Lanczos3"), tr("Mitchell"), tr("NONE")});
+  cxComboBox1_ = MakeChoice("cxComboBox1", {QT_TR_NOOP("Box"), QT_TR_NOOP("Triangle"), QT_TR_NOOP("Hermite"),
+                                            QT_TR_NOOP("Bell"), QT_TR_NOOP("Spline"), QT_TR_NOOP("Lanczos3"),
+                                            QT_TR_NOOP("Mitchell"), QT_TR_NOOP("NONE")});
   cxComboBox4_ = new QComboBox;
   cxComboBox4_->setObjectName("cxComboBox4");
   for (QComboBox* combo : {cxComboBox1_, cxComboBox4_}) {
     auto* row = new QHBoxLayout;
-    row->addWidget(LabelFor(combo == cxComboBox1_ ? tr("Resampling Filter:") : tr("Draw Method:"), combo));
+    row->addWidget(
+        LabelFor(combo == cxComboBox1_ ? QT_TR_NOOP("Resampling Filter:") : QT_TR_NOOP("Draw Method:"), combo));
     row->addWidget(combo, 1);
     layout->addLayout(row);
   }
@@ -264,19 +295,20 @@ QWidget* TWaterMartSettingsForm::BuildTransparencyRows() {
   auto* grid = new QGridLayout(rows);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setVerticalSpacing(3);
-  cxCheckBox1_ = MakeCheck("cxCheckBox1", tr("Use Transparency"));
-  cxRadioButton2_ = new QRadioButton(tr("By Pixel"));
+  cxCheckBox1_ = MakeCheck("cxCheckBox1", QT_TR_NOOP("Use Transparency"));
+  cxRadioButton2_ = Captioned(new QRadioButton, QT_TR_NOOP("By Pixel"));
   cxRadioButton2_->setObjectName("cxRadioButton2");
   cxComboBox5_ = new QComboBox;
   cxComboBox5_->setObjectName("cxComboBox5");
-  cxComboBox5_->setAccessibleName(cxRadioButton2_->text().remove('&'));
-  cxRadioButton1_ = new QRadioButton(tr("Fixed Color"));
+  Retranslated(cxComboBox5_, [this] { cxComboBox5_->setAccessibleName(tr("By Pixel").remove('&')); });
+  cxRadioButton1_ = Captioned(new QRadioButton, QT_TR_NOOP("Fixed Color"));
   cxRadioButton1_->setObjectName("cxRadioButton1");
   JvOfficeColorButton1_ = new QToolButton;
   JvOfficeColorButton1_->setObjectName("JvOfficeColorButton1");
   JvOfficeColorButton1_->setPopupMode(QToolButton::InstantPopup);
   JvOfficeColorButton1_->setFocusPolicy(Qt::StrongFocus);
-  SetHint(JvOfficeColorButton1_, tr("<b>Choose a color</b> as Transparency."));
+  Retranslated(JvOfficeColorButton1_,
+               [this] { SetHint(JvOfficeColorButton1_, tr("<b>Choose a color</b> as Transparency.")); });
   BuildColorMenu();
   grid->addWidget(cxCheckBox1_, 0, 0, 1, 2);
   grid->addWidget(cxRadioButton2_, 1, 0);
@@ -290,22 +322,31 @@ QWidget* TWaterMartSettingsForm::BuildTransparencyRows() {
 void TWaterMartSettingsForm::BuildColorMenu() {
   auto* menu = new QMenu(JvOfficeColorButton1_);
   menu->setObjectName("ColorMenu");
-  connect(menu->addAction(tr("No Color")), &QAction::triggered, this, [this] { SetKeyColor(kDefaultKeyColor); });
-  connect(menu->addAction(tr("Automatic")), &QAction::triggered, this, [this] { SetKeyColor(AutomaticKeyColor()); });
+  QAction* noColor = menu->addAction(QString());
+  connect(noColor, &QAction::triggered, this, [this] { SetKeyColor(kDefaultKeyColor); });
+  QAction* automatic = menu->addAction(QString());
+  connect(automatic, &QAction::triggered, this, [this] { SetKeyColor(AutomaticKeyColor()); });
   menu->addSeparator();
   for (TColor color : kSwatches) {
     QAction* swatch = menu->addAction(Swatch(color), ToQColor(color).name().toUpper());
     connect(swatch, &QAction::triggered, this, [this, color] { SetKeyColor(color); });
   }
   menu->addSeparator();
-  connect(menu->addAction(tr("Other Colors...")), &QAction::triggered, this, &TWaterMartSettingsForm::PickOtherColor);
+  QAction* other = menu->addAction(QString());
+  connect(other, &QAction::triggered, this, &TWaterMartSettingsForm::PickOtherColor);
+  Retranslated(menu, [=] {
+    noColor->setText(tr("No Color"));
+    automatic->setText(tr("Automatic"));
+    other->setText(tr("Other Colors..."));
+  });
   // Opening the colour list is the button's click.
   connect(menu, &QMenu::aboutToShow, this, [this] { cxRadioButton1_->setEnabled(true); });
   JvOfficeColorButton1_->setMenu(menu);
 }
 
 QWidget* TWaterMartSettingsForm::BuildAlignmentGroup() {
-  auto* group = new QGroupBox(tr("Alignment && Position"));
+  auto* group = new QGroupBox;
+  Retranslated(group, [=] { group->setTitle(tr("Alignment && Position")); });
   group->setObjectName("cxGroupBox2");
   auto* grid = new QGridLayout(group);
   grid->setContentsMargins(6, 4, 6, 4);
@@ -314,20 +355,20 @@ QWidget* TWaterMartSettingsForm::BuildAlignmentGroup() {
   cxComboBox3_->setObjectName("cxComboBox3");
   cxComboBox2_ = new QComboBox;
   cxComboBox2_->setObjectName("cxComboBox2");
-  cxSpinEdit2_ = MakeNumber("cxSpinEdit2", tr("X"));
-  cxSpinEdit3_ = MakeNumber("cxSpinEdit3", tr("Y"));
-  cxSpinEdit1_ = MakeNumber("cxSpinEdit1", tr("Margins"));
-  grid->addWidget(BoldLabel(tr("Alignment")), 0, 0, 1, 4);
-  grid->addWidget(LabelFor(tr("Horizontal:"), cxComboBox3_), 1, 0, 1, 2);
+  cxSpinEdit2_ = MakeNumber("cxSpinEdit2", QT_TR_NOOP("X"));
+  cxSpinEdit3_ = MakeNumber("cxSpinEdit3", QT_TR_NOOP("Y"));
+  cxSpinEdit1_ = MakeNumber("cxSpinEdit1", QT_TR_NOOP("Margins"));
+  grid->addWidget(BoldLabel(QT_TR_NOOP("Alignment")), 0, 0, 1, 4);
+  grid->addWidget(LabelFor(QT_TR_NOOP("Horizontal:"), cxComboBox3_), 1, 0, 1, 2);
   grid->addWidget(cxComboBox3_, 1, 2, 1, 2);
-  grid->addWidget(LabelFor(tr("Vertical:"), cxComboBox2_), 2, 0, 1, 2);
+  grid->addWidget(LabelFor(QT_TR_NOOP("Vertical:"), cxComboBox2_), 2, 0, 1, 2);
   grid->addWidget(cxComboBox2_, 2, 2, 1, 2);
-  grid->addWidget(BoldLabel(tr("Offset")), 3, 0, 1, 4);
-  grid->addWidget(LabelFor(tr("X"), cxSpinEdit2_), 4, 0);
+  grid->addWidget(BoldLabel(QT_TR_NOOP("Offset")), 3, 0, 1, 4);
+  grid->addWidget(LabelFor(QT_TR_NOOP("X"), cxSpinEdit2_), 4, 0);
   grid->addWidget(cxSpinEdit2_, 4, 1);
-  grid->addWidget(LabelFor(tr("Y"), cxSpinEdit3_), 4, 2, Qt::AlignRight);
+  grid->addWidget(LabelFor(QT_TR_NOOP("Y"), cxSpinEdit3_), 4, 2, Qt::AlignRight);
   grid->addWidget(cxSpinEdit3_, 4, 3);
-  grid->addWidget(BoldLabel(tr("Margins")), 5, 0, 1, 2);
+  grid->addWidget(BoldLabel(QT_TR_NOOP("Margins")), 5, 0, 1, 2);
   grid->addWidget(cxSpinEdit1_, 5, 2, 1, 2);
   return group;
 }
@@ -340,21 +381,21 @@ QWidget* TWaterMartSettingsForm::BuildOpacityRow() {
   cxTrackBar1_->setObjectName("cxTrackBar1");
   cxTrackBar1_->setRange(0, 100);
   cxTrackBar1_->setValue(80);
-  Label4_ = new QLabel(tr("80 %"));
+  Label4_ = new QLabel(QStringLiteral("80 %"));
   Label4_->setObjectName("Label4");
   Label4_->setMinimumWidth(32);
-  layout->addWidget(LabelFor(tr("Opacity:"), cxTrackBar1_));
+  layout->addWidget(LabelFor(QT_TR_NOOP("Opacity:"), cxTrackBar1_));
   layout->addWidget(cxTrackBar1_, 1);
   layout->addWidget(Label4_);
   return row;
 }
 
 QLayout* TWaterMartSettingsForm::BuildButtons() {
-  AdvGlowButton1_ = new QPushButton(tr("&OK"));
+  AdvGlowButton1_ = Captioned(new QPushButton, QT_TR_NOOP("&OK"));
   AdvGlowButton1_->setObjectName("AdvGlowButton1");
   AdvGlowButton1_->setDefault(true);
   connect(AdvGlowButton1_, &QPushButton::clicked, this, &QDialog::accept);
-  auto* cancel = new QPushButton(tr("&Cancel"));
+  auto* cancel = Captioned(new QPushButton, QT_TR_NOOP("&Cancel"));
   cancel->setObjectName("AdvGlowButton2");
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   auto* row = new QHBoxLayout;
@@ -383,12 +424,11 @@ void TWaterMartSettingsForm::ConnectChanges() {
 }
 
 void TWaterMartSettingsForm::FillChoiceLists() {
-  cxComboBox2_->addItems({tr("Top"), tr("Center"), tr("Bottom")});
-  cxComboBox3_->addItems({tr("Left"), tr("Center"), tr("Right")});
-  cxComboBox4_->addItems({tr("Addition"), tr("Subtraction"), tr("Multiplication")});
-  cxComboBox5_->addItems({tr("Top Left"), tr("Top Right"), tr("Bottom Left"), tr("Bottom Right")});
-  for (QComboBox* combo : {cxComboBox2_, cxComboBox3_, cxComboBox4_, cxComboBox5_})
-    for (int value = 0; value < combo->count(); ++value) combo->setItemData(value, value);
+  AddChoices(cxComboBox2_, {QT_TR_NOOP("Top"), QT_TR_NOOP("Center"), QT_TR_NOOP("Bottom")});
+  AddChoices(cxComboBox3_, {QT_TR_NOOP("Left"), QT_TR_NOOP("Center"), QT_TR_NOOP("Right")});
+  AddChoices(cxComboBox4_, {QT_TR_NOOP("Addition"), QT_TR_NOOP("Subtraction"), QT_TR_NOOP("Multiplication")});
+  AddChoices(cxComboBox5_,
+             {QT_TR_NOOP("Top Left"), QT_TR_NOOP("Top Right"), QT_TR_NOOP("Bottom Left"), QT_TR_NOOP("Bottom Right")});
   SelectValue(cxComboBox1_, sfLanczos3);
   for (QComboBox* combo : {cxComboBox2_, cxComboBox3_, cxComboBox4_}) SelectValue(combo, 2);
   SelectValue(cxComboBox5_, 0);

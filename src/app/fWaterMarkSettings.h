@@ -65,7 +65,8 @@ class TWaterMartSettingsForm : public QDialog {
   QWidget* BuildOpacityRow();
   void BuildColorMenu();
   QLayout* BuildButtons();
-  QLineEdit* MakeFileField(const char* editName, QLabel* image, const QString& caption);
+  /// Caption is an untranslated source (QT_TR_NOOP).
+  QLineEdit* MakeFileField(const char* editName, QLabel* image, const char* caption);
   void ConnectChanges();
 
   void FillChoiceLists();

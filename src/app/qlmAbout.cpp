@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "app/TranslationController.h"
 #include "app/WindowChrome.h"
 #include "support/FileUtils.h"
 
@@ -73,14 +74,17 @@ void TqlmAboutForm::BuildControls() {
   Label1_ = MakeLabel(this, "Label1", QRect(150, 102, 300, 20));
   Label3_ = MakeLabel(this, "Label3", QRect(150, 130, 320, 40));
   Label3_->setWordWrap(true);
-  Label3_->setText(tr("Batch image resizing for the desktop. Made with care by Quillmere."));
+  Retranslated(Label3_, [this] {
+    Label3_->setText(tr("Batch image resizing for the desktop. Made with care by Quillmere."));
+  });
 
   Label5_ = MakeLink(this, "Label5", QRect(150, 176, 320, 20), kWebsite);
   connect(Label5_, &QLabel::linkActivated, this, &TqlmAboutForm::Label5Click);
   Label7_ = MakeLink(this, "Label7", QRect(150, 198, 320, 20), kSupportEmail);
   connect(Label7_, &QLabel::linkActivated, this, &TqlmAboutForm::Label7Click);
 
-  AdvGlowButton1_ = new QPushButton(tr("Close"), this);
+  AdvGlowButton1_ = new QPushButton(this);
+  Retranslated(AdvGlowButton1_, [this] { AdvGlowButton1_->setText(tr("Close")); });
   AdvGlowButton1_->setObjectName("AdvGlowButton1");
   AdvGlowButton1_->setGeometry(390, 228, 90, 28);
   AdvGlowButton1_->setDefault(true);

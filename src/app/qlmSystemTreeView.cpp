@@ -5,13 +5,17 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "app/TranslationController.h"
 #include "FolderTreeModel.h"
 
 TSystemTreeForm::TSystemTreeForm(QWidget* parent)
     : QWidget(parent), model_(new TFolderTreeModel(this)), view_(new QTreeView(this)) {
   setObjectName("TSystemTreeForm");
   view_->setObjectName("VDT1");
-  view_->setAccessibleName(tr("File / Folder Name"));
+  Retranslated(view_, [this] {
+    view_->setAccessibleName(tr("File / Folder Name"));
+    emit model_->headerDataChanged(Qt::Horizontal, 0, 0);
+  });
   view_->setModel(model_);
   view_->setUniformRowHeights(true);
   view_->setIndentation(20);

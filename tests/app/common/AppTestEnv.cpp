@@ -18,5 +18,8 @@ QString IsolateUserFolders() {
     setenv(variable, path.toLocal8Bit().constData(), 1);
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The window follows the system's language: tests see the built-in English.
+  qunsetenv("LANGUAGE");
+  qputenv("LC_ALL", "C.UTF-8");
   return base;
 }
