@@ -107,6 +107,8 @@ TProcessingPage::TProcessingPage(QWidget* parent) : QWidget(parent), Timer1(new 
   layout->addWidget(MakeResults(), 1);
 
   SetRunControlsVisible(false);
+  // The outcome's texts are composed, so they are composed again in a new language.
+  Retranslated(this, [this] { ShowOutcome(); });
   for (QWidget* w : std::initializer_list<QWidget*>{Label23, Label22, Label21, LabelFailed, Label17, Label20,
                                                      Label18, Label19, JvXPButton2})
     w->hide();
@@ -235,6 +237,7 @@ void TProcessingPage::StartRun(std::unique_ptr<scalora::TResizer> run, const QSt
   SetRunControlsVisible(true);
   ClearLog();
   Label10->clear();
+  lastFailed_ = -1;
   lastOutputFolder_ = outputFolder;
   Resizer = std::move(run);
   Resizer->Start();
@@ -282,7 +285,6 @@ void TProcessingPage::FinishRun() {
     AddLogLine(FromCorePath(entry.FileName) + " - " + FromCorePath(entry.Message));
   }
   Label6->setToolTip(QString());
-  Label6->setText(tr("Completed"));
   QApplication::restoreOverrideCursor();
   Gauge1->setValue(0);
   SetRunControlsVisible(false);
@@ -297,13 +299,20 @@ void TProcessingPage::FinishRun() {
   const int failed = Resizer->FilesFailed();
   Label4->setText(QString::number(Resizer->FilesDone()));
   Label22->setText(QString::number(std::max(0, Resizer->FileCount - failed)));
-  LabelFailed->setText(tr("%1 File(s) failed. See the Error Log.").arg(failed));
+  lastFailed_ = failed;
+  ShowOutcome();
   LabelFailed->setVisible(failed > 0);
   Label21->show();
   Label22->show();
   Label23->show();
   Resizer.reset();
   emit RunFinished();
+}
+
+void TProcessingPage::ShowOutcome() {
+  if (lastFailed_ < 0) return;
+  Label6->setText(tr("Completed"));
+  LabelFailed->setText(tr("%1 File(s) failed. See the Error Log.").arg(lastFailed_));
 }
 
 void TProcessingPage::AbortRun() {

@@ -48,6 +48,8 @@ class TProcessingPage : public QWidget {
   QWidget* MakeCounters();
   QWidget* MakeResults();
   void FinishRun();
+  /// The texts of the last finished run, in the current language.
+  void ShowOutcome();
   void ShowElapsed();
   void ClearLog();
   void AddLogLine(const QString& line);
@@ -58,6 +60,7 @@ class TProcessingPage : public QWidget {
   std::unique_ptr<scalora::TResizer> Resizer;
   QElapsedTimer runClock_;
   QString lastOutputFolder_;
+  int lastFailed_ = -1;  ///< files that failed in the last finished run; -1 before one finished
   QTimer* Timer1;
   QLabel* Label2;
   QLabel* Label4;

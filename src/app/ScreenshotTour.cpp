@@ -1,6 +1,7 @@
 #include "app/ScreenshotTour.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QPixmap>
 #include <QTimer>
@@ -9,11 +10,14 @@
 #include <vector>
 
 #include "app/HelpWindow.h"
+#include "app/Languages.h"
 #include "app/fScalora.h"
 #include "app/fWaterMarkSettings.h"
 #include "app/qlmAbout.h"
 
 namespace {
+
+constexpr int kGermanLanguageId = 1031;
 
 class TScreenshotTour : public QObject {
  public:
@@ -47,6 +51,7 @@ class TScreenshotTour : public QObject {
       window_->ShowHint(QObject::tr("Resize selected Image(s) now."));
       return Grab("7-hint");
     });
+    VisitInGerman();
     steps_.push_back([this] {
       window_->close();
       return true;
@@ -85,6 +90,24 @@ class TScreenshotTour : public QObject {
       QWidget* shown = find();
       return (!shown || !shown->isVisible()) && window_->isVisible();
     });
+  }
+  // The pages again after the user picked German, as the longest of the translations.
+  void VisitInGerman() {
+    steps_.push_back([this] {
+      auto* combo = window_->findChild<QComboBox*>("LangCombo");
+      const int german = TLanguageManager::Instance().IndexOf(kGermanLanguageId);
+      combo->setCurrentIndex(german);
+      emit combo->activated(german);
+      return true;
+    });
+    Visit("AdvGlowButton5", "de-1-files");
+    Visit("AdvGlowButton3", "de-2-tasks");
+    Visit("AdvGlowButton7", "de-3-settings");
+    Visit("AdvGlowButton6", "de-4-update");
+    Visit("AdvGlowButton2", "de-6-results");
+    VisitWindow(
+        "de-8-watermark", [this] { Button("WaterMarkOptionsBtn")->click(); },
+        [this]() -> QWidget* { return window_->findChild<TWaterMartSettingsForm*>(); });
   }
   void Step() {
     if (next_ >= steps_.size()) {

@@ -236,12 +236,14 @@ QLineEdit* TWaterMartSettingsForm::MakeFileField(const char* editName, QLabel* i
   BoldLabel(caption, this)->setGeometry(image->x(), image->y() - 20, image->width(), 18);
   auto* edit = new QLineEdit(this);
   edit->setObjectName(editName);
-  edit->setGeometry(image->x(), image->y() + image->height() + 4, image->width(), 22);
-  // The browse button sits over the picture's top-left corner.
+  // The browse button ends the file name's row, under the picture.
+  constexpr int kBrowseWidth = 26;
+  const int top = image->y() + image->height() + 4;
+  edit->setGeometry(image->x(), top, image->width() - kBrowseWidth - 2, 22);
   auto* browse = new QToolButton(this);
   browse->setObjectName(QString::fromLatin1(editName) + "Browse");
   browse->setText(QStringLiteral("..."));
-  browse->setGeometry(image->x() + 1, image->y() + 1, 22, 21);
+  browse->setGeometry(image->x() + image->width() - kBrowseWidth, top, kBrowseWidth, 22);
   Retranslated(edit, [=] {
     edit->setAccessibleName(tr(caption));
     browse->setAccessibleName(tr(caption) + QStringLiteral("..."));
