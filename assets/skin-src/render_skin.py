@@ -129,6 +129,38 @@ def about_logo(size=96):
     return img
 
 
+def product_logo(size=96):
+    """A landscape photograph and the arrow that resizes it: the product, where
+    the icon is the program's mark."""
+    s = size * SCALE
+    img = Image.new("RGBA", (s, s), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(img)
+    inset, radius = s * 0.04, s * 0.16
+    photo = [inset, inset, s - inset, s - inset]
+    sky = gradient((s, s), (150, 200, 240), (228, 240, 250)).convert("RGBA")
+    mask = Image.new("L", (s, s), 0)
+    ImageDraw.Draw(mask).rounded_rectangle(photo, radius, fill=255)
+    img.paste(sky, (0, 0), mask)
+    scene = Image.new("RGBA", (s, s), (0, 0, 0, 0))
+    sd = ImageDraw.Draw(scene)
+    sd.ellipse([s * 0.58, s * 0.16, s * 0.78, s * 0.36], fill=(250, 196, 60, 255))
+    sd.polygon([(0, s * 0.78), (s * 0.34, s * 0.42), (s * 0.66, s * 0.80)], fill=(92, 140, 110, 255))
+    sd.polygon([(s * 0.30, s * 0.86), (s * 0.62, s * 0.52), (s, s * 0.84)], fill=(60, 108, 86, 255))
+    sd.rectangle([0, s * 0.80, s, s], fill=(48, 92, 72, 255))
+    img.paste(scene, (0, 0), Image.composite(scene, Image.new("RGBA", (s, s)), mask))
+    draw.rounded_rectangle(photo, radius, outline=INK + (255,), width=round(s * 0.03))
+    # The resize badge in the lower right corner.
+    b0, b1 = s * 0.50, s * 0.96
+    draw.rounded_rectangle([b0, b0, b1, b1], s * 0.10, fill=INK + (255,))
+    w = round(s * 0.035)
+    p0, p1 = b0 + s * 0.11, b1 - s * 0.11
+    draw.line([(p0, p0), (p1, p1)], fill=(255, 255, 255, 255), width=w)
+    head = s * 0.10
+    for (x, y), d in (((p0, p0), 1), ((p1, p1), -1)):
+        draw.polygon([(x, y), (x + d * head, y), (x, y + d * head)], fill=(255, 255, 255, 255))
+    return img.resize((size, size), Image.LANCZOS)
+
+
 def save(img, name):
     img.save(os.path.join(OUT, name), optimize=True)
 
@@ -144,7 +176,7 @@ def main():
     save(background(about_size), "about-background.png")
     save(drag_mask(), "dragmask.png")
     save(processing_strip(), "processing.png")
-    save(about_logo(), "logo.png")
+    save(product_logo(), "logo.png")
     save(about_logo(48), "icon.png")
 
 

@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
@@ -65,6 +67,10 @@ QString HintAbove(const QWidget* widget) {
     if (!hint.isEmpty()) return hint;
   }
   return QString();
+}
+
+bool OpensMenu(int key) {
+  return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Menu;
 }
 
 QString ExpandHome(const QString& path) {
@@ -223,9 +229,13 @@ QWidget* TScaloraForm::MakeAboutHelp() {
     SetHint(Image8, tr("<b>About</b> this Application."));
     JvLabel2->setText(tr("About && Help").replace("&&", "&"));
   });
-  // Presses on the two reach the window's event filter, which opens the menu.
+  // Presses on the two reach the window's event filter, which opens the menu;
+  // from the keyboard, Tab reaches the label and Space, Enter or the menu key open it.
   for (QLabel* label : {Image8, JvLabel2}) label->setCursor(Qt::PointingHandCursor);
+  JvLabel2->setFocusPolicy(Qt::StrongFocus);
   PopupMenu1 = MakeAboutHelpMenu();
+  auto* help = new QShortcut(QKeySequence::HelpContents, this);
+  connect(help, &QShortcut::activated, this, [] { THelpWindow::ShowHelp(); });
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addStretch();
@@ -388,6 +398,10 @@ bool TScaloraForm::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::MouseButtonPress && (watched == JvLabel2 || watched == Image8)) {
     PopupMenu1->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    return true;
+  }
+  if (type == QEvent::KeyPress && watched == JvLabel2 && OpensMenu(static_cast<QKeyEvent*>(event)->key())) {
+    PopupMenu1->popup(JvLabel2->mapToGlobal(QPoint(0, 0)) - QPoint(0, PopupMenu1->sizeHint().height()));
     return true;
   }
   if ((type != QEvent::Enter && type != QEvent::Leave && type != QEvent::FocusIn) || !watched->isWidgetType())

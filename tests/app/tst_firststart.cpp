@@ -61,7 +61,13 @@ class FirstStartTest : public QObject {
       QTRY_VERIFY(menu->isVisible());
       menu->close();
     }
-    QCOMPARE(window->findChild<QLabel*>("JvLabel2")->text(), QString("About & Help"));
+    // From the keyboard too: the label takes the focus and opens the menu.
+    auto* label = window->findChild<QLabel*>("JvLabel2");
+    label->setFocus();
+    QTest::keyClick(label, Qt::Key_Space);
+    QTRY_VERIFY(menu->isVisible());
+    menu->close();
+    QCOMPARE(label->text(), QString("About & Help"));
     QStringList items;
     for (QAction* action : menu->actions())
       if (action->isVisible()) items << (action->isSeparator() ? "-" : action->text());

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QToolButton>
@@ -70,6 +71,17 @@ class TestHelp : public QObject {
     QTextCursor title(BrowserOf(window)->document());
     title.movePosition(QTextCursor::NextCharacter);
     QCOMPARE(title.charFormat().foreground().color(), QColor("#1b4f8f"));
+    // Every picture of the guide loads.
+    int pictures = 0;
+    for (QTextBlock block = BrowserOf(window)->document()->begin(); block.isValid(); block = block.next())
+      for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+        if (!image.isValid()) continue;
+        ++pictures;
+        const QVariant loaded = BrowserOf(window)->loadResource(QTextDocument::ImageResource, QUrl(image.name()));
+        QVERIFY2(!loaded.value<QByteArray>().isEmpty() || !loaded.value<QImage>().isNull(), qPrintable(image.name()));
+      }
+    QVERIFY(pictures >= 5);
   }
 
   void showHelpAgainRaisesTheOpenWindow() {
