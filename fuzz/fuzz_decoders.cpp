@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kFamilies[] = {"tga", "bmp", "ico", "jpg", "tif", "eps", "ppm", "gif", "png"};
+const char* const kFamilies[] = {"tga", "bmp", "ico", "jpg", "tif", "eps", "ppm", "gif", "png", "webp", "avif", "heic", "jxl"};
 
 bool StartsWith(const uint8_t* data, size_t size, const char* magic, size_t length) {
   return size >= length && std::memcmp(data, magic, length) == 0;
@@ -30,6 +30,10 @@ const char* FamilyOf(const uint8_t* data, size_t size) {
   if (size >= 2 && data[0] == 'P' && data[1] >= '1' && data[1] <= '6') return "ppm";
   if (StartsWith(data, size, "GIF8", 4)) return "gif";
   if (StartsWith(data, size, "\x89PNG", 4)) return "png";
+  if (StartsWith(data, size, "RIFF", 4)) return "webp";
+  if (size >= 12 && std::memcmp(data + 4, "ftypavi", 7) == 0) return "avif";
+  if (size >= 8 && std::memcmp(data + 4, "ftyp", 4) == 0) return "heic";
+  if (StartsWith(data, size, "\xFF\x0A", 2) || StartsWith(data, size, "\0\0\0\x0CJXL ", 8)) return "jxl";
   return kFamilies[data[0] % std::size(kFamilies)];
 }
 

@@ -9,9 +9,10 @@ packages=(
   clang libclang-rt-14-dev
   zlib1g-dev libssl-dev
   libjpeg62-turbo-dev libjpeg-turbo-progs libtiff-dev libpng-dev libgif-dev
+  libwebp-dev libavif-dev libheif-dev libjxl-dev
   libcairo2-dev
   libcurl4-openssl-dev
-  qt6-base-dev qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools qtkeychain-qt6-dev
+  qt6-base-dev qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools qt6-translations-l10n qtkeychain-qt6-dev
   dbus-daemon gnome-keyring libsecret-tools
   python3 python3-pil
   shared-mime-info desktop-file-utils appstream librsvg2-bin

@@ -36,6 +36,10 @@ const TCodec kCut{"Dr. Halo images", DecodeCut, nullptr};
 const TCodec kPsp{"Paintshop Pro images", DecodePsp, nullptr};
 const TCodec kPng{"Portable network graphic images", DecodePng, WritePng};
 const TCodec kGed{"Arts & Letters thumbnail images", DecodeGed, nullptr};
+const TCodec kWebp{"WebP images", DecodeWebp, WriteWebp};
+const TCodec kAvif{"AVIF images", DecodeAvif, WriteAvif};
+const TCodec kHeif{"HEIF images", DecodeHeif, nullptr};
+const TCodec kJxl{"JPEG XL images", DecodeJxl, nullptr};
 
 std::vector<TFormatEntry> BuildRegistry() {
   return {
@@ -83,6 +87,11 @@ std::vector<TFormatEntry> BuildRegistry() {
       {"tub", "Paintshop Pro tubes", &kPsp},
       {"png", "", &kPng},
       {"ged", "", &kGed},
+      {"webp", "", &kWebp},
+      {"avif", "", &kAvif},
+      {"heic", "HEIC images", &kHeif},
+      {"heif", "", &kHeif},
+      {"jxl", "", &kJxl},
   };
 }
 

@@ -43,6 +43,10 @@ bool DecodeCut(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
 bool DecodePsp(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
 bool DecodePng(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
 bool DecodeGed(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodeWebp(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodeAvif(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodeHeif(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+bool DecodeJxl(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
 
 // Writers (a null entry in the registry means the format cannot be written yet).
 /// An icon file made by MakeIcon at the bitmap's own size.
@@ -59,5 +63,7 @@ bool WritePbm(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& m
 bool WritePcx(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
 bool WriteSgi(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
 bool WritePsd(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
+bool WriteWebp(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
+bool WriteAvif(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
 
 }  // namespace scalora

@@ -62,6 +62,11 @@ const TRow kTable[] = {
     {"tub", "Paintshop Pro tubes", "Paintshop Pro images"},
     {"png", "Portable network graphic images", "Portable network graphic images"},
     {"ged", "Arts & Letters thumbnail images", "Arts & Letters thumbnail images"},
+    {"webp", "WebP images", "WebP images"},
+    {"avif", "AVIF images", "AVIF images"},
+    {"heic", "HEIC images", "HEIF images"},
+    {"heif", "HEIF images", "HEIF images"},
+    {"jxl", "JPEG XL images", "JPEG XL images"},
 };
 
 TEST(FormatRegistry, HoldsTheFormatTableInOrder) {
@@ -96,7 +101,8 @@ TEST(FormatRegistry, OutputListStartsWithAsItIsAndHoldsTheWritableEntries) {
   EXPECT_EQ(extensions, (std::vector<std::string>{".bmp", ".ico", ".jfif", ".jpg", ".jpe", ".jpeg", ".msk", ".rle",
                                                    ".dib", ".tga", ".vst", ".vda", ".win", ".icb", ".tif", ".tiff",
                                                    ".fax", ".pcx", ".pcc", ".scr", ".sgi", ".rgba", ".rgb", ".bw",
-                                                   ".psd", ".pdd", ".ppm", ".pgm", ".pbm", ".gif", ".png"}));
+                                                   ".psd", ".pdd", ".ppm", ".pgm", ".pbm", ".gif", ".png", ".webp",
+                                                   ".avif"}));
   EXPECT_EQ(list[1].Text, "Windows bitmaps (*.bmp)");
   EXPECT_EQ(list[15].Text, "PC TIF images (*.tif)");
 }
@@ -105,7 +111,7 @@ TEST(FormatRegistry, ReadableExtensionsAreSorted) {
   auto extensions = ReadableExtensions();
   EXPECT_EQ(extensions.size(), FormatRegistry().size());
   EXPECT_TRUE(std::is_sorted(extensions.begin(), extensions.end()));
-  EXPECT_EQ(extensions.front(), "bmp");
+  EXPECT_EQ(extensions.front(), "avif");
   EXPECT_EQ(extensions.back(), "wmf");
 }
 

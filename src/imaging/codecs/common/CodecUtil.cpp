@@ -100,6 +100,19 @@ void RowToBgra(const TBitmap& bitmap, int y, uint8_t* out) {
   }
 }
 
+void CopyRgbRows(const uint8_t* pixels, size_t stride, int channels, TBitmap& bitmap) {
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const uint8_t* in = pixels + size_t(y) * stride;
+    uint8_t* out = bitmap.ScanLine(y);
+    for (int x = 0; x < bitmap.Width(); ++x, in += channels, out += channels) {
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+      if (channels == 4) out[3] = in[3];
+    }
+  }
+}
+
 void PutChannel(TBitmap& bitmap, int y, int channel, std::span<const uint8_t> samples) {
   const int step = BitsPerPixel(bitmap.PixelFormat()) / 8;
   const int offset = channel < 3 ? 2 - channel : 3;

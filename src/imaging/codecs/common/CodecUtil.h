@@ -45,6 +45,9 @@ void PutU32BE(std::vector<uint8_t>& out, uint32_t v);
 void RowToBgr(const TBitmap& bitmap, int y, uint8_t* out);
 /// One row of Bitmap as B, G, R, A bytes per pixel (any pixel format).
 void RowToBgra(const TBitmap& bitmap, int y, uint8_t* out);
+/// Copies interleaved R, G, B (and A when Channels is 4) rows of Stride bytes
+/// into a 24- or 32-bit bitmap of the same size.
+void CopyRgbRows(const uint8_t* pixels, size_t stride, int channels, TBitmap& bitmap);
 /// Writes a row of 8-bit samples into a 24- or 32-bit bitmap row (channel 0 =
 /// red, 1 = green, 2 = blue, 3 = alpha).
 void PutChannel(TBitmap& bitmap, int y, int channel, std::span<const uint8_t> samples);

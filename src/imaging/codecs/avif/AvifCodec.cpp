@@ -1,0 +1,94 @@
+// AVIF through libavif: the first picture of the file, converted to 8-bit BGR
+// (or BGRA when it has an alpha plane) straight into the bitmap. Writing uses
+// 4:2:0 at the photo quality, with alpha when the bitmap has any.
+#include <avif/avif.h>
+
+#include <memory>
+
+#include "imaging/ImageLimits.h"
+#include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/common/CodecUtil.h"
+
+namespace scalora {
+
+namespace {
+
+// Quantizers for quality 90 of 100 (63 is the coarsest), as photo viewers expect of "high".
+constexpr int kAvifQuantizer = 10;
+// Encoding speed 0 (slowest) to 10: 6 keeps batch runs quick at little cost in size.
+constexpr int kAvifSpeed = 6;
+
+struct TDecoderDeleter {
+  void operator()(avifDecoder* decoder) const { avifDecoderDestroy(decoder); }
+};
+struct TEncoderDeleter {
+  void operator()(avifEncoder* encoder) const { avifEncoderDestroy(encoder); }
+};
+struct TImageDeleter {
+  void operator()(avifImage* image) const { avifImageDestroy(image); }
+};
+
+bool Failed(avifResult result, const char* what, std::string& message) {
+  return Fail(message, std::string(what) + ": " + avifResultToString(result));
+}
+
+// Points an RGB view at Bitmap's own rows.
+avifRGBImage RgbView(const avifImage* image, TBitmap& bitmap) {
+  avifRGBImage rgb;
+  avifRGBImageSetDefaults(&rgb, image);
+  rgb.depth = 8;
+  rgb.format = bitmap.PixelFormat() == pf32bit ? AVIF_RGB_FORMAT_BGRA : AVIF_RGB_FORMAT_BGR;
+  rgb.pixels = bitmap.ScanLine(0);
+  rgb.rowBytes = uint32_t(bitmap.Stride());
+  return rgb;
+}
+
+}  // namespace
+
+bool DecodeAvif(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message) {
+  std::unique_ptr<avifDecoder, TDecoderDeleter> decoder(avifDecoderCreate());
+  if (!decoder) return Fail(message, "The AVIF decoder cannot start");
+  decoder->maxThreads = 1;
+  decoder->imageSizeLimit = uint32_t(std::min<uint64_t>(MaxImagePixels(), AVIF_DEFAULT_IMAGE_SIZE_LIMIT));
+  avifResult result = avifDecoderSetIOMemory(decoder.get(), input.Data.data(), input.Data.size());
+  if (result == AVIF_RESULT_OK) result = avifDecoderParse(decoder.get());
+  if (result != AVIF_RESULT_OK) return Failed(result, "The AVIF image cannot be read", message);
+  TBitmap bitmap;
+  const avifImage* image = decoder->image;
+  if (!AllocateBitmap(bitmap, image->width, image->height, decoder->alphaPresent ? pf32bit : pf24bit, message))
+    return false;
+  result = avifDecoderNextImage(decoder.get());
+  if (result != AVIF_RESULT_OK) return Failed(result, "The AVIF image data is damaged", message);
+  if (decoder->image->width != uint32_t(bitmap.Width()) || decoder->image->height != uint32_t(bitmap.Height()))
+    return Fail(message, "The AVIF image changes its size while it is read");
+  avifRGBImage rgb = RgbView(decoder->image, bitmap);
+  result = avifImageYUVToRGB(decoder->image, &rgb);
+  if (result != AVIF_RESULT_OK) return Failed(result, "The AVIF image cannot be converted", message);
+  graphic = MakeRasterResult(std::move(bitmap));
+  return true;
+}
+
+bool WriteAvif(const TBitmap& source, std::vector<uint8_t>& bytes, std::string& message) {
+  if (source.Empty()) return Fail(message, "There is no picture to write");
+  TBitmap bitmap(source.Width(), source.Height(), source.HasAlpha() ? pf32bit : pf24bit);
+  for (int y = 0; y < bitmap.Height(); ++y)
+    bitmap.PixelFormat() == pf32bit ? RowToBgra(source, y, bitmap.ScanLine(y)) : RowToBgr(source, y, bitmap.ScanLine(y));
+  std::unique_ptr<avifImage, TImageDeleter> image(
+      avifImageCreate(uint32_t(bitmap.Width()), uint32_t(bitmap.Height()), 8, AVIF_PIXEL_FORMAT_YUV420));
+  std::unique_ptr<avifEncoder, TEncoderDeleter> encoder(avifEncoderCreate());
+  if (!image || !encoder) return Fail(message, "The AVIF encoder cannot start");
+  avifRGBImage rgb = RgbView(image.get(), bitmap);
+  avifResult result = avifImageRGBToYUV(image.get(), &rgb);
+  if (result != AVIF_RESULT_OK) return Failed(result, "The picture cannot be converted for AVIF", message);
+  encoder->maxThreads = 1;
+  encoder->speed = kAvifSpeed;
+  encoder->minQuantizer = encoder->maxQuantizer = kAvifQuantizer;
+  encoder->minQuantizerAlpha = encoder->maxQuantizerAlpha = kAvifQuantizer;
+  avifRWData output = AVIF_DATA_EMPTY;
+  result = avifEncoderWrite(encoder.get(), image.get(), &output);
+  if (result == AVIF_RESULT_OK) bytes.assign(output.data, output.data + output.size);
+  avifRWDataFree(&output);
+  return result == AVIF_RESULT_OK || Failed(result, "The picture cannot be encoded as AVIF", message);
+}
+
+}  // namespace scalora

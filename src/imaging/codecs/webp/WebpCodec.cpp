@@ -1,0 +1,92 @@
+// WebP through libwebp: still pictures decode straight into the bitmap (24 bits,
+// or 32 when the file has alpha); an animation gives its first frame. Writing
+// is lossy at the photo quality, keeping alpha when the bitmap has any.
+#include <webp/decode.h>
+#include <webp/demux.h>
+#include <webp/encode.h>
+
+#include <cstring>
+#include <memory>
+
+#include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/common/CodecUtil.h"
+
+namespace scalora {
+
+namespace {
+
+constexpr float kWebpQuality = 90;
+
+bool DecodeStill(std::span<const uint8_t> data, const WebPBitstreamFeatures& features, TBitmap& bitmap,
+                 std::string& message) {
+  const TPixelFormat format = features.has_alpha ? pf32bit : pf24bit;
+  if (!AllocateBitmap(bitmap, features.width, features.height, format, message)) return false;
+  const size_t bytes = size_t(bitmap.Stride()) * size_t(bitmap.Height());
+  const uint8_t* done =
+      features.has_alpha
+          ? WebPDecodeBGRAInto(data.data(), data.size(), bitmap.ScanLine(0), bytes, int(bitmap.Stride()))
+          : WebPDecodeBGRInto(data.data(), data.size(), bitmap.ScanLine(0), bytes, int(bitmap.Stride()));
+  return done || Fail(message, "The WebP image data is damaged");
+}
+
+struct TAnimDecoderDeleter {
+  void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
+};
+
+bool DecodeFirstFrame(std::span<const uint8_t> data, TBitmap& bitmap, std::string& message) {
+  WebPAnimDecoderOptions options;
+  if (!WebPAnimDecoderOptionsInit(&options)) return Fail(message, "The WebP decoder cannot start");
+  options.color_mode = MODE_BGRA;
+  options.use_threads = 0;
+  const WebPData webp{data.data(), data.size()};
+  std::unique_ptr<WebPAnimDecoder, TAnimDecoderDeleter> decoder(WebPAnimDecoderNew(&webp, &options));
+  WebPAnimInfo info;
+  if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info))
+    return Fail(message, "The WebP animation cannot be read");
+  if (!AllocateBitmap(bitmap, info.canvas_width, info.canvas_height, pf32bit, message)) return false;
+  uint8_t* frame = nullptr;
+  int timestamp = 0;
+  if (!WebPAnimDecoderGetNext(decoder.get(), &frame, &timestamp))
+    return Fail(message, "The first frame of the WebP animation is damaged");
+  for (int y = 0; y < bitmap.Height(); ++y)
+    std::memcpy(bitmap.ScanLine(y), frame + size_t(y) * info.canvas_width * 4, size_t(info.canvas_width) * 4);
+  return true;
+}
+
+}  // namespace
+
+bool DecodeWebp(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message) {
+  WebPBitstreamFeatures features;
+  if (WebPGetFeatures(input.Data.data(), input.Data.size(), &features) != VP8_STATUS_OK)
+    return Fail(message, "The file is not a WebP image");
+  TBitmap bitmap;
+  const bool ok = features.has_animation ? DecodeFirstFrame(input.Data, bitmap, message)
+                                         : DecodeStill(input.Data, features, bitmap, message);
+  if (!ok) return false;
+  graphic = MakeRasterResult(std::move(bitmap));
+  return true;
+}
+
+bool WriteWebp(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message) {
+  if (bitmap.Empty()) return Fail(message, "There is no picture to write");
+  const bool alpha = bitmap.HasAlpha();
+  const int channels = alpha ? 4 : 3;
+  std::vector<uint8_t> pixels(size_t(bitmap.Width()) * size_t(bitmap.Height()) * size_t(channels));
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    uint8_t* row = pixels.data() + size_t(y) * size_t(bitmap.Width()) * size_t(channels);
+    alpha ? RowToBgra(bitmap, y, row) : RowToBgr(bitmap, y, row);
+  }
+  uint8_t* output = nullptr;
+  const int stride = bitmap.Width() * channels;
+  const size_t size = alpha ? WebPEncodeBGRA(pixels.data(), bitmap.Width(), bitmap.Height(), stride, kWebpQuality, &output)
+                            : WebPEncodeBGR(pixels.data(), bitmap.Width(), bitmap.Height(), stride, kWebpQuality, &output);
+  if (size == 0) {
+    WebPFree(output);
+    return Fail(message, "The picture cannot be encoded as WebP (at most 16383 x 16383 pixels)");
+  }
+  bytes.assign(output, output + size);
+  WebPFree(output);
+  return true;
+}
+
+}  // namespace scalora
