@@ -45,10 +45,11 @@ std::string ResolveInside(const std::string& folder, const std::string& name) {
   return file;
 }
 
-TFileVersion VersionOf(const std::string& file) {
+// 0.0.0.0 for anything but four valid numbers.
+TFileVersion VersionOrZero(std::string_view text) {
   TFileVersion version{};
   std::string badPiece;
-  if (ParseVersion(FileVersion(file), version, badPiece) != TVersionParse::vpValid) version = {};
+  if (ParseVersion(text, version, badPiece) != TVersionParse::vpValid) version = {};
   return version;
 }
 
@@ -79,10 +80,11 @@ TVersionParse ParseVersion(std::string_view text, TFileVersion& version, std::st
 
 TFileVersion LocalVersion(const std::string& appFolder, const std::string& localName) {
   const std::string file = ResolveInside(appFolder, localName);
-  return VersionOf(file.empty() ? ProgramFile() : file);
+  return VersionOrZero(FileVersion(file.empty() ? ProgramFile() : file));
 }
 
-TFileVersion RunningVersion() { return VersionOf(ProgramFile()); }
+// The version this program was built as: no need to read its own file again at every start.
+TFileVersion RunningVersion() { return VersionOrZero(SCALORA_VERSION); }
 
 TCheckOutcome EvaluateControlFile(const TIniText& control, const std::string& appFolder) {
   TCheckOutcome outcome;

@@ -29,7 +29,7 @@ TVersionParse ParseVersion(std::string_view text, TFileVersion& version, std::st
 /// sensible size. A file without a readable version is 0.0.0.0.
 TFileVersion LocalVersion(const std::string& appFolder, const std::string& localName);
 
-/// The version of the running program's own file; 0.0.0.0 when it has none.
+/// The version the running program was built as; 0.0.0.0 when it is not four numbers.
 TFileVersion RunningVersion();
 
 /// What the control file's "update" section says to this installation.

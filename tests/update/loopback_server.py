@@ -3,7 +3,7 @@
 
 Usage: loopback_server.py ROOT PROXY_LOG CERT KEY
 Listens on free 127.0.0.1 ports and prints
-"PORTS <server> <proxy> <tls> <trusted tls>".
+"PORTS <server> <proxy> <tls> <trusted tls> <tls proxy>".
 Server paths:
   /files/NAME               ROOT/NAME as is
   /gzip/NAME?fields=LIST    ROOT/NAME gzip-encoded; LIST picks optional header
@@ -22,7 +22,8 @@ The tls port serves the same paths over TLS with a self-signed certificate
 port serves them with CERT and KEY (made by the tests under their own authority).
 The proxy forwards GET requests for 127.0.0.1 only, tunnels CONNECT requests for
 any host to the trusted tls port once they carry credentials (407 before), and appends "<request line> <Proxy-Authorization>"
-to PROXY_LOG for each request.
+to PROXY_LOG for each request. The tls proxy is the same proxy reached over TLS
+with CERT.
 """
 import http.client
 import http.server
@@ -224,8 +225,10 @@ def main():
     Server.root, Proxy.log = sys.argv[1], sys.argv[2]
     here = os.path.dirname(os.path.abspath(__file__))
     self_signed = (os.path.join(here, "loopback-tls-cert.pem"), os.path.join(here, "loopback-tls-key.pem"))
-    Proxy.tunnel_port = serve(Server, (sys.argv[3], sys.argv[4]))
-    print("PORTS %d %d %d %d" % (serve(Server), serve(Proxy), serve(Server, self_signed), Proxy.tunnel_port), flush=True)
+    trusted = (sys.argv[3], sys.argv[4])
+    Proxy.tunnel_port = serve(Server, trusted)
+    ports = (serve(Server), serve(Proxy), serve(Server, self_signed), Proxy.tunnel_port, serve(Proxy, trusted))
+    print("PORTS %d %d %d %d %d" % ports, flush=True)
     # A test program that crashed never stops us: leave when it is gone.
     parent = os.getppid()
     while os.getppid() == parent:

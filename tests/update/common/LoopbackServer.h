@@ -31,6 +31,8 @@ class TLoopbackServer {
   /// PEM file of the authority made for this server alone.
   std::string CertificateAuthority() const { return certDir_ / "ca.pem"; }
   int ProxyPort() const { return proxyPort_; }
+  /// The same proxy over TLS, with the certificate TrustedUrl has ("https://localhost").
+  int TlsProxyPort() const { return tlsProxyPort_; }
   /// One line per request that passed through the proxy.
   std::string ProxyLog() const;
 
@@ -43,6 +45,7 @@ class TLoopbackServer {
   int proxyPort_ = 0;
   int tlsPort_ = 0;
   int trustedTlsPort_ = 0;
+  int tlsProxyPort_ = 0;
 };
 
 }  // namespace scalora::testing

@@ -58,6 +58,13 @@ TEST(ParseVersion, NeedsFourNumbersUpTo65535) {
   }
 }
 
+TEST(RunningVersion, IsTheVersionThisProgramWasBuiltAs) {
+  TFileVersion built{};
+  std::string badPiece;
+  ASSERT_EQ(ParseVersion(FindWhatVersion(WhatString()), built, badPiece), TVersionParse::vpValid);
+  EXPECT_EQ(RunningVersion(), built);
+}
+
 class EvaluateControlFileTest : public ::testing::Test {
  protected:
   void SetUp() override {

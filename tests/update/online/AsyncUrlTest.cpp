@@ -239,12 +239,20 @@ TEST_F(AsyncUrlTest, AbortFromTheProgressHandlerEndsThroughTheErrorPath) {
   EXPECT_FALSE(FileExists(target_ + ".tmp"));
 }
 
+// Plain and TLS proxies alike: the proxy asks for credentials, the fetch answers.
 TEST_F(AsyncUrlTest, ProxyTunnelsHttpsAndAnswersItsChallenge) {
-  const TFetchRecord record = Fetch(server_->TrustedUrl("/files/body.bin", "updates.test"), target_, LoopbackProxy());
-  EXPECT_EQ(record.Events, std::vector<std::string>{"done: 1"});
-  EXPECT_EQ(testing::ReadFileText(target_), Body());
-  const std::string tunnel = "CONNECT updates.test:" + server_->TrustedUrl("").substr(18);
-  EXPECT_NE(server_->ProxyLog().find(tunnel + " Basic YW5uOnMzY3JldA==\n"), std::string::npos) << server_->ProxyLog();
+  TProxyData tlsProxy = LoopbackProxy();
+  tlsProxy.Server = "https://localhost";
+  tlsProxy.Port = server_->TlsProxyPort();
+  const std::string tunnel = "CONNECT updates.test:" + server_->TrustedUrl("").substr(18) + " Basic YW5uOnMzY3JldA==\n";
+  for (const TProxyData& proxy : {LoopbackProxy(), tlsProxy}) {
+    std::remove(target_.c_str());
+    const std::string before = server_->ProxyLog();
+    const TFetchRecord record = Fetch(server_->TrustedUrl("/files/body.bin", "updates.test"), target_, proxy);
+    EXPECT_EQ(record.Events, std::vector<std::string>{"done: 1"}) << proxy.Server;
+    EXPECT_EQ(testing::ReadFileText(target_), Body());
+    EXPECT_NE(server_->ProxyLog().find(tunnel, before.size()), std::string::npos) << server_->ProxyLog();
+  }
 }
 
 // Loopback addresses never go through the proxy; the environment's proxy variables never apply.
