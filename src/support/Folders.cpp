@@ -82,7 +82,8 @@ std::string PrivateFolder(const std::string& folder) {
   if (!parent.empty()) ForceFolders(parent);
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) throw EScaloraError("Can not create Folder " + folder);
   struct stat info {};
-  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) throw EScaloraError("Can not create Folder " + folder);
+  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    throw EScaloraError("Can not create Folder " + folder);
   if (info.st_uid != geteuid()) throw EScaloraError("The folder " + folder + " belongs to another user");
   if (info.st_mode & (S_IWGRP | S_IWOTH))
     throw EScaloraError("The folder " + folder + " can be written by other users");

@@ -14,7 +14,7 @@ struct TUpdateSetup {
   std::string PendingInfoPath;  ///< the pending-install marker, beside the installer
   std::string LaunchFolder;     ///< private folder (trailing '/') holding the copies of installers that are run
   std::string PublicKey;        ///< Base64 raw Ed25519 key; empty refuses every installer
-  TFileVersion RunningVersion{};  ///< an update must be newer than this
+  TFileVersion RunningVersion{};               ///< an update must be newer than this
   std::chrono::milliseconds SettlePause{500};  ///< wait before removing an installer that has already run
 };
 

@@ -39,7 +39,8 @@ TUpdateManifest ReadManifest(const TIniText& ini, std::string_view section, std:
   return manifest;
 }
 
-void WriteManifest(TIniText& ini, std::string_view section, std::string_view versionKey, const TUpdateManifest& manifest) {
+void WriteManifest(TIniText& ini, std::string_view section, std::string_view versionKey,
+                   const TUpdateManifest& manifest) {
   ini.WriteString(section, "product", manifest.Product);
   ini.WriteString(section, versionKey, manifest.Version);
   ini.WriteString(section, "size", manifest.Size);

@@ -19,9 +19,9 @@ inline constexpr uint64_t kMaxInstallerSize = 512ull * 1024 * 1024;
 /// What an update's signature vouches for, as the control file and the marker give it.
 struct TUpdateManifest {
   std::string Product;
-  std::string Version;  ///< four dotted numbers
-  std::string Size;     ///< the installer's length in bytes, in decimal
-  std::string Sha256;   ///< the installer's SHA-256, 64 lower-case hex digits
+  std::string Version;    ///< four dotted numbers
+  std::string Size;       ///< the installer's length in bytes, in decimal
+  std::string Sha256;     ///< the installer's SHA-256, 64 lower-case hex digits
   std::string Signature;  ///< Base64 Ed25519 signature of ManifestText
 };
 
@@ -32,7 +32,8 @@ std::string ManifestText(const TUpdateManifest& manifest);
 /// from Section, trimmed; VersionKey names the key holding the version.
 TUpdateManifest ReadManifest(const TIniText& ini, std::string_view section, std::string_view versionKey);
 /// Writes the manifest's keys into Section of Ini under the names ReadManifest reads.
-void WriteManifest(TIniText& ini, std::string_view section, std::string_view versionKey, const TUpdateManifest& manifest);
+void WriteManifest(TIniText& ini, std::string_view section, std::string_view versionKey,
+                   const TUpdateManifest& manifest);
 
 /// Lower-case hex SHA-256 of Data.
 std::string Sha256Hex(std::string_view data);

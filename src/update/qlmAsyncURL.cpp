@@ -71,7 +71,8 @@ TUrlPtr ParseAllowedUrl(const std::string& text, bool plainHttpToLoopback, std::
     return nullptr;
   }
   const std::string scheme = UrlPart(url.get(), CURLUPART_SCHEME);
-  if (scheme == "https" || (scheme == "http" && plainHttpToLoopback && IsLoopbackHost(UrlPart(url.get(), CURLUPART_HOST))))
+  if (scheme == "https" ||
+      (scheme == "http" && plainHttpToLoopback && IsLoopbackHost(UrlPart(url.get(), CURLUPART_HOST))))
     return url;
   message = scheme == "http" ? "Unencrypted address refused, use https: " + text : "Unsupported address: " + text;
   return nullptr;

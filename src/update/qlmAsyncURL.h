@@ -22,7 +22,7 @@ struct TProxyData {
 
 /// Bounds on one fetch; a fetch past any of them ends through the error path.
 struct TFetchLimits {
-  uint64_t MaxBytes = UINT64_MAX;     ///< of the body as stored (after gzip decoding)
+  uint64_t MaxBytes = UINT64_MAX;  ///< of the body as stored (after gzip decoding)
   long ConnectTimeoutSeconds = 20;
   long LowSpeedBytesPerSecond = 512;  ///< slower than this ...
   long LowSpeedSeconds = 30;          ///< ... for this long aborts

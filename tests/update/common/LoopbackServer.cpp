@@ -58,8 +58,9 @@ TLoopbackServer::TLoopbackServer() {
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   FILE* out = fdopen(pipeFds[0], "r");
-  const bool started = rc == 0 && out && std::fscanf(out, "PORTS %d %d %d %d %d", &port_, &proxyPort_, &tlsPort_, &trustedTlsPort_,
-                                                &tlsProxyPort_) == 5;
+  const bool started = rc == 0 && out &&
+                       std::fscanf(out, "PORTS %d %d %d %d %d", &port_, &proxyPort_, &tlsPort_, &trustedTlsPort_,
+                                   &tlsProxyPort_) == 5;
   if (out) std::fclose(out);
   if (!started) {
     if (rc == 0) {

@@ -92,9 +92,10 @@ TEST(CheckInstaller, HoldsOnlyForTheSignedNewerInstallerOfThisProduct) {
       {"genuine", good, "installer bytes", {1, 9, 9, 999}, ""},
       {"other bytes", good, "installer bytez", {1, 0, 0, 0}, mismatch},
       {"same version", good, "installer bytes", {2, 0, 0, 0}, notNewer},
-      {"older than running", good, "installer bytes", {2, 0, 0, 1}, "The update's version \"2.0.0.0\" is not newer than this program's 2.0.0.1"},
-      {"version raised", changed([](TUpdateManifest& m) { m.Version = "65535.0.0.0"; }), "installer bytes", {1, 0, 0, 0},
-       "Update signature check failed"},
+      {"older than running", good, "installer bytes", {2, 0, 0, 1},
+       "The update's version \"2.0.0.0\" is not newer than this program's 2.0.0.1"},
+      {"version raised", changed([](TUpdateManifest& m) { m.Version = "65535.0.0.0"; }), "installer bytes",
+       {1, 0, 0, 0}, "Update signature check failed"},
       {"size changed", changed([](TUpdateManifest& m) { m.Size = "16"; }), "installer bytes", {1, 0, 0, 0},
        "Update signature check failed"},
       {"hash changed", changed([](TUpdateManifest& m) { m.Sha256[0] ^= 1; }), "installer bytes", {1, 0, 0, 0},
@@ -103,7 +104,8 @@ TEST(CheckInstaller, HoldsOnlyForTheSignedNewerInstallerOfThisProduct) {
        "The update is for another product: \"Other\""},
       {"bad version", resigned([](TUpdateManifest& m) { m.Version = "2.0.0"; }), "installer bytes", {1, 0, 0, 0},
        "The update's version \"2.0.0\" is not newer than this program's 1.0.0.0"},
-      {"signed wrong size", resigned([](TUpdateManifest& m) { m.Size = "16"; }), "installer bytes", {1, 0, 0, 0}, mismatch},
+      {"signed wrong size", resigned([](TUpdateManifest& m) { m.Size = "16"; }), "installer bytes", {1, 0, 0, 0},
+       mismatch},
   };
   for (const auto& c : cases) {
     std::string message;

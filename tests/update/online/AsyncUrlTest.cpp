@@ -258,7 +258,8 @@ TEST_F(AsyncUrlTest, ProxyTunnelsHttpsAndAnswersItsChallenge) {
 // Loopback addresses never go through the proxy; the environment's proxy variables never apply.
 TEST_F(AsyncUrlTest, OnlyOurSettingsSendRequestsThroughAProxy) {
   const std::string before = server_->ProxyLog();
-  EXPECT_EQ(Fetch(server_->Url("/files/body.bin"), target_, LoopbackProxy()).Events, std::vector<std::string>{"done: 1"});
+  EXPECT_EQ(Fetch(server_->Url("/files/body.bin"), target_, LoopbackProxy()).Events,
+            std::vector<std::string>{"done: 1"});
   EXPECT_EQ(Fetch(server_->TrustedUrl("/files/body.bin"), target_, LoopbackProxy()).Events,
             std::vector<std::string>{"done: 1"});
   const std::string proxy = "http://127.0.0.1:" + std::to_string(server_->ProxyPort());
