@@ -1,4 +1,5 @@
-// Gzip bodies come from the network: any bytes must give a result or an error.
+// Gzip bodies come from the network: any bytes must give a result or an error,
+// and never more output than the cap allows.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -32,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TCountingBuffer counter;
   std::ostream out(&counter);
   std::string error;
-  if (!scalora::GunzipStream(in, out, error) && error.empty()) __builtin_trap();
+  constexpr size_t kCap = 64 * 1024;
+  if (!scalora::GunzipStream(in, out, error, {kCap, {}}) && error.empty()) __builtin_trap();
+  if (counter.Count > kCap) __builtin_trap();
   return 0;
 }

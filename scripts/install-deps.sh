@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  zlib1g-dev libssl-dev
+  zlib1g-dev libssl-dev openssl
   libjpeg62-turbo-dev libjpeg-turbo-progs libtiff-dev libpng-dev libgif-dev
   libwebp-dev libavif-dev libheif-dev libjxl-dev
   libcairo2-dev

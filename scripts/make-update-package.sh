@@ -2,10 +2,12 @@
 # Builds a signed update from the current tree: a self-extracting Linux
 # installer ("wupdatesfx") and the control file ("update.inf") that offers it.
 # Upload both; the control file goes to the build's SCALORA_UPDATE_URL.
+# The signature covers the manifest, not just the file: product, version, size
+# and SHA-256 of the installer, so an older installer cannot pass for a newer one.
 #
 # Usage: make-update-package.sh --key PRIVATE.pem --installer-url URL
 #                               [--control-url URL] [--out DIR] [--bin DIR]
-#   --key            Ed25519 private key (PEM) that signs the installer
+#   --key            Ed25519 private key (PEM) that signs the manifest
 #   --installer-url  https address the installer will be downloaded from
 #   --control-url    https address of the control file, built into the new
 #                    program so that it finds the next update (default: none)
@@ -77,17 +79,24 @@ HEADER
 tar -czf - -C "$bin" --exclude='./test_*' --exclude='./tst_*' --exclude='./bench_*' . >>"$work/wupdatesfx"
 chmod 0755 "$work/wupdatesfx"
 
-openssl pkeyutl -sign -inkey "$key" -rawin -in "$work/wupdatesfx" -out "$work/signature.bin"
+size=$(stat -c %s "$work/wupdatesfx")
+sha256=$(sha256sum "$work/wupdatesfx" | cut -d' ' -f1)
+# Exactly the bytes the program rebuilds from the control file's keys.
+printf 'product=Scalora\nversion=%s\nsize=%s\nsha256=%s\n' "$version" "$size" "$sha256" >"$work/manifest"
+openssl pkeyutl -sign -inkey "$key" -rawin -in "$work/manifest" -out "$work/signature.bin"
 openssl pkey -in "$key" -pubout -out "$work/public.pem"
-openssl pkeyutl -verify -pubin -inkey "$work/public.pem" -rawin -in "$work/wupdatesfx" \
+openssl pkeyutl -verify -pubin -inkey "$work/public.pem" -rawin -in "$work/manifest" \
   -sigfile "$work/signature.bin" >/dev/null || fail "the new signature does not verify"
 
 mv "$work/wupdatesfx" "$out/wupdatesfx"
 cat >"$out/update.inf" <<EOF_INF
 [update]
+product=Scalora
 newversion=$version
 localversion=scalora
 updateurl=$installer_url
+size=$size
+sha256=$sha256
 signature=$(base64 -w0 "$work/signature.bin")
 EOF_INF
 echo "Version $version: upload $out/wupdatesfx to $installer_url"

@@ -27,7 +27,7 @@ std::string SideFilePath(const std::string& caption) {
 void SaveSideFile(TJob& task) {
   std::string path = SideFilePath(task.Caption);
   if (FileExists(path)) return;
-  ForceFolders(ExtractFilePath(path));
+  PrivateUserDataFolder("debug/");
   task.WaterMarkData->SaveToFile(path);
 }
 

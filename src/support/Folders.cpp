@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
+#include "support/Errors.h"
 #include "support/FileUtils.h"
 #include "support/Version.h"
 
@@ -69,8 +72,27 @@ std::string ProgramFolder() {
 
 std::string UserDataFolder() {
   std::string home = Env("SCALORA_HOME");
-  if (!home.empty()) return IncludeTrailingSlash(home);
+  // Paths kept in files and handed to other programs must not depend on the current folder.
+  if (!home.empty()) return IncludeTrailingSlash(std::filesystem::absolute(home).lexically_normal().string());
   return XdgFolder("XDG_DATA_HOME", ".local/share") + "Scalora/";
+}
+
+std::string PrivateFolder(const std::string& folder) {
+  const std::string parent = ExtractFilePath(folder.substr(0, folder.size() - 1));
+  if (!parent.empty()) ForceFolders(parent);
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) throw EScaloraError("Can not create Folder " + folder);
+  struct stat info {};
+  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    throw EScaloraError("Can not create Folder " + folder);
+  if (info.st_uid != geteuid()) throw EScaloraError("The folder " + folder + " belongs to another user");
+  if (info.st_mode & (S_IWGRP | S_IWOTH))
+    throw EScaloraError("The folder " + folder + " can be written by other users");
+  return folder;
+}
+
+std::string PrivateUserDataFolder(const std::string& sub) {
+  const std::string folder = PrivateFolder(UserDataFolder());
+  return sub.empty() ? folder : PrivateFolder(folder + sub);
 }
 
 std::string CacheFolderPath() { return XdgFolder("XDG_CACHE_HOME", ".cache") + "Scalora/"; }

@@ -10,8 +10,16 @@ namespace scalora {
 std::string ProgramFolder();
 
 /// Folder of the files the program writes (data/jobs.box, debug/, update files), trailing '/':
-/// $SCALORA_HOME, else $XDG_DATA_HOME/Scalora/, else ~/.local/share/Scalora/.
+/// $SCALORA_HOME (made absolute), else $XDG_DATA_HOME/Scalora/, else ~/.local/share/Scalora/.
 std::string UserDataFolder();
+
+/// Makes Folder (trailing '/') with mode 0700 when missing, its parents as usual.
+/// Throws EScaloraError naming it when it cannot be made, belongs to another user
+/// or can be written by group or others.
+std::string PrivateFolder(const std::string& folder);
+
+/// UserDataFolder() + Sub (e.g. "debug/"), both made and checked as PrivateFolder.
+std::string PrivateUserDataFolder(const std::string& sub = {});
 
 /// The user's cache folder for Scalora ($XDG_CACHE_HOME/Scalora/ or ~/.cache/Scalora/),
 /// created with mode 0700 when missing; throws EScaloraError when it cannot be made.

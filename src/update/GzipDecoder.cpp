@@ -1,5 +1,6 @@
 #include "update/GzipDecoder.h"
 
+#include <ext/stdio_filebuf.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <vector>
+
+#include "update/PrivateFile.h"
 
 namespace scalora {
 
@@ -70,7 +73,7 @@ uint32_t LittleEndian32(const uint8_t* bytes) {
 
 class TInflater {
  public:
-  TInflater() { status_ = inflateInit2(&stream_, -MAX_WBITS); }
+  explicit TInflater(const TGunzipLimits& limits) : limits_(limits) { status_ = inflateInit2(&stream_, -MAX_WBITS); }
   ~TInflater() {
     if (status_ == Z_OK) inflateEnd(&stream_);
   }
@@ -88,6 +91,10 @@ class TInflater {
   // of input before the end of the body means the stream is cut short.
   bool InflateBody(std::istream& in, std::ostream& out, std::string& error) {
     for (;;) {
+      if (limits_.KeepGoing && !limits_.KeepGoing()) {
+        error = "Transfer aborted";
+        return false;
+      }
       if (stream_.avail_in == 0) {
         in.read(reinterpret_cast<char*>(input_.data()), static_cast<std::streamsize>(input_.size()));
         if (in.gcount() <= 0) return Fail(error, Z_BUF_ERROR, kTruncated);
@@ -100,6 +107,10 @@ class TInflater {
       if (rc == Z_NEED_DICT) rc = Z_DATA_ERROR;
       if (rc != Z_OK && rc != Z_STREAM_END) return Fail(error, rc, stream_.msg);
       const size_t produced = output_.size() - stream_.avail_out;
+      if (produced > limits_.MaxOutput - size_) {
+        error = "Decoded data larger than " + std::to_string(limits_.MaxOutput) + " bytes";
+        return false;
+      }
       crc_ = crc32(crc_, output_.data(), static_cast<uInt>(produced));
       size_ += produced;
       out.write(reinterpret_cast<const char*>(output_.data()), static_cast<std::streamsize>(produced));
@@ -121,6 +132,7 @@ class TInflater {
     return true;
   }
 
+  const TGunzipLimits& limits_;
   z_stream stream_{};
   int status_ = Z_OK;
   std::vector<uint8_t> input_ = std::vector<uint8_t>(kChunk);
@@ -131,29 +143,30 @@ class TInflater {
 
 }  // namespace
 
-bool GunzipStream(std::istream& in, std::ostream& out, std::string& error) {
+bool GunzipStream(std::istream& in, std::ostream& out, std::string& error, const TGunzipLimits& limits) {
   if (!SkipHeader(in, error)) return false;
-  TInflater inflater;
+  TInflater inflater(limits);
   return inflater.Run(in, out, error);
 }
 
-bool GunzipFile(const std::string& source, const std::string& dest, std::string& error) {
+bool GunzipFile(const std::string& source, const std::string& dest, std::string& error, const TGunzipLimits& limits) {
   std::ifstream in(source, std::ios::binary);
   if (!in) {
     error = std::strerror(errno);
     return false;
   }
-  const std::string part = dest + ".part";
+  std::string part;
+  const int fd = CreateUniqueFile(dest + ".part-", part);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
   bool ok;
   {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = std::strerror(errno);
-      return false;
-    }
-    ok = GunzipStream(in, out, error);
-    out.close();
-    if (ok && !out) {
+    __gnu_cxx::stdio_filebuf<char> buffer(fd, std::ios::out | std::ios::binary);
+    std::ostream out(&buffer);
+    ok = GunzipStream(in, out, error, limits);
+    if (buffer.close() == nullptr && ok) {
       error = std::strerror(errno ? errno : EIO);
       ok = false;
     }

@@ -2,7 +2,6 @@
 
 #include <openssl/evp.h>
 
-#include <fstream>
 #include <memory>
 
 namespace scalora {
@@ -19,26 +18,15 @@ struct TContextFree {
   void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
 
-bool ReadAll(const std::string& path, std::vector<unsigned char>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  in.seekg(0);
-  bytes.resize(static_cast<size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), size);
-  return in.gcount() == size;
-}
-
-bool VerifyBytes(const std::vector<unsigned char>& data, const std::vector<unsigned char>& signature,
+bool VerifyBytes(std::string_view data, const std::vector<unsigned char>& signature,
                  const std::vector<unsigned char>& rawKey) {
   std::unique_ptr<EVP_PKEY, TKeyFree> key(
       EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, rawKey.data(), rawKey.size()));
   std::unique_ptr<EVP_MD_CTX, TContextFree> context(EVP_MD_CTX_new());
   if (!key || !context) return false;
   if (EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1) return false;
-  return EVP_DigestVerify(context.get(), signature.data(), signature.size(), data.data(), data.size()) == 1;
+  return EVP_DigestVerify(context.get(), signature.data(), signature.size(),
+                          reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1;
 }
 
 }  // namespace
@@ -58,16 +46,16 @@ bool DecodeBase64(std::string_view text, std::vector<unsigned char>& bytes) {
   return true;
 }
 
-bool VerifyUpdateSignature(const std::string& file, const std::string& signature, const std::string& publicKey,
+bool VerifyUpdateSignature(std::string_view data, const std::string& signature, const std::string& publicKey,
                            std::string& message) {
   if (publicKey.empty()) {
     message = "No update signing key is configured";
     return false;
   }
-  std::vector<unsigned char> rawKey, rawSignature, data;
+  std::vector<unsigned char> rawKey, rawSignature;
   const bool valid = DecodeBase64(publicKey, rawKey) && rawKey.size() == kKeySize &&
                      DecodeBase64(signature, rawSignature) && rawSignature.size() == kSignatureSize &&
-                     ReadAll(file, data) && VerifyBytes(data, rawSignature, rawKey);
+                     VerifyBytes(data, rawSignature, rawKey);
   if (!valid) message = "Update signature check failed";
   return valid;
 }

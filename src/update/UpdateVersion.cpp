@@ -1,6 +1,9 @@
 #include "update/UpdateVersion.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
+#include <cstdlib>
 
 #include "support/FileUtils.h"
 #include "support/Version.h"
@@ -20,17 +23,34 @@ bool ParsePiece(const std::string& piece, uint16_t& value) {
   return true;
 }
 
-// A name from the network may only point below the program's folder.
-bool StaysInside(const std::string& name) {
-  if (name.empty() || name.front() == '/') return false;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find('/', start);
-    if (end == std::string::npos) end = name.size();
-    if (name.compare(start, end - start, "..") == 0) return false;
-    start = end + 1;
-  }
-  return true;
+constexpr uint64_t kMaxLocalVersionFileSize = 512ull * 1024 * 1024;
+
+std::string RealPath(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return {};
+  std::string result = real;
+  std::free(real);
+  return result;
+}
+
+// A name from the network may only name a regular file inside the program's
+// folder once every link is resolved, and one small enough to read.
+std::string ResolveInside(const std::string& folder, const std::string& name) {
+  if (name.empty()) return {};
+  const std::string base = RealPath(folder);
+  const std::string file = RealPath(folder + name);
+  struct stat info {};
+  if (base.empty() || !file.starts_with(IncludeTrailingSlash(base)) || stat(file.c_str(), &info) != 0) return {};
+  if (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > kMaxLocalVersionFileSize) return {};
+  return file;
+}
+
+// 0.0.0.0 for anything but four valid numbers.
+TFileVersion VersionOrZero(std::string_view text) {
+  TFileVersion version{};
+  std::string badPiece;
+  if (ParseVersion(text, version, badPiece) != TVersionParse::vpValid) version = {};
+  return version;
 }
 
 }  // namespace
@@ -59,19 +79,17 @@ TVersionParse ParseVersion(std::string_view text, TFileVersion& version, std::st
 }
 
 TFileVersion LocalVersion(const std::string& appFolder, const std::string& localName) {
-  std::string file = appFolder + localName;
-  if (!StaysInside(localName) || !FileExists(file)) file = ProgramFile();
-  TFileVersion version{};
-  std::string badPiece;
-  if (ParseVersion(FileVersion(file), version, badPiece) != TVersionParse::vpValid) version = {};
-  return version;
+  const std::string file = ResolveInside(appFolder, localName);
+  return VersionOrZero(FileVersion(file.empty() ? ProgramFile() : file));
 }
+
+// The version this program was built as: no need to read its own file again at every start.
+TFileVersion RunningVersion() { return VersionOrZero(SCALORA_VERSION); }
 
 TCheckOutcome EvaluateControlFile(const TIniText& control, const std::string& appFolder) {
   TCheckOutcome outcome;
   const std::string newVersion = control.ReadString(kSection, "newversion");
   outcome.UpdateUrl = control.ReadString(kSection, "updateurl");
-  outcome.Signature = control.ReadString(kSection, "signature");
   if (newVersion.empty() || outcome.UpdateUrl.empty()) return outcome;
   TFileVersion offered{};
   std::string badPiece;

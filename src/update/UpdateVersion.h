@@ -25,14 +25,17 @@ TVersionParse ParseVersion(std::string_view text, TFileVersion& version, std::st
 
 /// The version of the file named by LocalName (the control file's "localversion",
 /// relative to AppFolder); the running program's own file when the name is empty,
-/// leaves AppFolder or names no file. A file without a readable version is 0.0.0.0.
+/// leads out of AppFolder once links are resolved, or names no regular file of a
+/// sensible size. A file without a readable version is 0.0.0.0.
 TFileVersion LocalVersion(const std::string& appFolder, const std::string& localName);
+
+/// The version the running program was built as; 0.0.0.0 when it is not four numbers.
+TFileVersion RunningVersion();
 
 /// What the control file's "update" section says to this installation.
 struct TCheckOutcome {
   bool NewVersion = false;
   std::string UpdateUrl;  ///< trimmed "updateurl", given even when there is no new version
-  std::string Signature;  ///< trimmed "signature": Base64 Ed25519 signature of the installer
   std::string Error;      ///< set when "newversion" holds a piece that is not a number 0..65535
 };
 

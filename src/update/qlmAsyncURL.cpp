@@ -17,6 +17,7 @@
 
 #include "support/FileUtils.h"
 #include "update/GzipDecoder.h"
+#include "update/PrivateFile.h"
 
 namespace scalora {
 
@@ -24,6 +25,16 @@ namespace {
 
 constexpr const char* kUserAgent = "Mozilla/4.0 (compatible)";
 constexpr long kMaxRedirects = 5;
+// Loopback addresses are this computer: a proxy must never see them.
+constexpr const char* kNeverProxied = "localhost,127.0.0.0/8,::1";
+
+std::mutex hooksMutex;
+TFetchTestHooks testHooks;
+
+TFetchTestHooks TestHooks() {
+  std::lock_guard lock(hooksMutex);
+  return testHooks;
+}
 
 std::string Trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t\r\n");
@@ -52,26 +63,29 @@ bool IsLoopbackHost(const std::string& host) {
   return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
 }
 
-// Only https leaves this computer; plain http is for loopback servers.
-TUrlPtr ParseAllowedUrl(const std::string& text, std::string& message) {
+// Only https; plain http reaches loopback test servers in test programs alone.
+TUrlPtr ParseAllowedUrl(const std::string& text, bool plainHttpToLoopback, std::string& message) {
   TUrlPtr url(curl_url());
   if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
     message = "Invalid address: " + text;
     return nullptr;
   }
   const std::string scheme = UrlPart(url.get(), CURLUPART_SCHEME);
-  if (scheme == "https" || (scheme == "http" && IsLoopbackHost(UrlPart(url.get(), CURLUPART_HOST)))) return url;
+  if (scheme == "https" ||
+      (scheme == "http" && plainHttpToLoopback && IsLoopbackHost(UrlPart(url.get(), CURLUPART_HOST))))
+    return url;
   message = scheme == "http" ? "Unencrypted address refused, use https: " + text : "Unsupported address: " + text;
   return nullptr;
 }
 
-// One libcurl easy handle: GET into an open file, remembering the last
-// response's status line and Content-Encoding.
+// One libcurl easy handle: GET into an open file, at most MaxBytes of body,
+// remembering the last response's status line and Content-Encoding.
 class TCurlTransfer {
  public:
   using TProgress = std::function<bool(int64_t now, int64_t total)>;
 
-  TCurlTransfer(FILE* file, TProgress progress) : handle_(curl_easy_init()), file_(file), progress_(std::move(progress)) {}
+  TCurlTransfer(FILE* file, const TFetchLimits& limits, TProgress progress)
+      : handle_(curl_easy_init()), file_(file), limits_(limits), progress_(std::move(progress)) {}
   ~TCurlTransfer() {
     curl_slist_free_all(headers_);
     curl_easy_cleanup(handle_);
@@ -79,12 +93,13 @@ class TCurlTransfer {
   TCurlTransfer(const TCurlTransfer&) = delete;
   TCurlTransfer& operator=(const TCurlTransfer&) = delete;
 
-  bool Get(CURLU* url, const TProxyData& proxy, std::string& message) {
+  bool Get(CURLU* url, const TProxyData& proxy, const TFetchTestHooks& hooks, std::string& message) {
     if (!handle_) {
       message = "Cannot start the transfer";
       return false;
     }
     Configure(url, proxy);
+    ConfigureTrust(hooks);
     const CURLcode rc = curl_easy_perform(handle_);
     if (rc != CURLE_OK) {
       message = FailureText(rc);
@@ -113,8 +128,10 @@ class TCurlTransfer {
     curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(handle_, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(handle_, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT, limits_.ConnectTimeoutSeconds);
+    curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, limits_.LowSpeedBytesPerSecond);
+    curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, limits_.LowSpeedSeconds);
+    curl_easy_setopt(handle_, CURLOPT_TIMEOUT, limits_.TotalTimeoutSeconds);
     curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, errorBuffer_);
     curl_easy_setopt(handle_, CURLOPT_HEADERFUNCTION, &TCurlTransfer::OnHeader);
     curl_easy_setopt(handle_, CURLOPT_HEADERDATA, this);
@@ -126,15 +143,30 @@ class TCurlTransfer {
     ConfigureProxy(proxy);
   }
 
+  // Peers and https proxies alike: a verified certificate for the host name, TLS 1.2 at least.
+  void ConfigureTrust(const TFetchTestHooks& hooks) {
+    curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle_, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(handle_, CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle_, CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle_, CURLOPT_PROXY_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    if (hooks.CertificateAuthority.empty()) return;
+    curl_easy_setopt(handle_, CURLOPT_CAINFO, hooks.CertificateAuthority.c_str());
+    curl_easy_setopt(handle_, CURLOPT_PROXY_CAINFO, hooks.CertificateAuthority.c_str());
+  }
+
   // Our settings alone decide the proxy: the environment's proxy variables do not apply.
   void ConfigureProxy(const TProxyData& proxy) {
-    curl_easy_setopt(handle_, CURLOPT_NOPROXY, "");
+    curl_easy_setopt(handle_, CURLOPT_NOPROXY, kNeverProxied);
     if (!proxy.Enabled) {
       curl_easy_setopt(handle_, CURLOPT_PROXY, "");
       return;
     }
+    // An "https://" server is a TLS proxy; with none, an http one.
     curl_easy_setopt(handle_, CURLOPT_PROXY, proxy.Server.c_str());
     curl_easy_setopt(handle_, CURLOPT_PROXYPORT, static_cast<long>(proxy.Port));
+    curl_easy_setopt(handle_, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
     if (!proxy.UserName.empty()) {
       curl_easy_setopt(handle_, CURLOPT_PROXYUSERNAME, proxy.UserName.c_str());
       curl_easy_setopt(handle_, CURLOPT_PROXYPASSWORD, proxy.Password.c_str());
@@ -143,6 +175,7 @@ class TCurlTransfer {
 
   std::string FailureText(CURLcode rc) const {
     if (aborted_) return "Transfer aborted";
+    if (tooLarge_) return "Response larger than " + std::to_string(limits_.MaxBytes) + " bytes";
     if (writeErrno_ != 0) return std::strerror(writeErrno_);
     return errorBuffer_[0] ? std::string(errorBuffer_) : std::string(curl_easy_strerror(rc));
   }
@@ -163,6 +196,11 @@ class TCurlTransfer {
 
   static size_t OnWrite(char* data, size_t size, size_t count, void* self) {
     auto& transfer = *static_cast<TCurlTransfer*>(self);
+    if (size * count > transfer.limits_.MaxBytes - transfer.received_) {
+      transfer.tooLarge_ = true;
+      return 0;
+    }
+    transfer.received_ += size * count;
     const size_t written = std::fwrite(data, size, count, transfer.file_);
     if (written != count) transfer.writeErrno_ = errno ? errno : EIO;
     return written * size;
@@ -179,7 +217,10 @@ class TCurlTransfer {
 
   CURL* handle_;
   FILE* file_;
+  const TFetchLimits& limits_;
   TProgress progress_;
+  uint64_t received_ = 0;
+  bool tooLarge_ = false;
   curl_slist* headers_ = nullptr;
   std::string statusLine_;
   std::string contentEncoding_;
@@ -188,8 +229,9 @@ class TCurlTransfer {
   char errorBuffer_[CURL_ERROR_SIZE] = {};
 };
 
-FILE* CreateTmpFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+// A new private file beside Content, under a name nobody can plant a link at in advance.
+FILE* CreateTmpFile(const std::string& content, std::string& path) {
+  const int fd = CreateUniqueFile(content + ".tmp-", path);
   if (fd < 0) return nullptr;
   FILE* file = fdopen(fd, "wb");
   if (!file) close(fd);
@@ -203,6 +245,15 @@ struct TAsyncUrl::TSync {
   std::condition_variable changed;
   std::atomic<bool> closing = false;
 };
+
+void SetFetchTestHooks(const TFetchTestHooks& hooks) {
+#ifdef SCALORA_UPDATE_TEST_HOOKS
+  std::lock_guard lock(hooksMutex);
+  testHooks = hooks;
+#else
+  (void)hooks;
+#endif
+}
 
 void InitializeUrlFetching() {
   static std::once_flag once;
@@ -238,25 +289,26 @@ void TAsyncUrl::Execute() {
 bool TAsyncUrl::Fetch() {
   if (destination_ == TContentDestination::cdFile && contentFile_.empty())
     return Fail("ContentDestination is set to cdFile, but no valid ContentFile was entered");
-  const std::string tmpFile = contentFile_ + ".tmp";
+  std::string tmpFile;
   std::string contentEncoding;
   if (!Transfer(tmpFile, contentEncoding)) {
-    std::remove(tmpFile.c_str());
+    if (!tmpFile.empty()) std::remove(tmpFile.c_str());
     return false;
   }
   return StoreBody(tmpFile, contentEncoding);
 }
 
-bool TAsyncUrl::Transfer(const std::string& tmpFile, std::string& contentEncoding) {
+bool TAsyncUrl::Transfer(std::string& tmpFile, std::string& contentEncoding) {
   std::string message;
-  TUrlPtr url = ParseAllowedUrl(url_, message);
+  const TFetchTestHooks hooks = TestHooks();
+  TUrlPtr url = ParseAllowedUrl(url_, hooks.PlainHttpToLoopback, message);
   if (!url) return Fail(message);
-  FILE* file = CreateTmpFile(tmpFile);
+  FILE* file = CreateTmpFile(contentFile_, tmpFile);
   if (!file) return Fail(std::strerror(errno));
   bool ok;
   {
-    TCurlTransfer transfer(file, [this](int64_t now, int64_t total) { return ReportProgress(now, total); });
-    ok = method_ == THttpMethod::hmGet && transfer.Get(url.get(), proxy_, message);
+    TCurlTransfer transfer(file, limits_, [this](int64_t now, int64_t total) { return ReportProgress(now, total); });
+    ok = method_ == THttpMethod::hmGet && transfer.Get(url.get(), proxy_, hooks, message);
     contentEncoding = transfer.ContentEncoding();
   }
   if (std::fclose(file) != 0 && ok) {
@@ -269,9 +321,16 @@ bool TAsyncUrl::Transfer(const std::string& tmpFile, std::string& contentEncodin
 bool TAsyncUrl::StoreBody(const std::string& tmpFile, const std::string& contentEncoding) {
   std::string error;
   if (contentEncoding == "gzip") {
-    const bool decoded = GunzipFile(tmpFile, contentFile_, error);
+    // Freeing the fetch stops the decoding too, before anything is published.
+    std::shared_ptr<TSync> sync = sync_;
+    const TGunzipLimits limits{limits_.MaxBytes, [sync] { return !sync->closing; }};
+    const bool decoded = GunzipFile(tmpFile, contentFile_, error, limits);
     std::remove(tmpFile.c_str());
     return decoded || Fail(error);
+  }
+  if (sync_->closing) {
+    std::remove(tmpFile.c_str());
+    return Fail("Transfer aborted");
   }
   // rename replaces an existing ContentFile in one step
   if (std::rename(tmpFile.c_str(), contentFile_.c_str()) == 0) return true;

@@ -20,14 +20,33 @@ struct TProxyData {
   int32_t Port = 0;
 };
 
+/// Bounds on one fetch; a fetch past any of them ends through the error path.
+struct TFetchLimits {
+  uint64_t MaxBytes = UINT64_MAX;  ///< of the body as stored (after gzip decoding)
+  long ConnectTimeoutSeconds = 20;
+  long LowSpeedBytesPerSecond = 512;  ///< slower than this ...
+  long LowSpeedSeconds = 30;          ///< ... for this long aborts
+  long TotalTimeoutSeconds = 0;       ///< 0: no bound on the whole fetch
+};
+
+/// Settings that only test programs may make: release builds ignore them.
+struct TFetchTestHooks {
+  bool PlainHttpToLoopback = false;  ///< allow http:// to loopback hosts for the first request
+  std::string CertificateAuthority;  ///< PEM file of the only authority https peers and proxies may show
+};
+/// Replaces the test hooks for fetches started afterwards; does nothing in release builds.
+void SetFetchTestHooks(const TFetchTestHooks& hooks);
+
 enum class THttpMethod { hmGet };
 enum class TContentDestination { cdFile };
 
-/// A one-shot thread that fetches one URL with an HTTP GET into ContentFile,
-/// decoding a gzip-encoded response on the way. Plain http:// is accepted only
-/// for loopback hosts; https peers are verified. Create it on a thread that runs
-/// a Qt event loop: OnProgress, OnError and OnDone run there while the fetch
-/// thread waits for them to return.
+/// A one-shot thread that fetches one https URL with an HTTP GET into ContentFile,
+/// decoding a gzip-encoded response on the way. Peers are verified, TLS 1.2 at
+/// least; redirects stay on https; loopback hosts are never reached through the
+/// proxy. The body goes to a new private file beside ContentFile, renamed over
+/// it only once complete. Create it on a thread that runs a Qt event loop:
+/// OnProgress, OnError and OnDone run there while the fetch thread waits for them
+/// to return.
 class TAsyncUrl {
  public:
   using TProgressEvent = std::function<void(TAsyncUrl& sender, int32_t position, int32_t max, bool& abort)>;
@@ -46,6 +65,7 @@ class TAsyncUrl {
   void SetContentDestination(TContentDestination destination) { destination_ = destination; }
   void SetContentFile(const std::string& file) { contentFile_ = file; }
   void SetProxy(const TProxyData& proxy) { proxy_ = proxy; }
+  void SetLimits(const TFetchLimits& limits) { limits_ = limits; }
   void SetOnProgress(TProgressEvent handler) { onProgress_ = std::move(handler); }
   void SetOnError(TErrorEvent handler) { onError_ = std::move(handler); }
   void SetOnDone(TDoneEvent handler) { onDone_ = std::move(handler); }
@@ -66,7 +86,7 @@ class TAsyncUrl {
 
   void Execute();
   bool Fetch();
-  bool Transfer(const std::string& tmpFile, std::string& contentEncoding);
+  bool Transfer(std::string& tmpFile, std::string& contentEncoding);
   bool Fail(const std::string& message);
   bool StoreBody(const std::string& tmpFile, const std::string& contentEncoding);
   /// Runs Call on the owner's thread and waits for it; false when the owner is freeing this fetch.
@@ -78,6 +98,7 @@ class TAsyncUrl {
   TContentDestination destination_ = TContentDestination::cdFile;
   std::string contentFile_;
   TProxyData proxy_;
+  TFetchLimits limits_;
   TProgressEvent onProgress_;
   TErrorEvent onError_;
   TDoneEvent onDone_;

@@ -4,14 +4,16 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "support/Errors.h"
 #include "support/FileUtils.h"
 #include "support/Folders.h"
 #include "update/IniText.h"
-#include "update/UpdateSignature.h"
+#include "update/PrivateFile.h"
 #include "update/UpdateVersion.h"
 
 namespace scalora {
@@ -43,9 +45,10 @@ TqlmDadoDarudo::~TqlmDadoDarudo() {
 }
 
 std::unique_ptr<TAsyncUrl> TqlmDadoDarudo::NewFetch(const std::string& url, const std::string& file,
-                                                    TAsyncUrl::TDoneEvent done) {
+                                                    const TFetchLimits& limits, TAsyncUrl::TDoneEvent done) {
   auto fetch = std::make_unique<TAsyncUrl>();
   fetch->SetProxy(proxy_);
+  fetch->SetLimits(limits);
   fetch->SetOnProgress(onProgress_);
   fetch->SetOnError(onError_);
   fetch->SetUrl(url);
@@ -63,20 +66,25 @@ void TqlmDadoDarudo::CheckForUpdate(const std::string& url, TCheckDoneEvent hand
   try {
     CacheFolder();
   } catch (const EScaloraError& e) {
-    FailCheckLater(url, e.what());
+    FailLater(checkFetch_, url, e.what(), [this] { CheckDone(false); });
     return;
   }
-  checkFetch_ = NewFetch(url, scratchFile_, [this](TAsyncUrl&, bool success) { CheckDone(success); });
+  TFetchLimits limits;
+  limits.MaxBytes = kMaxControlFileSize;
+  limits.TotalTimeoutSeconds = 60;
+  checkFetch_ = NewFetch(url, scratchFile_, limits, [this](TAsyncUrl&, bool success) { CheckDone(success); });
 }
 
-void TqlmDadoDarudo::FailCheckLater(const std::string& url, const std::string& message) {
-  checkFetch_ = std::make_unique<TAsyncUrl>();  // never started: the sender of the report
-  checkFetch_->SetUrl(url);
+void TqlmDadoDarudo::FailLater(std::unique_ptr<TAsyncUrl>& slot, const std::string& url, const std::string& message,
+                               std::function<void()> done) {
+  slot = std::make_unique<TAsyncUrl>();  // never started: the sender of the report
+  slot->SetUrl(url);
+  TAsyncUrl* sender = slot.get();
   QMetaObject::invokeMethod(
       context_,
-      [this, message] {
-        if (onError_) onError_(*checkFetch_, message);
-        CheckDone(false);
+      [this, sender, message, done] {
+        if (onError_) onError_(*sender, message);
+        done();
       },
       Qt::QueuedConnection);
 }
@@ -85,11 +93,16 @@ void TqlmDadoDarudo::DownloadUpdate(const std::string& url, TDownloadDoneEvent h
   onDownloadDone_ = std::move(handler);
   downloadFetch_.reset();
   try {
-    ForceFolders(ExtractFilePath(setup_.InstallerPath));
-  } catch (const EScaloraError&) {
-    // the fetch reports the file system's reason when it cannot create the file
+    PrivateFolder(ExtractFilePath(setup_.InstallerPath));
+  } catch (const EScaloraError& e) {
+    FailLater(downloadFetch_, url, e.what(), [this] {
+      if (onDownloadDone_) onDownloadDone_(*this, false);
+    });
+    return;
   }
-  downloadFetch_ = NewFetch(url, setup_.InstallerPath,
+  TFetchLimits limits;
+  limits.MaxBytes = kMaxInstallerSize;
+  downloadFetch_ = NewFetch(url, DownloadPath(), limits,
                             [this](TAsyncUrl& sender, bool success) { DownloadDone(sender, success); });
 }
 
@@ -97,25 +110,39 @@ void TqlmDadoDarudo::CheckDone(bool success) {
   TIniText control;
   if (!(success && FileExists(scratchFile_) && LoadIniFile(scratchFile_, control))) control = TIniText();
   const TCheckOutcome outcome = EvaluateControlFile(control, setup_.AppFolder);
-  signature_ = outcome.Signature;
+  manifest_ = ReadManifest(control, "update", "newversion");
   if (!outcome.Error.empty() && onError_) onError_(*checkFetch_, outcome.Error);
   if (onCheckDone_) onCheckDone_(*this, outcome.NewVersion, outcome.UpdateUrl);
 }
 
 void TqlmDadoDarudo::DownloadDone(TAsyncUrl& sender, bool success) {
-  success = success && FileExists(setup_.InstallerPath) && AcceptInstaller(sender);
+  success = success && AcceptInstaller(sender);
+  std::remove(DownloadPath().c_str());
   if (onDownloadDone_) onDownloadDone_(*this, success);
 }
 
-// A download counts only once its signature holds and the marker says it is ready.
+// A download counts only once it is the signed update and sits in place with its marker.
 bool TqlmDadoDarudo::AcceptInstaller(TAsyncUrl& sender) {
   std::string message;
-  if (VerifyUpdateSignature(setup_.InstallerPath, signature_, setup_.PublicKey, message)) {
-    if (WritePendingMarker(setup_.PendingInfoPath, {"1", "0", signature_})) return true;
-    message = "Cannot write " + setup_.PendingInfoPath;
-  }
-  std::remove(setup_.InstallerPath.c_str());
+  if (PlaceInstaller(message)) return true;
   if (onError_) onError_(sender, message);
+  return false;
+}
+
+// The pending installer and its marker go together: a new download replaces both or neither stays.
+bool TqlmDadoDarudo::PlaceInstaller(std::string& message) {
+  std::string bytes;
+  if (!ReadOwnFile(DownloadPath(), kMaxInstallerSize, bytes, message) ||
+      !CheckInstaller(bytes, manifest_, setup_.PublicKey, setup_.RunningVersion, message))
+    return false;
+  std::remove(setup_.PendingInfoPath.c_str());
+  if (std::rename(DownloadPath().c_str(), setup_.InstallerPath.c_str()) != 0) {
+    message = setup_.InstallerPath + ": " + std::strerror(errno);
+    return false;
+  }
+  if (WritePendingMarker(setup_.PendingInfoPath, {"1", "0", manifest_})) return true;
+  std::remove(setup_.InstallerPath.c_str());
+  message = "Cannot write " + setup_.PendingInfoPath;
   return false;
 }
 

@@ -30,11 +30,14 @@ class TqlmDadoDarudo {
   void SetOnProgress(TAsyncUrl::TProgressEvent handler) { onProgress_ = std::move(handler); }
   void SetOnError(TAsyncUrl::TErrorEvent handler) { onError_ = std::move(handler); }
 
-  /// Fetches the control file at Url and reports through Handler; returns at once.
-  /// A cache folder that cannot be made is reported through OnError, then Handler.
+  /// Fetches the control file at Url (at most 64 KiB, within a minute) and reports
+  /// through Handler; returns at once. A cache folder that cannot be made is
+  /// reported through OnError, then Handler.
   void CheckForUpdate(const std::string& url, TCheckDoneEvent handler);
-  /// Fetches the installer at Url, checks it against the signature the last check
-  /// read and reports through Handler; returns at once.
+  /// Fetches the installer at Url to a temporary name, checks it against the signed
+  /// manifest the last check read and only then puts it in place with its marker;
+  /// reports through Handler and returns at once. An update folder that is not
+  /// private to this user is reported through OnError, then Handler.
   void DownloadUpdate(const std::string& url, TDownloadDoneEvent handler);
   /// Asks for the installer to run when the program ends and asks the program to close.
   static void RestartAndInstall();
@@ -43,12 +46,17 @@ class TqlmDadoDarudo {
   const TProxyData& Proxy() const { return proxy_; }
 
  private:
-  std::unique_ptr<TAsyncUrl> NewFetch(const std::string& url, const std::string& file, TAsyncUrl::TDoneEvent done);
+  std::unique_ptr<TAsyncUrl> NewFetch(const std::string& url, const std::string& file, const TFetchLimits& limits,
+                                      TAsyncUrl::TDoneEvent done);
   void CheckDone(bool success);
-  /// Reports Message through OnError and the check as failed, from the event loop.
-  void FailCheckLater(const std::string& url, const std::string& message);
+  /// Reports Message through OnError with a never-started fetch of Url kept in
+  /// Slot as the sender, then calls Done; from the event loop.
+  void FailLater(std::unique_ptr<TAsyncUrl>& slot, const std::string& url, const std::string& message,
+                 std::function<void()> done);
   void DownloadDone(TAsyncUrl& sender, bool success);
   bool AcceptInstaller(TAsyncUrl& sender);
+  bool PlaceInstaller(std::string& message);
+  std::string DownloadPath() const { return setup_.InstallerPath + ".download"; }
 
   TUpdateSetup setup_;
   TCheckDoneEvent onCheckDone_;
@@ -59,7 +67,7 @@ class TqlmDadoDarudo {
   std::unique_ptr<TAsyncUrl> checkFetch_;
   std::string scratchFile_;
   TDownloadDoneEvent onDownloadDone_;
-  std::string signature_;  // of the installer the last check offered
+  TUpdateManifest manifest_;  // of the installer the last check offered
   QObject* context_;        // lives on the owner's thread; queued reports go to it
 };
 

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 #include "common/TestUtil.h"
 #include "support/Errors.h"
@@ -135,6 +139,48 @@ TEST(Folders, FollowTheEnvironment) {
   unsetenv("SCALORA_HOME");
   setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
   EXPECT_EQ(UserDataFolder(), dir / "data/Scalora/");
+}
+
+// Paths kept in files outlive the current folder; folders holding what the
+// program trusts are its own and closed to others.
+TEST(Folders, UserDataFolderIsAbsoluteAndPrivate) {
+  TTempDir dir;
+  const char* const homeBefore = std::getenv("SCALORA_HOME");
+  const std::string home = homeBefore ? homeBefore : "";
+  const std::string cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  setenv("SCALORA_HOME", "rel/./home", 1);
+  const std::string folder = UserDataFolder();
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(folder, dir / "rel/home/");
+
+  setenv("SCALORA_HOME", (dir / "rel/home").c_str(), 1);
+  EXPECT_EQ(PrivateUserDataFolder("debug/"), folder + "debug/");
+  struct stat st {};
+  for (const std::string& made : {folder, folder + "debug/"}) {
+    ASSERT_EQ(stat(made.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
+  }
+  chmod((folder + "debug").c_str(), 0720);
+  EXPECT_THROW(
+      try { PrivateUserDataFolder("debug/"); } catch (const EScaloraError& e) {
+        EXPECT_EQ(std::string(e.what()), "The folder " + folder + "debug/ can be written by other users");
+        throw;
+      },
+      EScaloraError);
+  chmod((folder + "debug").c_str(), 0700);
+  if (chown(folder.c_str(), 65534, 65534) == 0) {
+    EXPECT_THROW(
+        try { PrivateUserDataFolder(); } catch (const EScaloraError& e) {
+          EXPECT_EQ(std::string(e.what()), "The folder " + folder + " belongs to another user");
+          throw;
+        },
+        EScaloraError);
+  }
+  if (home.empty())
+    unsetenv("SCALORA_HOME");
+  else
+    setenv("SCALORA_HOME", home.c_str(), 1);
 }
 
 class TCapturingSink : public IMessageSink {

@@ -47,16 +47,28 @@ std::string TestPublicKey() {
   return Base64(raw, size);
 }
 
-std::string SignWithTestKey(const std::string& file) {
+std::string SignWithTestKey(std::string_view data) {
   TKeyPtr key = LoadTestKey();
-  const std::vector<uint8_t> data = ReadFileBytes(file);
   std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
   unsigned char signature[64];
   size_t size = sizeof signature;
   if (EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
-      EVP_DigestSign(context.get(), signature, &size, data.data(), data.size()) != 1)
-    throw std::runtime_error("cannot sign " + file);
+      EVP_DigestSign(context.get(), signature, &size, reinterpret_cast<const unsigned char*>(data.data()),
+                     data.size()) != 1)
+    throw std::runtime_error("cannot sign");
   return Base64(signature, size);
+}
+
+TUpdateManifest SignedManifest(const std::string& file, const std::string& version) {
+  const std::string bytes = ReadFileText(file);
+  TUpdateManifest manifest{kUpdateProduct, version, std::to_string(bytes.size()), Sha256Hex(bytes), ""};
+  manifest.Signature = SignWithTestKey(ManifestText(manifest));
+  return manifest;
+}
+
+std::string ControlFileText(const TUpdateManifest& manifest, const std::string& installerUrl) {
+  return "[update]\nproduct=" + manifest.Product + "\nnewversion=" + manifest.Version + "\nsize=" + manifest.Size +
+         "\nsha256=" + manifest.Sha256 + "\nsignature=" + manifest.Signature + "\nupdateurl=" + installerUrl + "\n";
 }
 
 TUpdateSetup TestUpdateSetup(const TTempDir& dir) {
@@ -64,6 +76,8 @@ TUpdateSetup TestUpdateSetup(const TTempDir& dir) {
   setup.AppFolder = dir / "app/";
   setup.InstallerPath = dir / "wupdatesfx";
   setup.PendingInfoPath = dir / "wupdate.nfo";
+  setup.LaunchFolder = dir / "launch/";
+  setup.RunningVersion = {0, 0, 0, 1};
   setup.PublicKey = TestPublicKey();
   setup.SettlePause = std::chrono::milliseconds(10);
   return setup;

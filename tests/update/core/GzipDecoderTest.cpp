@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <sstream>
 
 #include "common/TestUtil.h"
@@ -40,10 +43,10 @@ std::string MakeGzip(const std::string& data, uint8_t flags) {
   return out;
 }
 
-bool Gunzip(const std::string& gzip, std::string& data, std::string& error) {
+bool Gunzip(const std::string& gzip, std::string& data, std::string& error, const TGunzipLimits& limits = {}) {
   std::istringstream in(gzip);
   std::ostringstream out;
-  const bool ok = GunzipStream(in, out, error);
+  const bool ok = GunzipStream(in, out, error, limits);
   data = out.str();
   return ok;
 }
@@ -119,6 +122,49 @@ TEST(GunzipFile, ReplacesTheTargetOnlyWhenTheWholeStreamDecodes) {
   EXPECT_TRUE(GunzipFile(dir / "good.gz", target, error)) << error;
   EXPECT_EQ(testing::ReadFileText(target), "new text");
   EXPECT_FALSE(FileExists(target + ".part"));
+}
+
+// A small body that decodes to far more than its cap stops at the cap, not at its end.
+TEST(GunzipStream, StopsAtTheOutputCapAndWhenToldTo) {
+  const std::string bomb = MakeGzip(std::string(4 << 20, '\0'), 0);
+  int asked = 0;
+  const struct {
+    const char* Name;
+    TGunzipLimits Limits;
+    bool Ok;
+    std::string Error;
+  } cases[] = {
+      {"exactly the cap", {4 << 20, {}}, true, ""},
+      {"one byte over", {(4 << 20) - 1, {}}, false, "Decoded data larger than 4194303 bytes"},
+      {"far over", {64 * 1024, {}}, false, "Decoded data larger than 65536 bytes"},
+      {"told to stop", {UINT64_MAX, [&asked] { return ++asked < 3; }}, false, "Transfer aborted"},
+  };
+  for (const auto& c : cases) {
+    std::string decoded, error;
+    EXPECT_EQ(Gunzip(bomb, decoded, error, c.Limits), c.Ok) << c.Name;
+    EXPECT_EQ(error, c.Error) << c.Name;
+    EXPECT_LE(decoded.size(), c.Limits.MaxOutput) << c.Name;
+  }
+  EXPECT_EQ(asked, 3);
+}
+
+// The part file is new and private: a link planted at the old fixed name is left alone.
+TEST(GunzipFile, WritesThroughANewPrivatePartFile) {
+  testing::TTempDir dir;
+  const std::string target = dir / "out.txt";
+  testing::WriteFileText(dir / "victim", "keep");
+  std::filesystem::create_symlink(dir / "victim", target + ".part");
+  testing::WriteFileText(dir / "good.gz", MakeGzip("new text", 0));
+  std::string error;
+  const mode_t umaskBefore = umask(0002);
+  EXPECT_TRUE(GunzipFile(dir / "good.gz", target, error)) << error;
+  umask(umaskBefore);
+  struct stat info {};
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(testing::ReadFileText(target), "new text");
+  EXPECT_EQ(testing::ReadFileText(dir / "victim"), "keep");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 4);
 }
 
 }  // namespace

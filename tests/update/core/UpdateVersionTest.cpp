@@ -58,6 +58,13 @@ TEST(ParseVersion, NeedsFourNumbersUpTo65535) {
   }
 }
 
+TEST(RunningVersion, IsTheVersionThisProgramWasBuiltAs) {
+  TFileVersion built{};
+  std::string badPiece;
+  ASSERT_EQ(ParseVersion(FindWhatVersion(WhatString()), built, badPiece), TVersionParse::vpValid);
+  EXPECT_EQ(RunningVersion(), built);
+}
+
 class EvaluateControlFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,6 +72,8 @@ class EvaluateControlFileTest : public ::testing::Test {
     testing::WriteFileText(dir_ / "app/bin/scalora", "\x7f" "ELF\0junk@(#)Scalora 2.4.9.999\0tail"s);
     testing::WriteFileText(dir_ / "app/plain.txt", "no marker here");
     testing::WriteFileText(dir_ / "outside", "@(#)Scalora 1.0.0.0");
+    std::filesystem::create_symlink("../outside", dir_ / "app/link-out");
+    std::filesystem::create_symlink(dir_ / "app", dir_ / "app/bin/back-in");
   }
   TCheckOutcome Evaluate(const std::string& text) { return EvaluateControlFile(TIniText(text), dir_ / "app/"); }
 
@@ -84,10 +93,9 @@ TEST_F(EvaluateControlFileTest, ComparesWithTheNamedLocalFile) {
   };
   for (const auto& c : cases) {
     const TCheckOutcome outcome = Evaluate(std::string("[update]\nnewversion=") + c.NewVersion +
-                                           "\nlocalversion=bin/scalora\nupdateurl=" + c.UpdateUrl + "\nsignature= sig= \n");
+                                           "\nlocalversion=bin/scalora\nupdateurl=" + c.UpdateUrl + "\n");
     EXPECT_EQ(outcome.NewVersion, c.NewBuild) << c.NewVersion;
     EXPECT_EQ(outcome.UpdateUrl, std::string(c.UpdateUrl).find("u/x") != std::string::npos ? "https://u/x" : "");
-    EXPECT_EQ(outcome.Signature, "sig=");
     EXPECT_EQ(outcome.Error, "");
   }
 }
@@ -107,6 +115,9 @@ TEST_F(EvaluateControlFileTest, OtherwiseUsesTheRunningProgram) {
       {"localversion=missing.exe\n", running, false},
       {"localversion=../outside\n", running, false},
       {"localversion=/etc/hostname\n", running, false},
+      {"localversion=link-out\n", running, false},
+      {"localversion=bin/back-in/../outside\n", running, false},
+      {"localversion=bin\n", running, false},
       {"localversion=plain.txt\n", "0.0.0.0", false},
       {"localversion=plain.txt\n", "0.0.0.1", true},
   };

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "EventLoop.h"
+#include "FetchHooks.h"
 #include "LoopbackServer.h"
 #include "UpdateTestUtil.h"
 #include "support/FileUtils.h"
@@ -33,12 +37,14 @@ class DadoDarudoTest : public ::testing::Test {
   void SetUp() override {
     testing::WriteStandInInstaller(server_.Root() / "wupdatesfx", ran_);
     testing::WriteFileText(server_.Root() / "other", "some other file");
-    WriteControlFile("65535.0.0.0", testing::SignWithTestKey(server_.Root() / "wupdatesfx"));
+    WriteControlFile(Genuine());
   }
 
-  void WriteControlFile(const std::string& newVersion, const std::string& signature) {
-    testing::WriteFileText(server_.Root() / "update.inf", "[update]\nnewversion=" + newVersion + "\nupdateurl=" +
-                                                              InstallerUrl() + "\nsignature=" + signature + "\n");
+  TUpdateManifest Genuine(const std::string& version = "65535.0.0.0") {
+    return testing::SignedManifest(server_.Root() / "wupdatesfx", version);
+  }
+  void WriteControlFile(const TUpdateManifest& manifest) {
+    testing::WriteFileText(server_.Root() / "update.inf", testing::ControlFileText(manifest, InstallerUrl()));
   }
   std::string InstallerUrl() const { return server_.Url("/files/wupdatesfx"); }
 
@@ -65,6 +71,7 @@ class DadoDarudoTest : public ::testing::Test {
   }
 
   TLoopbackServer server_;
+  testing::TTrustLoopbackServer trust_{server_};
   TTempDir dir_;
   TUpdateSetup setup_ = testing::TestUpdateSetup(dir_);
   std::string ran_ = dir_ / "ran";
@@ -111,7 +118,9 @@ TEST_F(DadoDarudoTest, ChecksThatFindNothingNewSayWhy) {
       {"65535.0.0.0", "/files/none.inf", false, false, {"HTTP/1.0 404 Not Found"}},
   };
   for (const auto& c : cases) {
-    WriteControlFile(c.NewVersion, "");
+    TUpdateManifest manifest;
+    manifest.Version = c.NewVersion;
+    WriteControlFile(manifest);
     errors_.clear();
     auto checker = NewChecker(setup_);
     const TCheckResult check = Check(*checker, c.Path);
@@ -134,35 +143,92 @@ TEST_F(DadoDarudoTest, ACacheFolderThatCannotBeMadeIsReportedAsAnError) {
   EXPECT_EQ(errors_, std::vector<std::string>{"Can not create Folder " + dir_ / "blocked/"});
 }
 
-TEST_F(DadoDarudoTest, RefusedDownloadsLeaveNothingToRun) {
-  const std::string genuine = testing::SignWithTestKey(server_.Root() / "wupdatesfx");
-  const std::string forOther = testing::SignWithTestKey(server_.Root() / "other");
+TEST_F(DadoDarudoTest, OversizedControlFilesAreRefused) {
+  testing::WriteFileText(server_.Root() / "big.inf", "[update]\n;" + std::string(kMaxControlFileSize, 'x') + "\n");
   const struct {
-    std::string Signature;
+    const char* Path;
+    std::string Error;
+  } cases[] = {
+      {"/files/big.inf", "Response larger than 65536 bytes"},
+      {"/gzip/big.inf", "Decoded data larger than 65536 bytes"},
+      {"/gzip-zeros?size=10000000", "Decoded data larger than 65536 bytes"},
+  };
+  for (const auto& c : cases) {
+    errors_.clear();
+    auto checker = NewChecker(setup_);
+    const TCheckResult check = Check(*checker, c.Path);
+    EXPECT_FALSE(check.NewVersion) << c.Path;
+    EXPECT_EQ(errors_, std::vector<std::string>{c.Error}) << c.Path;
+    EXPECT_FALSE(FileExists(checker->ScratchFile())) << c.Path;
+  }
+}
+
+TEST_F(DadoDarudoTest, RefusedDownloadsLeaveNothingToRun) {
+  const TUpdateManifest genuine = Genuine();
+  TUpdateManifest raised = Genuine("1.0.0.0");  // an old installer, genuinely signed, offered as the newest
+  raised.Version = "65535.0.0.0";
+  const TUpdateManifest unsigned_ = [&] {
+    TUpdateManifest m = genuine;
+    m.Signature.clear();
+    return m;
+  }();
+  const struct {
+    const char* Name;
+    TUpdateManifest Manifest;
     bool Key;
+    TFileVersion Running;
     std::string Url;
     std::string Error;
   } cases[] = {
-      {forOther, true, InstallerUrl(), "Update signature check failed"},
-      {"", true, InstallerUrl(), "Update signature check failed"},
-      {genuine, false, InstallerUrl(), "No update signing key is configured"},
-      {genuine, true, server_.Url("/files/other"), "Update signature check failed"},
-      {genuine, true, server_.Url("/files/gone"), "HTTP/1.0 404 Not Found"},
+      {"for another file", testing::SignedManifest(server_.Root() / "other"), true, {0, 0, 0, 1}, InstallerUrl(),
+       "The installer does not match the size and SHA-256 its signature vouches for"},
+      {"unsigned", unsigned_, true, {0, 0, 0, 1}, InstallerUrl(), "Update signature check failed"},
+      {"no key", genuine, false, {0, 0, 0, 1}, InstallerUrl(), "No update signing key is configured"},
+      {"other file served", genuine, true, {0, 0, 0, 1}, server_.Url("/files/other"),
+       "The installer does not match the size and SHA-256 its signature vouches for"},
+      {"missing", genuine, true, {0, 0, 0, 1}, server_.Url("/files/gone"), "HTTP/1.0 404 Not Found"},
+      {"downgrade", raised, true, {0, 0, 0, 1}, InstallerUrl(), "Update signature check failed"},
+      {"replayed", genuine, true, {65535, 0, 0, 0}, InstallerUrl(),
+       "The update's version \"65535.0.0.0\" is not newer than this program's 65535.0.0.0"},
   };
   for (const auto& c : cases) {
-    WriteControlFile("65535.0.0.0", c.Signature);
+    WriteControlFile(c.Manifest);
     errors_.clear();
     TUpdateSetup setup = setup_;
     if (!c.Key) setup.PublicKey.clear();
+    setup.RunningVersion = c.Running;
     auto checker = NewChecker(setup);
-    ASSERT_TRUE(Check(*checker, "/files/update.inf").NewVersion);
-    EXPECT_FALSE(Download(*checker, c.Url).Success) << c.Error;
-    EXPECT_EQ(errors_, std::vector<std::string>{c.Error});
-    EXPECT_FALSE(FileExists(setup.InstallerPath)) << c.Error;
-    EXPECT_FALSE(FileExists(setup.PendingInfoPath)) << c.Error;
+    ASSERT_TRUE(Check(*checker, "/files/update.inf").NewVersion) << c.Name;
+    EXPECT_FALSE(Download(*checker, c.Url).Success) << c.Name;
+    EXPECT_EQ(errors_, std::vector<std::string>{c.Error}) << c.Name;
+    EXPECT_FALSE(FileExists(setup.InstallerPath)) << c.Name;
+    EXPECT_FALSE(FileExists(setup.PendingInfoPath)) << c.Name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 0) << c.Name;
     EXPECT_FALSE(ApplyPendingUpdate(setup));
   }
   EXPECT_FALSE(FileExists(ran_));
+}
+
+// A later download that fails its check leaves the verified pending update as it was.
+TEST_F(DadoDarudoTest, AFailedDownloadKeepsTheVerifiedPendingUpdate) {
+  auto checker = NewChecker(setup_);
+  ASSERT_TRUE(Check(*checker, "/files/update.inf").NewVersion);
+  ASSERT_TRUE(Download(*checker, InstallerUrl()).Success);
+  const std::string marker = testing::ReadFileText(setup_.PendingInfoPath);
+  EXPECT_FALSE(Download(*checker, server_.Url("/files/other")).Success);
+  EXPECT_EQ(testing::ReadFileText(setup_.InstallerPath), testing::ReadFileText(server_.Root() / "wupdatesfx"));
+  EXPECT_EQ(testing::ReadFileText(setup_.PendingInfoPath), marker);
+}
+
+TEST_F(DadoDarudoTest, RefusesToDownloadIntoAFolderOthersCanWrite) {
+  chmod(dir_.Path().c_str(), 0777);
+  auto checker = NewChecker(setup_);
+  ASSERT_TRUE(Check(*checker, "/files/update.inf").NewVersion);
+  const bool success = Download(*checker, InstallerUrl()).Success;
+  chmod(dir_.Path().c_str(), 0700);
+  EXPECT_FALSE(success);
+  EXPECT_EQ(errors_, std::vector<std::string>{"The folder " + dir_.Path() + " can be written by other users"});
+  EXPECT_FALSE(FileExists(setup_.InstallerPath));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "EventLoop.h"
+#include "FetchHooks.h"
 #include "LoopbackServer.h"
 #include "UpdateTestUtil.h"
 #include "support/FileUtils.h"
@@ -32,6 +33,7 @@ bool CheckFindsNewVersion(TqlmDadoDarudo& checker, const std::string& url) {
 // installed into the program folder at exit, and the new build started.
 TEST(UpdatePackageTest, PublishedUpdateInstallsIntoTheProgramFolderAndStartsIt) {
   testing::TLoopbackServer server;
+  testing::TTrustLoopbackServer trust(server);
   TTempDir dir;
   const std::string version = VersionText().substr(2);  // " v1.2.3.4"
   WriteProgramFolder(dir / "new/", version);
@@ -46,8 +48,10 @@ TEST(UpdatePackageTest, PublishedUpdateInstallsIntoTheProgramFolderAndStartsIt) 
                                 output),
             0)
       << output;
-  EXPECT_NE(testing::ReadFileText(server.Root() / "update.inf").find("newversion=" + version + "\n"),
-            std::string::npos);
+  const std::string control = testing::ReadFileText(server.Root() / "update.inf");
+  EXPECT_NE(control.find("newversion=" + version + "\n"), std::string::npos) << control;
+  EXPECT_NE(control.find("sha256=" + Sha256Hex(testing::ReadFileText(server.Root() / "wupdatesfx")) + "\n"),
+            std::string::npos) << control;
 
   auto checker = std::make_unique<TqlmDadoDarudo>(setup);
   ASSERT_TRUE(CheckFindsNewVersion(*checker, server.Url("/files/update.inf")));

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "FetchHooks.h"
 #include "LoopbackServer.h"
 #include "UpdateTestUtil.h"
 #include "support/FileUtils.h"
@@ -77,6 +78,7 @@ class TWebUpdateTest : public QObject {
 
  private:
   std::unique_ptr<TLoopbackServer> server_;
+  std::unique_ptr<testing::TTrustLoopbackServer> trust_;
   std::unique_ptr<TTempDir> dir_;
   std::unique_ptr<QWidget> host_;
   TWebUpdateForm* form_ = nullptr;
@@ -86,12 +88,11 @@ class TWebUpdateTest : public QObject {
   std::string InstallerUrl() const { return server_->Url("/files/wupdatesfx"); }
   std::string Ran() const { return *dir_ / "ran"; }
 
-  void WriteControlFile(const std::string& version, const std::string& installerUrl, const std::string& signature) {
-    testing::WriteFileText(server_->Root() / "update.inf", "[update]\nnewversion=" + version + "\nupdateurl=" +
-                                                               installerUrl + "\nsignature=" + signature + "\n");
+  void WriteControlFile(const TUpdateManifest& manifest, const std::string& installerUrl) {
+    testing::WriteFileText(server_->Root() / "update.inf", testing::ControlFileText(manifest, installerUrl));
   }
   void OfferSignedUpdate(const std::string& version = "65535.0.0.0") {
-    WriteControlFile(version, InstallerUrl(), testing::SignWithTestKey(server_->Root() / "wupdatesfx"));
+    WriteControlFile(testing::SignedManifest(server_->Root() / "wupdatesfx", version), InstallerUrl());
   }
 
   void Open(bool checkOnStart, const QString& url) {
@@ -119,8 +120,14 @@ class TWebUpdateTest : public QObject {
 
  private slots:
   // One server for all: starting it costs more than most tests.
-  void initTestCase() { server_ = std::make_unique<TLoopbackServer>(); }
-  void cleanupTestCase() { server_.reset(); }
+  void initTestCase() {
+    server_ = std::make_unique<TLoopbackServer>();
+    trust_ = std::make_unique<testing::TTrustLoopbackServer>(*server_);
+  }
+  void cleanupTestCase() {
+    trust_.reset();
+    server_.reset();
+  }
   void init() {
     dir_ = std::make_unique<TTempDir>();
     testing::WriteStandInInstaller(server_->Root() / "wupdatesfx", Ran());
@@ -233,20 +240,20 @@ class TWebUpdateTest : public QObject {
 
   void badSignatureIsDeletedAndReported() {
     testing::WriteFileText(server_->Root() / "other", "not the installer");
-    WriteControlFile("65535.0.0.0", InstallerUrl(), testing::SignWithTestKey(server_->Root() / "other"));
+    WriteControlFile(testing::SignedManifest(server_->Root() / "other"), InstallerUrl());
     Open(false);
     CheckByUser();
     WaitForPage(form_->OutcomePage());
     QTRY_COMPARE(Header(form_->OutcomePage()), QString("Update Failed"));
     QVERIFY(Button(form_->OutcomePage(), "ShowDetailsLink")->isVisible());
-    QVERIFY(LogHas("Update signature check failed"));
+    QVERIFY(LogHas("The installer does not match the size and SHA-256 its signature vouches for"));
     QVERIFY(!FileExists(*dir_ / "wupdatesfx"));
     QVERIFY(!FileExists(*dir_ / "wupdate.nfo"));
     QVERIFY(!FileExists(Ran()));
   }
 
   void stalledDownloadCanBeCancelled() {
-    WriteControlFile("65535.0.0.0", server_->Url("/slow"), "c2lnbmF0dXJl");
+    WriteControlFile(testing::SignedManifest(server_->Root() / "wupdatesfx"), server_->Url("/slow"));
     Open(false);
     CheckByUser();
     WaitForPage(form_->ProgressPage());
@@ -306,7 +313,8 @@ class TWebUpdateTest : public QObject {
 
   void savedProxyCarriesTheCheckAndKeepsThePasswordOutOfFiles() {
     OfferSignedUpdate("0.0.0.0");
-    Open(false);
+    // A name only the proxy can reach: loopback addresses never go through it.
+    Open(false, QString::fromStdString(server_->TrustedUrl("/files/update.inf", "updates.test")));
     QWidget* proxy = form_->ProxyPage();
     Child<QRadioButton>(proxy, "ProxyRadio")->click();
     Child<QLineEdit>(proxy, "ServerEdit")->setText("127.0.0.1");
@@ -317,7 +325,7 @@ class TWebUpdateTest : public QObject {
     QCOMPARE(Child<QLabel>(proxy, "SessionOnlyNote")->isVisibleTo(proxy), !WithKeyring());
     CheckByUser();
     WaitForPage(form_->OutcomePage());
-    QVERIFY(QString::fromStdString(server_->ProxyLog()).contains("update.inf"));
+    QVERIFY(QString::fromStdString(server_->ProxyLog()).contains("CONNECT updates.test:"));
 
     // A new window finds the password again: in the keyring, or in this session.
     host_.reset();
