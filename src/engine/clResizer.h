@@ -59,6 +59,8 @@ class TResizer {
   int64_t ReadBufferLimit() const { return loader_.ReadBufferLimit(); }
   int32_t ProcessedUnits() const { return processedUnits_.load(); }
   int32_t FilesDone() const { return filesDone_.load(); }
+  /// Output files written so far.
+  int32_t OutputsWritten() const { return outputsWritten_.load(); }
   /// Listed files that ended with at least one error entry: unreadable ones, undecodable
   /// ones and those with a task that wrote nothing. Once finished, the others succeeded.
   int32_t FilesFailed() const { return filesFailed_.load() + loader_.FilesFailed(); }
@@ -72,6 +74,7 @@ class TResizer {
   void AddProgress(int units);
   void IncFilesDone();
   void IncFilesFailed() { filesFailed_.fetch_add(1); }
+  void IncOutputsWritten() { outputsWritten_.fetch_add(1); }
   void SetCurrentFile(const std::string& fileName);
 
   const bool Overwrite;
@@ -84,6 +87,7 @@ class TResizer {
   std::atomic<int32_t> processedUnits_{0};
   std::atomic<int32_t> filesDone_{0};
   std::atomic<int32_t> filesFailed_{0};
+  std::atomic<int32_t> outputsWritten_{0};
   std::string currentFile_;
   TErrorMessages errors_;
   TOutputPlan outputs_;

@@ -90,6 +90,7 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
     TResizeRequest& request = resized[size_t(i)];
     if (!task.Enabled || !RunTask(i, file, *graphic, request.Done ? &request.Result : nullptr)) continue;
     ++tasksDoneForFile_;
+    resizer_.IncOutputsWritten();
     resizer_.AddProgress(1);
   }
 }
