@@ -3,12 +3,9 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <mutex>
 #include <ostream>
 #include <set>
@@ -18,6 +15,7 @@
 #include "cli/TaskListFile.h"
 #include "engine/OutputFile.h"
 #include "engine/RunTexts.h"
+#include "engine/clResizedFileData.h"
 #include "engine/Termination.h"
 #include "engine/clResizer.h"
 #include "imaging/FormatRegistry.h"
@@ -86,22 +84,17 @@ bool CheckCombination(const TBatchOptions& o, std::string& error) {
   return error.empty() && CheckTaskValues(o, error);
 }
 
-// "reason" of a file that cannot be opened for reading, or empty.
-std::string OpenError(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  return in ? "" : std::strerror(errno);
-}
-
-// A watermark image that cannot be read stops the run before it starts.
+// A watermark image that cannot be read stops the run before it starts; it is
+// read the way sources are, so a huge file is refused before it takes memory.
 bool CheckWatermarks(const std::vector<std::string>& images, std::string& error) {
   for (const std::string& image : images) {
-    std::string reason = OpenError(image);
+    TResizerFile file(image, 0);
+    std::string reason;
     TGraphicPtr graphic;
-    if (reason.empty() && !LoadGraphicFromFile(image, graphic, reason)) reason = "not a readable picture (" + reason + ")";
-    if (!reason.empty()) {
-      error = "watermark " + image + ": " + reason;
-      return false;
-    }
+    if (file.LoadData(reason) && LoadGraphicFromStream(file.Data, ExtractFileExt(image), graphic, reason, image))
+      continue;
+    error = "watermark " + image + ": " + reason;
+    return false;
   }
   return true;
 }
