@@ -149,8 +149,12 @@ std::string Seconds(double seconds) {
   return text;
 }
 
-// Lists skipped outputs and failures, then the summary; gives the number of failures.
+// Lists damaged sources, skipped outputs and failures, then the summary; gives the number of failures.
 int PrintReport(TResizer& run, double seconds, std::ostream& out, std::ostream& err, bool quiet) {
+  for (int i = 0; i < run.Warnings().Count(); ++i) {
+    TErrorMessage entry = run.Warnings().Get(i);
+    err << Diagnostic(entry.FileName + ": " + entry.Message);
+  }
   TErrorMessages& errors = run.Errors();
   int skipped = 0;
   for (int i = 0; i < errors.Count(); ++i) {

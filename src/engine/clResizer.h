@@ -67,6 +67,8 @@ class TResizer {
   /// The file a worker finished last (a copy taken under the run's lock).
   std::string CurrentFile() const;
   TErrorMessages& Errors() { return errors_; }
+  /// Sources that were read in spite of damaged data, with the decoder's warning.
+  TErrorMessages& Warnings() { return warnings_; }
   /// Which outputs are refused; complete before the first file reaches a worker.
   const TOutputPlan& Outputs() const { return outputs_; }
 
@@ -90,6 +92,7 @@ class TResizer {
   std::atomic<int32_t> outputsWritten_{0};
   std::string currentFile_;
   TErrorMessages errors_;
+  TErrorMessages warnings_;
   TOutputPlan outputs_;
   TLoadedFiles queue_;
   bool started_ = false;

@@ -93,6 +93,7 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
     resizer_.IncOutputsWritten();
     resizer_.AddProgress(1);
   }
+  if (!graphic->DecodeWarning().empty()) resizer_.Warnings().AddError(file.FileName, graphic->DecodeWarning());
 }
 
 std::string TResizeWorker::OutputPath(const TJob& task, const std::string& fileName, std::string& extension) const {

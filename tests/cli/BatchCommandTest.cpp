@@ -272,6 +272,26 @@ TEST(BatchCommand, SkippedOutputsAreCountedApartAndDoNotFail) {
   EXPECT_TRUE(Contains(output, ": 0 written, 2 skipped, 1 failed\n")) << output;
 }
 
+TEST(BatchCommand, AJpegWithDamagedDataGetsAWarningLine) {
+  TTempDir dir;
+  testing::WriteTestImage(dir / "whole.jpg", 32, 24);
+  std::vector<uint8_t> bytes = testing::ReadFileBytes(dir / "whole.jpg");
+  ASSERT_GE(bytes.size(), 2u);
+  // Stray bytes before the end-of-image marker; the decoder reads a few ahead as data.
+  const std::vector<uint8_t> stray(16, 0x17);
+  bytes.insert(bytes.end() - 2, stray.begin(), stray.end());
+  testing::WriteFileBytes(dir / "damaged.jpg", bytes);
+  for (const char* fast : {"--quiet", "--fast-jpeg"}) {
+    std::string output;
+    EXPECT_EQ(RunBatchTool({"--percent", "25", fast, "-o", dir / "out", dir / "whole.jpg", dir / "damaged.jpg"}, output),
+              0)
+        << output;
+    EXPECT_TRUE(Contains(output, "scalora-batch: " + dir / "damaged.jpg: JPEG warning: Corrupt JPEG data")) << output;
+    EXPECT_FALSE(Contains(output, "whole.jpg: JPEG warning")) << output;
+    EXPECT_TRUE(FileExists(dir / "out/damaged.jpg"));
+  }
+}
+
 TEST(BatchCommand, RunningAgainMakesNoOutputsOfOutputs) {
   TTempDir dir;
   std::filesystem::create_directories(dir / "photos/trip/.thumbs");
