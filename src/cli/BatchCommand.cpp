@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -30,12 +31,13 @@ constexpr const char* kProgram = "scalora-batch";
 
 std::string Diagnostic(const std::string& text) { return std::string(kProgram) + ": " + text + "\n"; }
 
-// Lines of "  OPTION  help", the help starting at one column.
+// Lines of "  OPTION  help", the help (its lines split at '\n') starting at one column.
 std::string OptionLine(const std::string& option, const std::string& help) {
-  constexpr size_t kColumn = 30;
+  const std::string indent(30, ' ');
   std::string line = "  " + option;
-  line += line.size() + 2 <= kColumn ? std::string(kColumn - line.size(), ' ') : "\n" + std::string(kColumn, ' ');
-  return line + help + "\n";
+  line += line.size() + 2 <= indent.size() ? std::string(indent.size() - line.size(), ' ') : "\n" + indent;
+  for (char c : help) line += c == '\n' ? "\n" + indent : std::string(1, c);
+  return line + "\n";
 }
 
 std::string TaskKeyLines() {
@@ -235,14 +237,15 @@ std::string BatchUsage() {
          TaskKeyLines() +
          "\n"
          "Several tasks from one reading of each picture:\n" +
-         OptionLine("--task KEY=VALUE,...", "one task; the keys are the task options above without\n" +
-                                                std::string(30, ' ') + "their dashes (\\, for a comma in a value)") +
-         OptionLine("", "options given on their own apply to every --task") +
+         OptionLine("--task KEY=VALUE,...",
+                    "one task; the keys are the task options above without\ntheir dashes (\\, for a comma in a "
+                    "value);\noptions given on their own apply to every --task") +
          OptionLine("-t, --tasks FILE", "run the ticked tasks of a task list saved by the window") +
          OptionLine("--save-tasks FILE", "also save the tasks as a task list (no PATH: only save)") +
          "\nRun options:\n" + OptionLine("-o, --output DIR", "write the outputs into DIR (made when missing)") +
-         OptionLine("-r, --recursive", "take the pictures of sub-folders too; the output folder and\n" +
-                                           std::string(30, ' ') + "earlier outputs of the run are never taken") +
+         OptionLine("-r, --recursive",
+                    "take the pictures of sub-folders too; the output folder and\nearlier outputs of the run are "
+                    "never taken") +
          OptionLine("--hidden", "take hidden files and folders (names starting with '.') too") +
          OptionLine("-j, --threads N", "worker threads, 1..20 (default 4)") +
          OptionLine("--buffer MB", "read-buffer limit in MB (default 50)") +
@@ -294,6 +297,7 @@ bool ParseBatchOptions(const std::vector<std::string>& args, TBatchOptions& opti
     app.parse(reversed);
   } catch (const CLI::ParseError& e) {
     error = e.what();
+    if (!error.empty()) error[0] = char(std::tolower(static_cast<unsigned char>(error[0])));  // our messages' style
     return false;
   }
   for (size_t i = 0; i < TaskKeys().size(); ++i)

@@ -103,11 +103,24 @@ bool SetKey(const std::string& value, TqlmWaterMarkDrawer& drawer) {
   return true;
 }
 
-// The watermark settings, each marking the draft as having them.
-template <bool (*Set)(const std::string&, TqlmWaterMarkDrawer&)>
-bool Mark(const std::string& value, TTaskDraft& d) {
-  d.DrawerChanged = true;
-  return Set(value, d.Drawer);
+// A drawer setting from a table of names.
+template <typename T>
+bool SetNamed(const std::vector<std::pair<std::string, T>>& names, void (TqlmWaterMarkDrawer::*set)(T),
+              const std::string& value, TqlmWaterMarkDrawer& drawer) {
+  T setting{};
+  if (!ParseName(value, names, setting)) return false;
+  (drawer.*set)(setting);
+  return true;
+}
+
+// A drawer setting from a number in [Min, Max].
+template <typename T>
+bool SetNumber(long min, long max, void (TqlmWaterMarkDrawer::*set)(T), const std::string& value,
+               TqlmWaterMarkDrawer& drawer) {
+  T setting{};
+  if (!ParseInto(value, min, max, setting)) return false;
+  (drawer.*set)(setting);
+  return true;
 }
 
 bool SetOpacity(const std::string& value, TqlmWaterMarkDrawer& drawer) {
@@ -125,13 +138,6 @@ bool SetPosition(const std::string& value, TqlmWaterMarkDrawer& drawer) {
   return true;
 }
 
-bool SetMargin(const std::string& value, TqlmWaterMarkDrawer& drawer) {
-  int32_t margin = 0;
-  if (!ParseInto(value, 0, 65535, margin)) return false;
-  drawer.SetMargines(margin);
-  return true;
-}
-
 bool SetOffset(const std::string& value, TqlmWaterMarkDrawer& drawer) {
   size_t comma = value.find(',');
   TPoint offset;
@@ -139,13 +145,6 @@ bool SetOffset(const std::string& value, TqlmWaterMarkDrawer& drawer) {
       !ParseSigned(value.substr(comma + 1), offset.Y))
     return false;
   drawer.SetOffset(offset);
-  return true;
-}
-
-bool SetGray(const std::string& value, TqlmWaterMarkDrawer& drawer) {
-  bool on = false;
-  if (!ParseName(value, kSwitches, on)) return false;
-  drawer.SetGrayScaleWatermark(on);
   return true;
 }
 
@@ -157,31 +156,22 @@ bool SetFit(const std::string& value, TqlmWaterMarkDrawer& drawer) {
   return true;
 }
 
-bool SetMarkFilter(const std::string& value, TqlmWaterMarkDrawer& drawer) {
-  TStretchFilter filter = sfLanczos3;
-  if (!ParseName(value, FilterNames(), filter)) return false;
-  drawer.SetStretchFilter(filter);
-  return true;
+// The drawer of a draft that now has watermark settings.
+TqlmWaterMarkDrawer& Marked(TTaskDraft& d) {
+  d.DrawerChanged = true;
+  return d.Drawer;
 }
 
-bool SetMode(const std::string& value, TqlmWaterMarkDrawer& drawer) {
-  TDrawMethod mode = dmMultiplication;
-  if (!ParseName(value, kModes, mode)) return false;
-  drawer.SetDrawMethod(mode);
-  return true;
+bool SetText(std::string& setting, const std::string& value, bool mayBeEmpty) {
+  setting = value;
+  return mayBeEmpty || !value.empty();
 }
 
-bool SetScale(const std::string& value, TqlmWaterMarkDrawer& drawer) {
-  uint8_t percent = 0;
-  if (!ParseInto(value, 1, 100, percent)) return false;
-  drawer.SetMaxWidthPercent(percent);
-  return true;
-}
+using TDrawer = TqlmWaterMarkDrawer;
 
 const std::vector<TTaskKey> kTaskKeys = {
     {"caption", "TEXT", "the task's name in the task list", false,
-     [](const std::string& v, TTaskDraft& d) { d.Caption = v;
-       return !v.empty(); }},
+     [](const std::string& v, TTaskDraft& d) { return SetText(d.Caption, v, false); }},
     {"percent", "P", "scale both sides to P %", true,
      [](const std::string& v, TTaskDraft& d) { return SetRule(d, soPercentage, v); }},
     {"width", "W", "make the width W pixels, keeping the aspect", true,
@@ -193,32 +183,38 @@ const std::vector<TTaskKey> kTaskKeys = {
      [](const std::string& v, TTaskDraft& d) { return ParseName(v, FilterNames(), d.Filter); }},
     {"format", "EXT", "write this format, such as jpg or .png (default: the source's)", false, SetFormat},
     {"prefix", "TEXT", "put TEXT before each output's name", false,
-     [](const std::string& v, TTaskDraft& d) { d.Prefix = v;
-       return true; }},
+     [](const std::string& v, TTaskDraft& d) { return SetText(d.Prefix, v, true); }},
     {"suffix", "TEXT", "put TEXT after each output's name, before its extension", false,
-     [](const std::string& v, TTaskDraft& d) { d.Suffix = v;
-       return true; }},
+     [](const std::string& v, TTaskDraft& d) { return SetText(d.Suffix, v, true); }},
     {"watermark", "IMAGE", "stamp IMAGE on each output", false,
-     [](const std::string& v, TTaskDraft& d) { d.Watermark = v;
-       return !v.empty(); }},
-    {"watermark-opacity", "P", "the mark's opacity, 0..100 % (default 80)", false, Mark<SetOpacity>},
+     [](const std::string& v, TTaskDraft& d) { return SetText(d.Watermark, v, false); }},
+    {"watermark-opacity", "P", "the mark's opacity, 0..100 % (default 80)", false,
+     [](const std::string& v, TTaskDraft& d) { return SetOpacity(v, Marked(d)); }},
     {"watermark-position", "POS",
-     "top-left, top, top-right, left, center, right, bottom-left, bottom, bottom-right (default)", false,
-     Mark<SetPosition>},
-    {"watermark-margin", "N", "keep N pixels free along the edges (default 0)", false, Mark<SetMargin>},
+     "top-left, top, top-right, left, center, right, bottom-left,\nbottom, bottom-right (default)", false,
+     [](const std::string& v, TTaskDraft& d) { return SetPosition(v, Marked(d)); }},
+    {"watermark-margin", "N", "keep N pixels free along the edges (default 0)", false,
+     [](const std::string& v, TTaskDraft& d) { return SetNumber(0, 65535, &TDrawer::SetMargines, v, Marked(d)); }},
     {"watermark-offset", "X,Y", "shift the mark by X,Y pixels, away from its edge (default 0,0)", false,
-     Mark<SetOffset>},
-    {"watermark-gray", "yes|no", "turn the mark gray first (default yes)", false, Mark<SetGray>},
+     [](const std::string& v, TTaskDraft& d) { return SetOffset(v, Marked(d)); }},
+    {"watermark-gray", "yes|no", "turn the mark gray first (default yes)", false,
+     [](const std::string& v, TTaskDraft& d) {
+       return SetNamed(kSwitches, &TDrawer::SetGrayScaleWatermark, v, Marked(d));
+     }},
     {"watermark-fit", "HOW", "shrink (default), zoom, both or none: fit the mark to the picture", false,
-     Mark<SetFit>},
-    {"watermark-filter", "NAME", "filter for fitting the mark (default lanczos3)", false, Mark<SetMarkFilter>},
-    {"watermark-mode", "MODE", "blend (default), add or subtract", false, Mark<SetMode>},
+     [](const std::string& v, TTaskDraft& d) { return SetFit(v, Marked(d)); }},
+    {"watermark-filter", "NAME", "filter for fitting the mark (default lanczos3)", false,
+     [](const std::string& v, TTaskDraft& d) {
+       return SetNamed(FilterNames(), &TDrawer::SetStretchFilter, v, Marked(d));
+     }},
+    {"watermark-mode", "MODE", "blend (default), add or subtract", false,
+     [](const std::string& v, TTaskDraft& d) { return SetNamed(kModes, &TDrawer::SetDrawMethod, v, Marked(d)); }},
     {"watermark-key", "KEY",
-     "transparent colour: the pixel of a corner (top-left (default), top-right, bottom-left, bottom-right), "
-     "#RRGGBB or none",
-     false, Mark<SetKey>},
+     "transparent colour: #RRGGBB, none, or the pixel of a corner:\ntop-left (default), top-right, bottom-left,"
+     " bottom-right",
+     false, [](const std::string& v, TTaskDraft& d) { return SetKey(v, Marked(d)); }},
     {"watermark-scale", "P", "make the mark at most P % of the output's width (default: no limit)", false,
-     Mark<SetScale>},
+     [](const std::string& v, TTaskDraft& d) { return SetNumber(1, 100, &TDrawer::SetMaxWidthPercent, v, Marked(d)); }},
 };
 
 }  // namespace
@@ -246,7 +242,9 @@ bool ApplyTaskKeys(const TKeyValues& values, TTaskDraft& draft, std::string& err
       return false;
     }
     if (!key->Apply(value, draft)) {
-      error = "bad value '" + value + "' for " + name + " (" + key->Value + ": " + key->Help + ")";
+      std::string help = key->Help;
+      std::replace(help.begin(), help.end(), '\n', ' ');
+      error = "bad value '" + value + "' for " + name + " (" + key->Value + ": " + help + ")";
       return false;
     }
   }
