@@ -76,8 +76,7 @@ const std::vector<std::pair<std::string, TPosition>> kPositions = {
 };
 const std::vector<std::pair<std::string, TDrawMethod>> kModes = {
     {"add", dmAddition}, {"subtract", dmSubtraction}, {"blend", dmMultiplication}};
-using TFit = std::pair<bool, bool>;  // shrink, zoom
-const std::vector<std::pair<std::string, TFit>> kFits = {
+const std::vector<std::pair<std::string, std::pair<bool, bool>>> kFits = {  // shrink, zoom
     {"shrink", {true, false}}, {"zoom", {false, true}}, {"both", {true, true}}, {"none", {false, false}}};
 const std::vector<std::pair<std::string, bool>> kSwitches = {{"yes", true}, {"no", false}};
 const std::vector<std::pair<std::string, TPixelCorner>> kCorners = {
@@ -130,11 +129,15 @@ bool SetOpacity(const std::string& value, TqlmWaterMarkDrawer& drawer) {
   return true;
 }
 
-bool SetPosition(const std::string& value, TqlmWaterMarkDrawer& drawer) {
-  TPosition position;
-  if (!ParseName(value, kPositions, position)) return false;
-  drawer.SetVerticalAlignment(position.first);
-  drawer.SetHorizontalAlignment(position.second);
+// Two drawer settings from one name: a position sets both alignments, a fit both fits.
+template <typename A, typename B>
+bool SetNamedPair(const std::vector<std::pair<std::string, std::pair<A, B>>>& names,
+                  void (TqlmWaterMarkDrawer::*setFirst)(A), void (TqlmWaterMarkDrawer::*setSecond)(B),
+                  const std::string& value, TqlmWaterMarkDrawer& drawer) {
+  std::pair<A, B> setting{};
+  if (!ParseName(value, names, setting)) return false;
+  (drawer.*setFirst)(setting.first);
+  (drawer.*setSecond)(setting.second);
   return true;
 }
 
@@ -145,14 +148,6 @@ bool SetOffset(const std::string& value, TqlmWaterMarkDrawer& drawer) {
       !ParseSigned(value.substr(comma + 1), offset.Y))
     return false;
   drawer.SetOffset(offset);
-  return true;
-}
-
-bool SetFit(const std::string& value, TqlmWaterMarkDrawer& drawer) {
-  TFit fit;
-  if (!ParseName(value, kFits, fit)) return false;
-  drawer.SetShrinkToFit(fit.first);
-  drawer.SetZoomToFit(fit.second);
   return true;
 }
 
@@ -192,7 +187,9 @@ const std::vector<TTaskKey> kTaskKeys = {
      [](const std::string& v, TTaskDraft& d) { return SetOpacity(v, Marked(d)); }},
     {"watermark-position", "POS",
      "top-left, top, top-right, left, center, right, bottom-left,\nbottom, bottom-right (default)", false,
-     [](const std::string& v, TTaskDraft& d) { return SetPosition(v, Marked(d)); }},
+     [](const std::string& v, TTaskDraft& d) {
+       return SetNamedPair(kPositions, &TDrawer::SetVerticalAlignment, &TDrawer::SetHorizontalAlignment, v, Marked(d));
+     }},
     {"watermark-margin", "N", "keep N pixels free along the edges (default 0)", false,
      [](const std::string& v, TTaskDraft& d) { return SetNumber(0, 65535, &TDrawer::SetMargines, v, Marked(d)); }},
     {"watermark-offset", "X,Y", "shift the mark by X,Y pixels, away from its edge (default 0,0)", false,
@@ -202,7 +199,9 @@ const std::vector<TTaskKey> kTaskKeys = {
        return SetNamed(kSwitches, &TDrawer::SetGrayScaleWatermark, v, Marked(d));
      }},
     {"watermark-fit", "HOW", "shrink (default), zoom, both or none: fit the mark to the picture", false,
-     [](const std::string& v, TTaskDraft& d) { return SetFit(v, Marked(d)); }},
+     [](const std::string& v, TTaskDraft& d) {
+       return SetNamedPair(kFits, &TDrawer::SetShrinkToFit, &TDrawer::SetZoomToFit, v, Marked(d));
+     }},
     {"watermark-filter", "NAME", "filter for fitting the mark (default lanczos3)", false,
      [](const std::string& v, TTaskDraft& d) {
        return SetNamed(FilterNames(), &TDrawer::SetStretchFilter, v, Marked(d));
