@@ -9,15 +9,14 @@
 #include <cstdio>
 #include <mutex>
 #include <ostream>
-#include <set>
 #include <thread>
 
 #include "cli/BatchInputs.h"
 #include "cli/TaskListFile.h"
 #include "engine/OutputFile.h"
 #include "engine/RunTexts.h"
-#include "engine/clResizedFileData.h"
 #include "engine/Termination.h"
+#include "engine/clResizedFileData.h"
 #include "engine/clResizer.h"
 #include "imaging/FormatRegistry.h"
 #include "support/FileUtils.h"

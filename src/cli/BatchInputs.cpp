@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 
 // One spelling per file for comparisons; links are left as they are.
 std::string Normal(const std::string& path) {
-  std::string normal = fs::absolute(path).lexically_normal().string();
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);  // fails for an empty path only
+  std::string normal = ec ? path : absolute.lexically_normal().string();
   if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
   return normal;
 }

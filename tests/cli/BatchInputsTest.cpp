@@ -39,6 +39,7 @@ TEST(BatchInputs, FoldersExpandToSortedPictures) {
   EXPECT_EQ(Expand({dir / "pics", dir / "one.jpg"}, {}),
             (std::vector<std::string>{dir / "pics/A.png", dir / "pics/b.JPG", dir / "one.jpg"}));
   EXPECT_EQ(Expand({dir / "pics"}, Rules(true)).size(), 3u);
+  EXPECT_EQ(Expand({""}, {}), (std::vector<std::string>{""})) << "left to the run to report";
 }
 
 TEST(BatchInputs, HiddenFilesAndFoldersOnlyWhenAsked) {
