@@ -27,3 +27,8 @@ install(FILES ${desktop}/scalora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/ap
 install(DIRECTORY ${desktop}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${CMAKE_BINARY_DIR}/desktop/com.quillmere.Scalora.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The command line's manual page (dated and versioned here) and its bash completion.
+configure_file(${CMAKE_SOURCE_DIR}/docs/scalora-batch.1.in ${CMAKE_BINARY_DIR}/docs/scalora-batch.1 @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/docs/scalora-batch.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${desktop}/bash-completion/scalora-batch DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)

@@ -912,6 +912,14 @@
         <source>This image cannot be used as a watermark: %1</source>
         <translation>Dieses Bild kann nicht als Wasserzeichen verwendet werden: %1</translation>
     </message>
+    <message>
+        <source>Largest width</source>
+        <translation>Größte Breite</translation>
+    </message>
+    <message>
+        <source>Any</source>
+        <translation>Beliebig</translation>
+    </message>
 </context>
 <context>
     <name>TqlmAboutForm</name>

@@ -912,6 +912,14 @@
         <source>This image cannot be used as a watermark: %1</source>
         <translation>Esta imagen no se puede usar como marca de agua: %1</translation>
     </message>
+    <message>
+        <source>Largest width</source>
+        <translation>Ancho máximo</translation>
+    </message>
+    <message>
+        <source>Any</source>
+        <translation>Cualquiera</translation>
+    </message>
 </context>
 <context>
     <name>TqlmAboutForm</name>

@@ -912,6 +912,14 @@
         <source>This image cannot be used as a watermark: %1</source>
         <translation>Cette image ne peut pas servir de filigrane : %1</translation>
     </message>
+    <message>
+        <source>Largest width</source>
+        <translation>Largeur max.</translation>
+    </message>
+    <message>
+        <source>Any</source>
+        <translation>Libre</translation>
+    </message>
 </context>
 <context>
     <name>TqlmAboutForm</name>

@@ -360,6 +360,10 @@ QWidget* TWaterMartSettingsForm::BuildAlignmentGroup() {
   cxSpinEdit2_ = MakeNumber("cxSpinEdit2", QT_TR_NOOP("X"));
   cxSpinEdit3_ = MakeNumber("cxSpinEdit3", QT_TR_NOOP("Y"));
   cxSpinEdit1_ = MakeNumber("cxSpinEdit1", QT_TR_NOOP("Margins"));
+  WidthLimitSpin_ = MakeNumber("WidthLimitSpin", QT_TR_NOOP("Largest width"));
+  WidthLimitSpin_->setRange(0, 100);
+  WidthLimitSpin_->setSuffix(" %");
+  Retranslated(WidthLimitSpin_, [this] { WidthLimitSpin_->setSpecialValueText(tr("Any")); });
   grid->addWidget(BoldLabel(QT_TR_NOOP("Alignment")), 0, 0, 1, 4);
   grid->addWidget(LabelFor(QT_TR_NOOP("Horizontal:"), cxComboBox3_), 1, 0, 1, 2);
   grid->addWidget(cxComboBox3_, 1, 2, 1, 2);
@@ -372,6 +376,8 @@ QWidget* TWaterMartSettingsForm::BuildAlignmentGroup() {
   grid->addWidget(cxSpinEdit3_, 4, 3);
   grid->addWidget(BoldLabel(QT_TR_NOOP("Margins")), 5, 0, 1, 2);
   grid->addWidget(cxSpinEdit1_, 5, 2, 1, 2);
+  grid->addWidget(BoldLabel(QT_TR_NOOP("Largest width")), 6, 0, 1, 2);
+  grid->addWidget(WidthLimitSpin_, 6, 2, 1, 2);
   return group;
 }
 
@@ -413,7 +419,8 @@ void TWaterMartSettingsForm::ConnectChanges() {
   for (QRadioButton* radio : {cxRadioButton1_, cxRadioButton2_}) connect(radio, &QRadioButton::toggled, this, changed);
   for (QComboBox* combo : {cxComboBox1_, cxComboBox2_, cxComboBox3_, cxComboBox4_})
     connect(combo, &QComboBox::currentIndexChanged, this, changed);
-  for (QSpinBox* spin : {cxSpinEdit1_, cxSpinEdit2_, cxSpinEdit3_}) connect(spin, &QSpinBox::valueChanged, this, changed);
+  for (QSpinBox* spin : {cxSpinEdit1_, cxSpinEdit2_, cxSpinEdit3_, WidthLimitSpin_})
+    connect(spin, &QSpinBox::valueChanged, this, changed);
   connect(cxCheckBox1_, &QCheckBox::toggled, this, [this] {
     UpdateTransparencyControls();
     MarkChanged();
@@ -480,6 +487,7 @@ void TWaterMartSettingsForm::WriteToTaskKey(TKey& key) {
 void TWaterMartSettingsForm::DrawerToControls() {
   showingSettings_ = true;
   cxSpinEdit1_->setValue(drawer_.Margines());
+  WidthLimitSpin_->setValue(drawer_.MaxWidthPercent());
   Zoomcb_->setChecked(drawer_.ZoomToFit());
   ShrinkCB_->setChecked(drawer_.ShrinkToFit());
   SelectValue(cxComboBox1_, drawer_.StretchFilter());
@@ -505,8 +513,9 @@ void TWaterMartSettingsForm::DrawerToControls() {
 
 void TWaterMartSettingsForm::ControlsToDrawer() {
   if (!activated_) return;
-  for (QSpinBox* spin : {cxSpinEdit1_, cxSpinEdit2_, cxSpinEdit3_}) spin->interpretText();
+  for (QSpinBox* spin : {cxSpinEdit1_, cxSpinEdit2_, cxSpinEdit3_, WidthLimitSpin_}) spin->interpretText();
   drawer_.SetMargines(cxSpinEdit1_->value());
+  drawer_.SetMaxWidthPercent(static_cast<uint8_t>(WidthLimitSpin_->value()));
   drawer_.SetZoomToFit(Zoomcb_->isChecked());
   drawer_.SetShrinkToFit(ShrinkCB_->isChecked());
   drawer_.SetStretchFilter(static_cast<TStretchFilter>(ChoiceValue(cxComboBox1_, drawer_.StretchFilter())));

@@ -121,6 +121,7 @@ class TWaterMartSettingsForm : public QDialog {
   QSpinBox* cxSpinEdit2_ = nullptr;
   QSpinBox* cxSpinEdit3_ = nullptr;
   QSpinBox* cxSpinEdit1_ = nullptr;
+  QSpinBox* WidthLimitSpin_ = nullptr;  // the mark's width at most this % of the image's; 0: no limit
   QSlider* cxTrackBar1_ = nullptr;
   QLabel* Label4_ = nullptr;
   QPushButton* AdvGlowButton1_ = nullptr;

@@ -1,21 +1,24 @@
 #include "cli/BatchCommand.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
-#include <functional>
-#include <map>
+#include <cstdio>
 #include <mutex>
 #include <ostream>
 #include <thread>
 
-#include "box/clRezizaz.h"
+#include "cli/BatchInputs.h"
+#include "cli/TaskListFile.h"
+#include "engine/OutputFile.h"
 #include "engine/RunTexts.h"
 #include "engine/Termination.h"
-#include "engine/WideText.h"
+#include "engine/clResizedFileData.h"
 #include "engine/clResizer.h"
 #include "imaging/FormatRegistry.h"
-#include "imaging/qlmWaterMartDrawer.h"
 #include "support/FileUtils.h"
 
 namespace scalora {
@@ -23,137 +26,91 @@ namespace scalora {
 namespace {
 
 constexpr double kRefreshSeconds = 0.25;
+constexpr const char* kProgram = "scalora-batch";
 
-const std::map<std::string, TStretchFilter> kFilters = {
-    {"box", sfBox},       {"triangle", sfTriangle}, {"hermite", sfHermite}, {"bell", sfBell},
-    {"spline", sfSpline}, {"lanczos3", sfLanczos3}, {"mitchell", sfMitchell}, {"none", sfNone},
-};
+std::string Diagnostic(const std::string& text) { return std::string(kProgram) + ": " + text + "\n"; }
 
-bool ParseNumber(const std::string& text, long min, long max, long& value) {
-  auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), digit)) return false;
-  value = std::stol(text);
-  return value >= min && value <= max;
+// Lines of "  OPTION  help", the help (its lines split at '\n') starting at one column.
+std::string OptionLine(const std::string& option, const std::string& help) {
+  const std::string indent(30, ' ');
+  std::string line = "  " + option;
+  line += line.size() + 2 <= indent.size() ? std::string(indent.size() - line.size(), ' ') : "\n" + indent;
+  for (char c : help) line += c == '\n' ? "\n" + indent : std::string(1, c);
+  return line + "\n";
 }
 
-bool ParseSize(const std::string& text, uint16_t& value) {
-  long number = 0;
-  if (!ParseNumber(text, 1, 65535, number)) return false;
-  value = static_cast<uint16_t>(number);
-  return true;
+std::string TaskKeyLines() {
+  std::string text;
+  for (const TTaskKey& key : TaskKeys())
+    text += OptionLine("--" + std::string(key.Name) + " " + key.Value, key.Help);
+  return text;
 }
 
-bool ParseWxH(const std::string& text, uint16_t& width, uint16_t& height) {
-  size_t x = text.find_first_of("xX");
-  return x != std::string::npos && ParseSize(text.substr(0, x), width) && ParseSize(text.substr(x + 1), height);
+void AddRunOptions(CLI::App& app, TBatchOptions& o) {
+  app.add_option("-t,--tasks", o.TasksFile);
+  app.add_option("--save-tasks", o.SaveTasksFile);
+  app.add_option("-o,--output", o.OutputFolder);
+  app.add_flag("-r,--recursive", o.Recursive);
+  app.add_flag("--hidden", o.Hidden);
+  app.add_option("-j,--threads", o.Threads)->check(CLI::Range(1, TResizer::kMaxThreads));
+  app.add_option("--buffer", o.BufferMB)->check(CLI::Range(1, 1 << 20));
+  app.add_flag("!--no-overwrite", o.Overwrite);
+  app.add_flag("--fast-jpeg", o.FastJpeg);
+  app.add_flag("--in-place", o.InPlace);
+  app.add_flag("-q,--quiet", o.Quiet);
+  app.add_flag("-h,--help", o.Help);
+  app.add_flag("--version", o.Version);
+  app.add_flag("--list-formats", o.ListFormats);
 }
 
-std::string NormalizedFormat(const std::string& text) {
-  std::string ext = LowerCase(text);
-  return ext.empty() || ext[0] == '.' ? ext : "." + ext;
-}
-
-bool IsWritableFormat(const std::string& ext) {
-  for (const TOutputFormat& format : OutputFormats())
-    if (!format.Extension.empty() && LowerCase(format.Extension) == ext) return true;
-  return false;
-}
-
-// Applies one option that takes a value; false with Error when the value is bad.
-bool ApplyValueOption(const std::string& name, const std::string& value, TBatchOptions& o, std::string& error) {
-  long number = 0;
-  auto sizeRule = [&](TSizeOption rule, bool ok) {
-    if (o.SizeOption) error = "give only one of --percent, --width, --height and --size";
-    else if (!ok) error = "bad value for " + name + ": " + value;
-    o.SizeOption = rule;
-    return error.empty();
-  };
-  if (name == "--tasks") o.TasksFile = value;
-  else if (name == "--percent") return sizeRule(soPercentage, ParseSize(value, o.SizeValue));
-  else if (name == "--width") return sizeRule(soFixedWidth, ParseSize(value, o.SizeValue));
-  else if (name == "--height") return sizeRule(soFixedHeight, ParseSize(value, o.SizeValue));
-  else if (name == "--size") return sizeRule(soCustom, ParseWxH(value, o.CustomWidth, o.CustomHeight));
-  else if (name == "--filter") {
-    auto it = kFilters.find(LowerCase(value));
-    if (it == kFilters.end()) error = "unknown filter: " + value;
-    else o.Filter = it->second;
-  } else if (name == "--format") {
-    o.Format = NormalizedFormat(value);
-    if (!IsWritableFormat(o.Format)) error = "unknown or read-only output format: " + value;
-  } else if (name == "--prefix") o.Prefix = value;
-  else if (name == "--suffix") o.Suffix = value;
-  else if (name == "--watermark") o.Watermark = value;
-  else if (name == "--output") o.OutputFolder = value;
-  else if (name == "--threads") {
-    if (!ParseNumber(value, 1, TResizer::kMaxThreads, number)) error = "--threads takes a number from 1 to 20";
-    o.Threads = static_cast<int>(number);
-  } else if (name == "--buffer") {
-    if (!ParseNumber(value, 1, 1 << 20, number)) error = "--buffer takes a size in MB from 1 on";
-    o.BufferMB = static_cast<int>(number);
-  }
-  return error.empty();
-}
-
-const std::map<std::string, std::string> kShortNames = {
-    {"-t", "--tasks"}, {"-o", "--output"}, {"-r", "--recursive"}, {"-j", "--threads"}, {"-q", "--quiet"},
-    {"-h", "--help"},
-};
-const char* const kValueOptions[] = {"--tasks",  "--percent", "--width",  "--height",    "--size",
-                                     "--filter", "--format",  "--prefix", "--suffix",    "--watermark",
-                                     "--output", "--threads", "--buffer"};
-
-bool ApplyFlag(const std::string& name, TBatchOptions& o) {
-  const std::map<std::string, std::function<void()>> flags = {
-      {"--recursive", [&] { o.Recursive = true; }}, {"--no-overwrite", [&] { o.Overwrite = false; }},
-      {"--quiet", [&] { o.Quiet = true; }},         {"--help", [&] { o.Help = true; }},
-      {"--version", [&] { o.Version = true; }},     {"--fast-jpeg", [&] { o.FastJpeg = true; }},
-      {"--in-place", [&] { o.InPlace = true; }},
-  };
-  auto it = flags.find(name);
-  if (it == flags.end()) return false;
-  it->second();
-  return true;
+// Checks the values now, so bad usage stops before anything is read.
+bool CheckTaskValues(const TBatchOptions& o, std::string& error) {
+  TTaskDraft draft;
+  if (!ApplyTaskKeys(o.TaskOptions, draft, error)) return false;
+  return std::all_of(o.Tasks.begin(), o.Tasks.end(), [&](const TKeyValues& task) {
+    TTaskDraft copy = draft;
+    return ApplyTaskKeys(task, copy, error);
+  });
 }
 
 bool CheckCombination(const TBatchOptions& o, std::string& error) {
-  if (o.Help || o.Version) return true;
-  bool commandLineTask = o.SizeOption || o.Filter != sfLanczos3 || !o.Format.empty() || !o.Prefix.empty() ||
-                         !o.Suffix.empty() || !o.Watermark.empty();
-  if (!o.TasksFile.empty() && commandLineTask)
-    error = "--tasks cannot be combined with the options of a command-line task";
-  else if (o.TasksFile.empty() && !o.SizeOption)
-    error = "no task: give --tasks FILE or one of --percent, --width, --height, --size";
-  else if (o.Paths.empty())
+  if (o.Help || o.Version || o.ListFormats) return true;
+  const bool commandLineTasks = !o.TaskOptions.empty() || !o.Tasks.empty();
+  if (!o.TasksFile.empty() && commandLineTasks)
+    error = "--tasks cannot be combined with --task or the options of a task";
+  else if (o.TasksFile.empty() && !commandLineTasks)
+    error = "no task: give a size (--width, --height, --percent, --size), --format, --task or --tasks FILE";
+  else if (o.Paths.empty() && o.SaveTasksFile.empty())
     error = "no image files or folders given";
-  return error.empty();
+  return error.empty() && CheckTaskValues(o, error);
 }
 
-// Extensions are the registry's: lower case, without the dot.
-bool IsReadable(const std::string& name, const std::vector<std::string>& extensions) {
-  std::string ext = LowerCase(ExtractFileExt(name));
-  return ext.size() > 1 && std::find(extensions.begin(), extensions.end(), ext.substr(1)) != extensions.end();
+// A watermark image that cannot be read stops the run before it starts; it is
+// read the way sources are, so a huge file is refused before it takes memory.
+bool CheckWatermarks(const std::vector<std::string>& images, std::string& error) {
+  for (const std::string& image : images) {
+    TResizerFile file(image, 0);
+    std::string reason;
+    TGraphicPtr graphic;
+    if (file.LoadData(reason) && LoadGraphicFromStream(file.Data, ExtractFileExt(image), graphic, reason, image))
+      continue;
+    error = "watermark " + image + ": " + reason;
+    return false;
+  }
+  return true;
 }
 
-void AddCommandLineTask(const TBatchOptions& o, TResizeTasks& tasks) {
-  TJob& job = tasks.Add();
-  job.Caption = "scalora-batch";
-  job.SizeOption = *o.SizeOption;
-  job.Percentage = o.SizeValue;
-  job.Width = o.SizeValue;
-  job.Height = o.SizeValue;
-  job.CustomWidth = o.CustomWidth;
-  job.CustomHeight = o.CustomHeight;
-  job.ResamplingFilter = o.Filter;
-  job.Extension = o.Format;
-  job.Prefix = o.Prefix;
-  job.UsePrefix = !o.Prefix.empty();
-  job.Suffix = o.Suffix;
-  job.UseSuffix = !o.Suffix.empty();
-  if (o.Watermark.empty()) return;
-  TqlmWaterMarkDrawer defaults;
-  defaults.SaveToKey(job.WaterMarkData.get());
-  job.WaterMarkData->WriteWideString("WaterMarkFileName", Utf8ToUtf16(o.Watermark));
-  job.UseWaterMark = true;
+bool BuildCommandLineTasks(const TBatchOptions& o, TResizeTasks& tasks, std::string& error) {
+  const std::vector<TKeyValues> specs = o.Tasks.empty() ? std::vector<TKeyValues>{{}} : o.Tasks;
+  std::vector<std::string> watermarks;
+  for (size_t i = 0; i < specs.size(); ++i) {
+    TTaskDraft draft;
+    if (!ApplyTaskKeys(o.TaskOptions, draft, error) || !ApplyTaskKeys(specs[i], draft, error)) return false;
+    const std::string caption = specs.size() == 1 ? kProgram : kProgram + (" " + std::to_string(i + 1));
+    if (!DraftToJob(draft, caption, tasks.Add(), error)) return false;
+    if (!draft.Watermark.empty()) watermarks.push_back(draft.Watermark);
+  }
+  return CheckWatermarks(watermarks, error);
 }
 
 // Prints each finished file on its own line (for output that is not a terminal).
@@ -183,46 +140,82 @@ void WaitForRun(TResizer& run, std::ostream& out, bool liveLine) {
       out << "\r\33[K" << BatchProgressLine(run, lastShown) << std::flush;
     }
   }
+  // Also wipes a "^C" the terminal echoed into the line.
   if (liveLine) out << "\r\33[K" << std::flush;
 }
 
-void PrintReport(TResizer& run, double seconds, std::ostream& out, std::ostream& err, bool quiet) {
-  TErrorMessages& errors = run.Errors();
-  if (!quiet) {
-    out << (ApplicationTerminating() ? "Stopped" : "Completed") << ": " << run.FilesDone() << " of "
-        << run.FileCount << " files in " << ElapsedText(seconds) << ", " << errors.Count()
-        << (errors.Count() == 1 ? " error" : " errors") << '\n';
-  }
-  for (int i = 0; i < errors.Count(); ++i) {
-    TErrorMessage entry = errors.Get(i);
-    err << entry.FileName << " - " << entry.Message << '\n';
-  }
+std::string Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f s", seconds);
+  return text;
 }
 
-int RunBatch(const TBatchOptions& o, std::ostream& out, std::ostream& err, bool terminal) {
-  std::vector<std::string> files = ExpandBatchPaths(o.Paths, o.Recursive);
-  if (files.empty()) {
-    err << "scalora-batch: no supported image files found\n";
-    return beUsage;
+// Lists damaged sources, skipped outputs and failures, then the summary; gives the number of failures.
+int PrintReport(TResizer& run, double seconds, std::ostream& out, std::ostream& err, bool quiet) {
+  for (int i = 0; i < run.Warnings().Count(); ++i) {
+    TErrorMessage entry = run.Warnings().Get(i);
+    err << Diagnostic(entry.FileName + ": " + entry.Message);
   }
+  TErrorMessages& errors = run.Errors();
+  int skipped = 0;
+  for (int i = 0; i < errors.Count(); ++i) {
+    TErrorMessage entry = errors.Get(i);
+    if (entry.Message == kFileAlreadyExists) {
+      ++skipped;
+      if (!quiet) out << Diagnostic(entry.FileName + ": skipped, it already exists");
+    } else {
+      err << Diagnostic(entry.FileName + ": " + entry.Message);
+    }
+  }
+  const int failed = errors.Count() - skipped;
+  if (!quiet) {
+    out << (ApplicationTerminating() ? "Stopped after " : "Completed ") << run.FilesDone() << " of "
+        << run.FileCount << " files in " << Seconds(seconds) << ": " << run.OutputsWritten() << " written, "
+        << skipped << " skipped, " << failed << " failed\n";
+  }
+  return failed;
+}
+
+int RunFiles(const TBatchOptions& o, const std::vector<std::string>& files, const TResizeTasks& tasks,
+             std::ostream& out, std::ostream& err, bool terminal) {
   TResizer run(files, o.OutputFolder, o.Threads, int64_t{o.BufferMB} * 1048576, o.Overwrite);
-  std::string error;
+  for (int i = 0; i < tasks.Count(); ++i) run.Tasks.Add().Assign(tasks.Items(i));
   run.FastJpegDecoding = o.FastJpeg;
   run.InPlace = o.InPlace;
-  if (!BuildBatchTasks(o, run.Tasks, error)) {
-    err << "scalora-batch: " << error << '\n';
-    return beUsage;
-  }
   if (!o.OutputFolder.empty()) ForceFolders(IncludeTrailingSlash(o.OutputFolder));
   TFileLinePrinter printer(out, run.FileCount);
   if (!o.Quiet && !terminal) run.OnFileDone = [&printer](const std::string& name) { printer.Print(name); };
   auto start = std::chrono::steady_clock::now();
   run.Start();
   WaitForRun(run, out, terminal && !o.Quiet);
-  PrintReport(run, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), out, err,
-              o.Quiet);
+  const int failed = PrintReport(
+      run, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), out, err, o.Quiet);
   if (ApplicationTerminating()) return beInterrupted;
-  return run.Errors().Count() > 0 ? beErrors : beSuccess;
+  return failed > 0 ? beErrors : beSuccess;
+}
+
+int RunBatch(const TBatchOptions& o, std::ostream& out, std::ostream& err, bool terminal) {
+  TResizeTasks tasks;
+  std::string error;
+  if (!BuildBatchTasks(o, tasks, error)) {
+    err << Diagnostic(error);
+    return beUsage;
+  }
+  if (!o.SaveTasksFile.empty()) {
+    try {
+      SaveTaskListFile(o.SaveTasksFile, tasks, 0);
+    } catch (const std::exception& e) {
+      err << Diagnostic("cannot save the task list " + o.SaveTasksFile + ": " + e.what());
+      return beErrors;
+    }
+  }
+  if (o.Paths.empty()) return beSuccess;
+  std::vector<std::string> files = ExpandBatchPaths(o.Paths, {o.Recursive, o.Hidden, o.OutputFolder}, tasks);
+  if (files.empty()) {
+    err << Diagnostic("no supported image files found");
+    return beUsage;
+  }
+  return RunFiles(o, files, tasks, out, err, terminal);
 }
 
 extern "C" void OnInterrupt(int) { SetApplicationTerminating(); }
@@ -230,101 +223,97 @@ extern "C" void OnInterrupt(int) { SetApplicationTerminating(); }
 }  // namespace
 
 std::string BatchUsage() {
-  return "usage: scalora-batch [options] PATH...          PATH: image files or folders\n"
-         "  -t, --tasks FILE        run the ticked (Enabled) tasks of a task-list box file\n"
-         "  --percent P | --width W | --height H | --size WxH\n"
-         "                          or define one task on the command line (size rule)\n"
-         "  --filter NAME           box, triangle, hermite, bell, spline, lanczos3, mitchell, none (default lanczos3)\n"
-         "  --format EXT            output extension such as .jpg or png (default: keep the source's)\n"
-         "  --prefix TEXT, --suffix TEXT\n"
-         "  --watermark IMAGE       stamp IMAGE with the drawer's default settings\n"
-         "  -o, --output DIR        output folder (default: next to each source file)\n"
-         "  -r, --recursive         take the supported files of folders and their sub-folders\n"
-         "  -j, --threads N         worker threads, 1..20 (default 4)\n"
-         "  --buffer MB             read-buffer limit in MB (default 50)\n"
-         "  --no-overwrite          keep existing output files (\"File already Exists\")\n"
-         "  --in-place              let outputs replace their own source files (refused otherwise)\n"
-         "  --fast-jpeg             decode JPEG sources reduced at least twice at a reduced DCT scale\n"
-         "                          (faster, approximate)\n"
-         "  -q, --quiet\n"
-         "  -h, --help              usage; --version prints the version\n"
-         "Exit status: 0 all files done, 1 some failed, 2 bad usage, 130 interrupted.\n";
+  return std::string(
+             "Usage: scalora-batch [OPTION]... PATH...\n"
+             "Resize, convert and watermark the pictures PATH names (files, or folders of pictures).\n"
+             "\n"
+             "Outputs go beside each source file, or into the folder of -o; each is named\n"
+             "PREFIX + source name + SUFFIX + extension. An output that would replace its own\n"
+             "source is refused unless --in-place is given; existing outputs are replaced\n"
+             "unless --no-overwrite is given.\n"
+             "\n"
+             "Options of a task (given on their own they make one task):\n") +
+         TaskKeyLines() +
+         "\n"
+         "Several tasks from one reading of each picture:\n" +
+         OptionLine("--task KEY=VALUE,...",
+                    "one task; the keys are the task options above without\ntheir dashes (\\, for a comma in a "
+                    "value);\noptions given on their own apply to every --task") +
+         OptionLine("-t, --tasks FILE", "run the ticked tasks of a task list saved by the window") +
+         OptionLine("--save-tasks FILE", "also save the tasks as a task list (no PATH: only save)") +
+         "\nRun options:\n" + OptionLine("-o, --output DIR", "write the outputs into DIR (made when missing)") +
+         OptionLine("-r, --recursive",
+                    "take the pictures of sub-folders too; the output folder and\nearlier outputs of the run are "
+                    "never taken") +
+         OptionLine("--hidden", "take hidden files and folders (names starting with '.') too") +
+         OptionLine("-j, --threads N", "worker threads, 1..20 (default 4)") +
+         OptionLine("--buffer MB", "read-buffer limit in MB (default 50)") +
+         OptionLine("--no-overwrite", "keep existing outputs; they are reported as skipped") +
+         OptionLine("--in-place", "let outputs replace their own source files") +
+         OptionLine("--fast-jpeg", "decode JPEGs shrunk at least twice at a reduced DCT scale (faster)") +
+         OptionLine("-q, --quiet", "print only errors") +
+         OptionLine("--list-formats", "list the formats read and written") +
+         OptionLine("-h, --help", "print this help; --version prints the version") +
+         "\n"
+         "Options take their value as '-j4', '-j 4', '--threads=4' or '--threads 4'; a value\n"
+         "starting with '-' needs '=' (--watermark-offset=-10,5). '--' ends the options.\n"
+         "\n"
+         "Examples:\n"
+         "  scalora-batch --size 1600x1600 -o web/ photos/      fit inside 1600 x 1600, into web/\n"
+         "  scalora-batch -r --width 800 --suffix _s photos/    photos/**/x.jpg -> x_s.jpg beside it\n"
+         "  scalora-batch --format png scans/                   convert only, keeping the size\n"
+         "  scalora-batch --task width=1600,suffix=_l --task 'size=200x200,suffix=_t,format=webp' *.jpg\n"
+         "  scalora-batch --width 400 --watermark logo.png --watermark-scale 25 \\\n"
+         "                --watermark-position bottom-left --suffix _w photos/\n"
+         "  scalora-batch --task width=1600,suffix=_l --task percent=10,suffix=_t --save-tasks mine.box\n"
+         "  scalora-batch --tasks mine.box photos/\n"
+         "\n"
+         "Exit status: 0 every output written or skipped, 1 some failed, 2 bad usage or an\n"
+         "unreadable task list or watermark (nothing done), 130 interrupted.\n";
+}
+
+std::string FormatListText() {
+  std::string text = "Reads:";
+  for (const std::string& ext : ReadableExtensions()) text += " " + ext;
+  text += "\nWrites:\n";
+  for (const TOutputFormat& format : OutputFormats())
+    if (!format.Extension.empty()) text += OptionLine(format.Extension, format.Text);
+  return text;
 }
 
 bool ParseBatchOptions(const std::vector<std::string>& args, TBatchOptions& options, std::string& error) {
-  bool optionsEnd = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    if (optionsEnd || arg.empty() || arg[0] != '-' || arg == "-") {
-      options.Paths.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnd = true;
-      continue;
-    }
-    std::string value;
-    bool inlineValue = false;
-    if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg.resize(eq);
-      inlineValue = true;
-    }
-    if (auto it = kShortNames.find(arg); it != kShortNames.end()) arg = it->second;
-    bool takesValue = std::find(std::begin(kValueOptions), std::end(kValueOptions), arg) != std::end(kValueOptions);
-    if (!takesValue) {
-      if (inlineValue || !ApplyFlag(arg, options)) {
-        error = "unknown option: " + args[i];
-        return false;
-      }
-      continue;
-    }
-    if (!inlineValue) {
-      if (i + 1 >= args.size()) {
-        error = arg + " needs a value";
-        return false;
-      }
-      value = args[++i];
-    }
-    if (!ApplyValueOption(arg, value, options, error)) return false;
+  CLI::App app(kProgram);
+  app.set_help_flag();
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  AddRunOptions(app, options);
+  std::vector<std::string> taskValues(TaskKeys().size());
+  for (size_t i = 0; i < TaskKeys().size(); ++i) app.add_option("--" + std::string(TaskKeys()[i].Name), taskValues[i]);
+  std::vector<std::string> taskSpecs;
+  app.add_option("--task", taskSpecs)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_option("paths", options.Paths)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // the order CLI11 takes them in
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& e) {
+    error = e.what();
+    if (!error.empty()) error[0] = char(std::tolower(static_cast<unsigned char>(error[0])));  // our messages' style
+    return false;
   }
+  for (size_t i = 0; i < TaskKeys().size(); ++i)
+    if (app.count("--" + std::string(TaskKeys()[i].Name)) > 0) options.TaskOptions.emplace_back(TaskKeys()[i].Name, taskValues[i]);
+  for (const std::string& spec : taskSpecs)
+    if (!SplitTaskSpec(spec, options.Tasks.emplace_back(), error)) return false;
   return CheckCombination(options, error);
 }
 
 bool BuildBatchTasks(const TBatchOptions& options, TResizeTasks& tasks, std::string& error) {
-  if (options.TasksFile.empty()) {
-    AddCommandLineTask(options, tasks);
-    return true;
-  }
+  if (options.TasksFile.empty()) return BuildCommandLineTasks(options, tasks, error);
   TResizeTasks stored;
-  try {
-    LoadTaskListFile(options.TasksFile, stored);
-  } catch (const std::exception& e) {
-    error = "cannot read the task list " + options.TasksFile + ": " + e.what();
-    return false;
-  }
+  if (!ReadTaskListFile(options.TasksFile, stored, error)) return false;
   for (int i = 0; i < stored.Count(); ++i)
     if (stored.Items(i).Enabled) tasks.Add().Assign(stored.Items(i));
-  if (tasks.Count() == 0) error = "the task list " + options.TasksFile + " has no ticked task";
+  if (tasks.Count() == 0) error = options.TasksFile + " has no ticked task";
   return tasks.Count() > 0;
-}
-
-std::vector<std::string> ExpandBatchPaths(const std::vector<std::string>& paths, bool recursive) {
-  std::vector<std::string> files;
-  std::vector<std::string> extensions = ReadableExtensions();
-  for (const std::string& path : paths) {
-    if (!EnsureFolder(path, false)) {
-      files.push_back(path);  // a missing file is reported by the run
-      continue;
-    }
-    std::vector<std::string> found;
-    FindFiles(found, path, "*", recursive);
-    std::erase_if(found, [&](const std::string& name) { return !IsReadable(name, extensions); });
-    std::sort(found.begin(), found.end(),
-              [](const std::string& a, const std::string& b) { return CompareTextNoCase(a, b) < 0; });
-    for (const std::string& name : found) files.push_back(IncludeTrailingSlash(path) + name);
-  }
-  return files;
 }
 
 std::string BatchProgressLine(const TResizer& run, double elapsedSeconds) {
@@ -338,26 +327,28 @@ std::string BatchProgressLine(const TResizer& run, double elapsedSeconds) {
 }
 
 int RunBatchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal) {
+  if (args.empty()) {
+    err << BatchUsage();
+    return beUsage;
+  }
   TBatchOptions options;
   std::string error;
   if (!ParseBatchOptions(args, options, error)) {
-    err << "scalora-batch: " << error << "\nTry 'scalora-batch --help'.\n";
+    err << Diagnostic(error) << "Try 'scalora-batch --help'.\n";
     return beUsage;
   }
-  if (options.Help) {
-    out << BatchUsage();
-    return beSuccess;
+  if (options.Help) out << BatchUsage();
+  else if (options.Version) out << kProgram << VersionText() << '\n';
+  else if (options.ListFormats) out << FormatListText();
+  else {
+    try {
+      return RunBatch(options, out, err, terminal);
+    } catch (const std::exception& e) {
+      err << Diagnostic(e.what());
+      return beErrors;
+    }
   }
-  if (options.Version) {
-    out << "scalora-batch" << VersionText() << '\n';
-    return beSuccess;
-  }
-  try {
-    return RunBatch(options, out, err, terminal);
-  } catch (const std::exception& e) {
-    err << "scalora-batch: " << e.what() << '\n';
-    return beErrors;
-  }
+  return beSuccess;
 }
 
 void InstallInterruptHandler() {

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <iosfwd>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/ResizerTypes.h"
+#include "cli/TaskKeys.h"
 
 namespace scalora {
 
@@ -16,8 +14,8 @@ class TResizeTasks;
 /// Exit statuses of scalora-batch.
 enum TBatchExit : int {
   beSuccess = 0,
-  beErrors = 1,  // the run recorded at least one error entry
-  beUsage = 2,
+  beErrors = 1,  // an output failed (outputs skipped because they exist do not count)
+  beUsage = 2,   // bad usage, or a task list or watermark that cannot be read: nothing was done
   beInterrupted = 130,
 };
 
@@ -25,17 +23,12 @@ enum TBatchExit : int {
 struct TBatchOptions {
   std::vector<std::string> Paths;
   std::string TasksFile;
-  std::optional<TSizeOption> SizeOption;  // set by --percent, --width, --height or --size
-  uint16_t SizeValue = 0;                 // the percent, width or height
-  uint16_t CustomWidth = 0;
-  uint16_t CustomHeight = 0;
-  TStretchFilter Filter = sfLanczos3;
-  std::string Format;  // with the dot, lower case; empty keeps the source's
-  std::string Prefix;
-  std::string Suffix;
-  std::string Watermark;
+  std::string SaveTasksFile;
+  TKeyValues TaskOptions;          // per-task options given on their own, in the table's order
+  std::vector<TKeyValues> Tasks;   // one per --task
   std::string OutputFolder;
   bool Recursive = false;
+  bool Hidden = false;
   int Threads = 4;
   int BufferMB = 50;
   bool Overwrite = true;
@@ -44,21 +37,22 @@ struct TBatchOptions {
   bool Quiet = false;
   bool Help = false;
   bool Version = false;
+  bool ListFormats = false;
 };
 
 /// The usage text printed by --help.
 std::string BatchUsage();
 
-/// Parses Args (without the program name); false with Error for bad usage.
+/// What is read and written, printed by --list-formats.
+std::string FormatListText();
+
+/// Parses Args (without the program name) the getopt way; false with Error for bad usage.
 bool ParseBatchOptions(const std::vector<std::string>& args, TBatchOptions& options, std::string& error);
 
-/// The tasks of the run: the ticked tasks of TasksFile, or the one task the
-/// options define. False with Error when there is none or the file cannot be read.
+/// The tasks of the run: the ticked tasks of TasksFile, or those the options
+/// define (each --task over the options given on their own). False with Error
+/// when the task list or a watermark image cannot be read.
 bool BuildBatchTasks(const TBatchOptions& options, TResizeTasks& tasks, std::string& error);
-
-/// Paths with every folder replaced by its readable image files (sub-folders
-/// too with Recursive), each folder's files sorted by name without regard to case.
-std::vector<std::string> ExpandBatchPaths(const std::vector<std::string>& paths, bool recursive);
 
 /// The live progress line: files done of total, percent, elapsed time, read-buffer fill, current file.
 std::string BatchProgressLine(const TResizer& run, double elapsedSeconds);

@@ -12,6 +12,7 @@ enum TSizeOption : uint8_t {
   soFixedWidth = 1,
   soFixedHeight = 2,
   soCustom = 3,
+  soFitInside = 4,  // within CustomWidth x CustomHeight, keeping the aspect
 };
 
 /// The value stored under "resamplingFilter": the index for sfBox..sfMitchell, -1 for sfNone.

@@ -1,5 +1,6 @@
 #include "engine/clResizeTasks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -35,6 +36,19 @@ uint16_t ReadSize(const TKey& key, const std::string& name) {
   uint32_t value = key.ReadDWord(name);
   if (value > 0xFFFF) throw std::range_error("Range check error: \"" + name + "\" is " + std::to_string(value));
   return static_cast<uint16_t>(value);
+}
+
+// The largest size of a Width x Height picture inside a BoxWidth x BoxHeight box;
+// the limiting side gets the box's side exactly, the other at least one pixel.
+void FitInside(int width, int height, uint16_t boxWidth, uint16_t boxHeight, int32_t& newWidth, int32_t& newHeight) {
+  if (width <= 0 || height <= 0) throw EScaloraError("The image has no width or height to scale from");
+  if (int64_t{boxWidth} * height <= int64_t{boxHeight} * width) {
+    newWidth = boxWidth;
+    newHeight = std::max(1, RoundedSize(height * Ratio(boxWidth, width)));
+  } else {
+    newHeight = boxHeight;
+    newWidth = std::max(1, RoundedSize(width * Ratio(boxHeight, height)));
+  }
 }
 
 }  // namespace
@@ -128,6 +142,9 @@ void TJob::ComputeTargetSize(int width, int height, int32_t& newWidth, int32_t& 
     case soCustom:
       newWidth = CustomWidth;
       newHeight = CustomHeight;
+      return;
+    case soFitInside:
+      FitInside(width, height, CustomWidth, CustomHeight, newWidth, newHeight);
       return;
   }
   throw EScaloraError("Unknown size rule " + std::to_string(static_cast<int>(SizeOption)) +

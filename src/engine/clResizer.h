@@ -59,12 +59,16 @@ class TResizer {
   int64_t ReadBufferLimit() const { return loader_.ReadBufferLimit(); }
   int32_t ProcessedUnits() const { return processedUnits_.load(); }
   int32_t FilesDone() const { return filesDone_.load(); }
+  /// Output files written so far.
+  int32_t OutputsWritten() const { return outputsWritten_.load(); }
   /// Listed files that ended with at least one error entry: unreadable ones, undecodable
   /// ones and those with a task that wrote nothing. Once finished, the others succeeded.
   int32_t FilesFailed() const { return filesFailed_.load() + loader_.FilesFailed(); }
   /// The file a worker finished last (a copy taken under the run's lock).
   std::string CurrentFile() const;
   TErrorMessages& Errors() { return errors_; }
+  /// Sources that were read in spite of damaged data, with the decoder's warning.
+  TErrorMessages& Warnings() { return warnings_; }
   /// Which outputs are refused; complete before the first file reaches a worker.
   const TOutputPlan& Outputs() const { return outputs_; }
 
@@ -72,6 +76,7 @@ class TResizer {
   void AddProgress(int units);
   void IncFilesDone();
   void IncFilesFailed() { filesFailed_.fetch_add(1); }
+  void IncOutputsWritten() { outputsWritten_.fetch_add(1); }
   void SetCurrentFile(const std::string& fileName);
 
   const bool Overwrite;
@@ -84,8 +89,10 @@ class TResizer {
   std::atomic<int32_t> processedUnits_{0};
   std::atomic<int32_t> filesDone_{0};
   std::atomic<int32_t> filesFailed_{0};
+  std::atomic<int32_t> outputsWritten_{0};
   std::string currentFile_;
   TErrorMessages errors_;
+  TErrorMessages warnings_;
   TOutputPlan outputs_;
   TLoadedFiles queue_;
   bool started_ = false;

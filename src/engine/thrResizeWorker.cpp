@@ -90,8 +90,10 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
     TResizeRequest& request = resized[size_t(i)];
     if (!task.Enabled || !RunTask(i, file, *graphic, request.Done ? &request.Result : nullptr)) continue;
     ++tasksDoneForFile_;
+    resizer_.IncOutputsWritten();
     resizer_.AddProgress(1);
   }
+  if (!graphic->DecodeWarning().empty()) resizer_.Warnings().AddError(file.FileName, graphic->DecodeWarning());
 }
 
 std::string TResizeWorker::OutputPath(const TJob& task, const std::string& fileName, std::string& extension) const {

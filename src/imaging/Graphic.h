@@ -49,6 +49,13 @@ class TGraphic : public IRowSource {
     message = "This format cannot be written";
     return false;
   }
+
+  /// What the last decode of the pixels warned about (damaged data that still
+  /// gave a picture), or empty.
+  const std::string& DecodeWarning() const { return decodeWarning_; }
+
+ protected:
+  mutable std::string decodeWarning_;  // decoding is const; the warning is its by-product
 };
 
 using TGraphicPtr = std::unique_ptr<TGraphic>;

@@ -206,6 +206,7 @@ void TqlmWaterMarkDrawer::SetDefaults() {
   margines_ = 0;
   drawMethod_ = dmMultiplication;
   transparentPixelSource_ = pcTopLeft;
+  maxWidthPercent_ = 0;
 }
 
 TBitmap TqlmWaterMarkDrawer::PrepareWatermark(const TBitmap& image, const TBitmap& watermark) const {
@@ -218,6 +219,11 @@ TBitmap TqlmWaterMarkDrawer::PrepareWatermark(const TBitmap& image, const TBitma
   const int fitWidth = image.Width() - margines_, fitHeight = image.Height() - margines_;
   if (zoomToFit_) GrowBitmapToFit(p, fitWidth, fitHeight, stretchFilter_);
   if (shrinkToFit_) ShrinkBitmapToFit(p, fitWidth, fitHeight, stretchFilter_);
+  if (maxWidthPercent_ > 0) {
+    // Keeps a full-size mark from covering a thumbnail; the height follows the aspect.
+    const int limit = std::max(1, int(int64_t(image.Width()) * maxWidthPercent_ / 100));
+    if (p.Width() > limit) ShrinkBitmapToFit(p, limit, p.Height(), stretchFilter_);
+  }
   const std::optional<uint32_t> key = KeyColor(transparentMode_, transparentColor_, transparentPixelSource_, p);
   for (int y = 0; y < p.Height(); ++y) {
     uint8_t* row = p.ScanLine(y);
@@ -294,6 +300,7 @@ void TqlmWaterMarkDrawer::LoadFromKey(const TKey* key) {
   byteSetting("VerticalAlignment", verticalAlignment_);
   byteSetting("HorizontalAlignment", horizontalAlignment_);
   byteSetting("DrawMethod", drawMethod_);
+  byteSetting("MaxWidthPercent", maxWidthPercent_);
 }
 
 void TqlmWaterMarkDrawer::SaveToKey(TKey* key) const {
@@ -310,6 +317,7 @@ void TqlmWaterMarkDrawer::SaveToKey(TKey* key) const {
   key->WriteInteger("VerticalAlignment", verticalAlignment_);
   key->WriteInteger("HorizontalAlignment", horizontalAlignment_);
   key->WriteInteger("DrawMethod", drawMethod_);
+  if (maxWidthPercent_ > 0 || key->ValueExists("MaxWidthPercent")) key->WriteInteger("MaxWidthPercent", maxWidthPercent_);
 }
 
 }  // namespace scalora

@@ -40,7 +40,8 @@ class TqlmWaterMarkDrawer {
   /// Reads the settings present in Key (nothing without a key); a value of
   /// another kind raises the key tree's error.
   void LoadFromKey(const TKey* key);
-  /// Writes all thirteen settings into Key.
+  /// Writes all thirteen settings into Key, and MaxWidthPercent when it is set
+  /// or Key already holds it (boxes without a limit keep their values).
   void SaveToKey(TKey* key) const;
 
   /// Stamps Watermark (any pixel format, unchanged) onto Image in place; Image keeps its format.
@@ -80,6 +81,9 @@ class TqlmWaterMarkDrawer {
   TDrawMethod DrawMethod() const { return drawMethod_; }
   void SetDrawMethod(TDrawMethod method) { drawMethod_ = method; }
   TPixelCorner TransparentPixelSource() const { return transparentPixelSource_; }
+  /// The prepared mark is at most this percentage of the image's width; 0: no limit.
+  uint8_t MaxWidthPercent() const { return maxWidthPercent_; }
+  void SetMaxWidthPercent(uint8_t percent) { maxWidthPercent_ = percent; }
   void SetTransparentPixelSource(TPixelCorner corner) { transparentPixelSource_ = corner; }
 
  private:
@@ -96,6 +100,7 @@ class TqlmWaterMarkDrawer {
   int32_t margines_;
   TDrawMethod drawMethod_;
   TPixelCorner transparentPixelSource_;
+  uint8_t maxWidthPercent_;
 };
 
 /// Dest becomes Source in gray ((R*61 + G*174 + B*21) >> 8), keeping Source's

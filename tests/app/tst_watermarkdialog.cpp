@@ -85,6 +85,8 @@ class WatermarkDialogTest : public QObject {
       Control<QSpinBox>(form, "cxSpinEdit2")->setValue(-7);
       Control<QSpinBox>(form, "cxSpinEdit3")->setValue(12);
       Control<QSpinBox>(form, "cxSpinEdit1")->setValue(-3);
+      QCOMPARE(Control<QSpinBox>(form, "WidthLimitSpin")->text(), QString("Any"));
+      Control<QSpinBox>(form, "WidthLimitSpin")->setValue(30);
       Control<QSlider>(form, "cxTrackBar1")->setValue(50);
       QCOMPARE(Control<QLabel>(form, "Label4")->text(), QString("50"));
       for (QAction* action : Control<QToolButton>(form, "JvOfficeColorButton1")->menu()->actions())
@@ -106,6 +108,7 @@ class WatermarkDialogTest : public QObject {
     QCOMPARE(stored.VerticalAlignment(), vaCenter);
     QCOMPARE(stored.Offset(), (TPoint{-7, 12}));
     QCOMPARE(stored.Margines(), -3);
+    QCOMPARE(stored.MaxWidthPercent(), uint8_t(30));
     QCOMPARE(stored.Opacity(), uint8_t(127));
   }
 

@@ -39,9 +39,9 @@ TEST(BoxTool, FailuresExitNonZeroWithTheMessage) {
     std::vector<std::string> args;
     std::string text;
   } cases[] = {
-      {{"dump", dir / "v9.box"}, "Rezizaz File Version 9 is not supported"},
+      {{"dump", dir / "v9.box"}, "scalora-box: " + dir / "v9.box is not a box file\n"},
       {{"resave", dir / "cut.box", dir / "out.box"}, "the data ends early"},
-      {{"dump", dir / "missing.box"}, "does not exist"},
+      {{"dump", dir / "missing.box"}, "scalora-box: " + dir / "missing.box: No such file or directory\n"},
       {{"frobnicate"}, "Usage:"},
   };
   for (const Case& c : cases) {

@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "box/clRezizaz.h"
@@ -26,58 +29,66 @@ using testing::TTempDir;
 
 std::string Batch() { return testing::BinDir() + "scalora-batch"; }
 
-TEST(BatchOptions, ParsesACommandLineTask) {
+int RunBatchTool(const std::vector<std::string>& args, std::string& output) {
+  std::vector<std::string> argv{Batch()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return testing::RunProgram(argv, output);
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(BatchOptions, ParsedTheGetoptWay) {
   TBatchOptions o;
   std::string error;
-  ASSERT_TRUE(ParseBatchOptions({"--size=640x480", "--filter", "mitchell", "--format", "PNG", "--suffix", "_s",
-                                 "--watermark", "logo.gif", "-o", "out", "-r", "-j", "3", "--buffer", "8", "--no-overwrite", "-q", "a.jpg",
-                                 "--fast-jpeg", "--", "-odd.jpg"},
+  ASSERT_TRUE(ParseBatchOptions({"--size=640x480", "--filter", "mitchell", "-rqj3", "--output=out", "a.jpg",
+                                 "--suffix", "_s", "--buffer", "8", "--no-overwrite", "--fast-jpeg", "--hidden",
+                                 "--task", "width=5", "--task=height=6,format=png", "--", "-odd.jpg", "--width"},
                                 o, error))
       << error;
-  EXPECT_EQ(o.SizeOption, soCustom);
-  EXPECT_EQ(o.CustomWidth, 640);
-  EXPECT_EQ(o.CustomHeight, 480);
-  EXPECT_EQ(o.Filter, sfMitchell);
-  EXPECT_EQ(o.Format, ".png");
+  EXPECT_EQ(o.TaskOptions, (TKeyValues{{"size", "640x480"}, {"filter", "mitchell"}, {"suffix", "_s"}}));
+  EXPECT_EQ(o.Tasks, (std::vector<TKeyValues>{{{"width", "5"}}, {{"height", "6"}, {"format", "png"}}}));
   EXPECT_EQ(o.OutputFolder, "out");
-  EXPECT_TRUE(o.Recursive && o.Quiet && !o.Overwrite && o.FastJpeg);
+  EXPECT_TRUE(o.Recursive && o.Quiet && !o.Overwrite && o.FastJpeg && o.Hidden);
   EXPECT_EQ(o.Threads, 3);
   EXPECT_EQ(o.BufferMB, 8);
-  EXPECT_EQ(o.Paths, (std::vector<std::string>{"a.jpg", "-odd.jpg"}));
+  EXPECT_EQ(o.Paths, (std::vector<std::string>{"a.jpg", "-odd.jpg", "--width"}));
 
+  // Options on their own are the defaults of every --task.
   TResizeTasks tasks;
   ASSERT_TRUE(BuildBatchTasks(o, tasks, error)) << error;
-  ASSERT_EQ(tasks.Count(), 1);
-  EXPECT_EQ(tasks.Items(0).Extension, ".png");
-  EXPECT_TRUE(tasks.Items(0).UseSuffix);
-  EXPECT_FALSE(tasks.Items(0).UsePrefix);
-  EXPECT_TRUE(tasks.Items(0).UseWaterMark);
-  EXPECT_EQ(tasks.Items(0).WaterMarkData->ReadWideString("WaterMarkFileName"), u"logo.gif");
+  ASSERT_EQ(tasks.Count(), 2);
+  EXPECT_EQ(tasks.Items(0).SizeOption, soFixedWidth);
+  EXPECT_EQ(tasks.Items(1).SizeOption, soFixedHeight);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(tasks.Items(i).ResamplingFilter, sfMitchell);
+    EXPECT_EQ(tasks.Items(i).Suffix, "_s");
+    EXPECT_EQ(tasks.Items(i).Caption, "scalora-batch " + std::to_string(i + 1));
+  }
+  EXPECT_EQ(tasks.Items(1).Extension, ".png");
 }
 
 TEST(BatchOptions, BadUsage) {
-  const std::vector<std::vector<std::string>> cases = {
-      {},
-      {"a.jpg"},
-      {"--width", "800"},
-      {"--width"},
-      {"--width", "0", "a.jpg"},
-      {"--width", "70000", "a.jpg"},
-      {"--width", "8", "--height", "8", "a.jpg"},
-      {"--size", "800", "a.jpg"},
-      {"--percent", "50", "--threads", "21", "a.jpg"},
-      {"--percent", "50", "-j", "0", "a.jpg"},
-      {"--percent", "50", "--filter", "blurry", "a.jpg"},
-      {"--percent", "50", "--format", ".nope", "a.jpg"},
-      {"--percent", "50", "--buffer", "0", "a.jpg"},
-      {"--percent", "50", "--bogus", "a.jpg"},
-      {"--tasks", "jobs.box", "--width", "5", "a.jpg"},
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"a.jpg"}, "no task"},
+      {{"--width", "800"}, "no image files"},
+      {{"--width"}, "--width"},
+      {{"--width", "0", "a.jpg"}, "bad value '0' for width"},
+      {{"--width", "8", "--height", "8", "a.jpg"}, "only one size rule"},
+      {{"--task", "width=8,height=8", "a.jpg"}, "only one size rule"},
+      {{"--task", "width", "a.jpg"}, "key=value"},
+      {{"--task", "colour=red", "a.jpg"}, "unknown task key 'colour'"},
+      {{"--percent", "50", "--threads", "21", "a.jpg"}, "--threads"},
+      {{"--percent", "50", "-j0", "a.jpg"}, "--threads"},
+      {{"--percent", "50", "--buffer", "0", "a.jpg"}, "--buffer"},
+      {{"--percent", "50", "--bogus", "a.jpg"}, "--bogus"},
+      {{"--tasks", "jobs.box", "--width", "5", "a.jpg"}, "cannot be combined"},
+      {{"--tasks", "jobs.box", "--task", "width=5", "a.jpg"}, "cannot be combined"},
   };
-  for (const auto& args : cases) {
+  for (const auto& [args, text] : cases) {
     TBatchOptions o;
     std::string error;
     EXPECT_FALSE(ParseBatchOptions(args, o, error)) << ::testing::PrintToString(args);
-    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(Contains(error, text)) << error;
   }
 }
 
@@ -87,9 +98,7 @@ TEST(BatchOptions, TasksFileGivesItsTickedTasks) {
   stored.Add().Caption = "on";
   stored.Add().Caption = "off";
   stored.Items(1).Enabled = false;
-  TRezizaz box(16384);
-  SaveTaskList(box, stored, 0);
-  box.SaveToFile(dir / "jobs.box");
+  SaveTaskListFile(dir / "jobs.box", stored, 0);
   TBatchOptions o;
   std::string error;
   ASSERT_TRUE(ParseBatchOptions({"-t", dir / "jobs.box", "x.jpg"}, o, error)) << error;
@@ -97,19 +106,6 @@ TEST(BatchOptions, TasksFileGivesItsTickedTasks) {
   ASSERT_TRUE(BuildBatchTasks(o, tasks, error)) << error;
   ASSERT_EQ(tasks.Count(), 1);
   EXPECT_EQ(tasks.Items(0).Caption, "on");
-  o.TasksFile = dir / "missing.box";
-  TResizeTasks none;
-  EXPECT_FALSE(BuildBatchTasks(o, none, error));
-}
-
-TEST(BatchOptions, FoldersExpandToSortedPictures) {
-  TTempDir dir;
-  std::filesystem::create_directories(dir / "pics/sub");
-  for (const char* name : {"pics/b.JPG", "pics/A.png", "pics/notes.txt", "pics/sub/c.bmp"})
-    testing::WriteFileText(dir / name, "x");
-  EXPECT_EQ(ExpandBatchPaths({dir / "pics", dir / "one.jpg"}, false),
-            (std::vector<std::string>{dir / "pics/A.png", dir / "pics/b.JPG", dir / "one.jpg"}));
-  EXPECT_EQ(ExpandBatchPaths({dir / "pics"}, true).size(), 3u);
 }
 
 TEST(BatchProgress, LineShowsCountsTimeAndBuffer) {
@@ -118,40 +114,207 @@ TEST(BatchProgress, LineShowsCountsTimeAndBuffer) {
   EXPECT_EQ(BatchProgressLine(run, 61.5), "0/2 files  0%  01:01:050  buffer 0% (0.00 KB)");
 }
 
-TEST(BatchCommand, UsageErrorsExitWithTwo) {
+TEST(BatchCommand, UsageHelpVersionAndFormats) {
   std::string output;
-  EXPECT_EQ(testing::RunProgram({Batch()}, output), 2);
-  EXPECT_NE(output.find("no task"), std::string::npos) << output;
-  EXPECT_EQ(testing::RunProgram({Batch(), "--width", "abc", "x.jpg"}, output), 2);
-  EXPECT_EQ(testing::RunProgram({Batch(), "--help"}, output), 0);
-  EXPECT_NE(output.find("--no-overwrite"), std::string::npos);
-  EXPECT_EQ(testing::RunProgram({Batch(), "--version"}, output), 0);
+  EXPECT_EQ(RunBatchTool({}, output), 2);
+  EXPECT_TRUE(Contains(output, "Usage: scalora-batch")) << output;
+  EXPECT_EQ(RunBatchTool({"--width", "abc", "x.jpg"}, output), 2);
+  EXPECT_EQ(output, "scalora-batch: bad value 'abc' for width (W: make the width W pixels, keeping the aspect)\n"
+                    "Try 'scalora-batch --help'.\n");
+  EXPECT_EQ(RunBatchTool({"--help"}, output), 0);
+  for (const char* part : {"Outputs go beside each source file", "Examples:", "--task KEY=VALUE", "-r, --recursive"})
+    EXPECT_TRUE(Contains(output, part)) << part;
+  EXPECT_EQ(RunBatchTool({"--version"}, output), 0);
   EXPECT_EQ(output.rfind("scalora-batch", 0), 0u) << output;
+  EXPECT_EQ(RunBatchTool({"--list-formats"}, output), 0);
+  EXPECT_TRUE(Contains(output, "Reads: bmp ")) << output;
+  EXPECT_TRUE(Contains(output, "  .png ")) << output;
+  EXPECT_FALSE(Contains(output, "  .wmf ")) << "read only";
 }
 
-TEST(BatchCommand, ResizesAFolderAndReportsFailures) {
+// The help, the manual page and the completion name every per-task key.
+TEST(BatchCommand, EveryTaskKeyIsDocumented) {
+  const std::string help = BatchUsage();
+  const std::string page = testing::ReadFileText(std::string(SCALORA_SOURCE_DIR) + "/docs/scalora-batch.1.in");
+  const std::string completion =
+      testing::ReadFileText(std::string(SCALORA_SOURCE_DIR) + "/desktop/bash-completion/scalora-batch");
+  const size_t keysAt = completion.find("keys=\"") + 6;
+  std::istringstream keyList(completion.substr(keysAt, completion.find('"', keysAt) - keysAt));
+  std::vector<std::string> completed{std::istream_iterator<std::string>(keyList), {}};
+  std::vector<std::string> names;
+  for (const TTaskKey& key : TaskKeys()) {
+    names.push_back(key.Name);
+    std::string troffName;
+    for (char c : std::string(key.Name)) troffName += c == '-' ? "\\-" : std::string(1, c);
+    EXPECT_TRUE(Contains(help, "--" + std::string(key.Name) + " ")) << key.Name;
+    EXPECT_TRUE(Contains(page, "\\-\\-" + troffName + " ")) << key.Name;
+  }
+  EXPECT_EQ(completed, names);
+}
+
+TEST(BatchCommand, SizeFormsAndConversionOnly) {
   TTempDir dir;
-  std::filesystem::create_directory(dir / "in");
-  testing::WriteTestImage(dir / "in/one.bmp", 60, 40);
-  testing::WriteTestImage(dir / "in/two.png", 30, 20);
+  testing::WriteTestImage(dir / "wide.bmp", 60, 40);
+  struct TCase {
+    std::vector<std::string> args;
+    int width, height;
+  };
+  const TCase cases[] = {
+      {{"--size", "30x30"}, 30, 20},  {{"--size", "30x30!"}, 30, 30}, {{"--width", "15"}, 15, 10},
+      {{"--height", "10"}, 15, 10},   {{"--percent", "50"}, 30, 20},  {{"--format", "png"}, 60, 40},
+  };
+  for (const TCase& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--format", "png", "-o", dir / "out", dir / "wide.bmp"});
+    std::string output;
+    ASSERT_EQ(RunBatchTool(args, output), 0) << output;
+    int w = 0, h = 0;
+    ASSERT_TRUE(testing::ReadImageSize(dir / "out/wide.png", w, h)) << output;
+    EXPECT_EQ(w, c.width) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(h, c.height) << c.args[0] << " " << c.args[1];
+  }
+  // Converted only: the very pixels, written as PNG.
   std::string output;
-  ASSERT_EQ(testing::RunProgram({Batch(), "--width", "15", "--suffix", "_s", "--format", "jpg", "-o",
-                                 dir / "out/deeper", dir / "in"},
-                                output),
+  ASSERT_EQ(RunBatchTool({"--format", "bmp", "--suffix", "_back", "-o", dir / "out", dir / "out/wide.png"}, output), 0);
+  EXPECT_EQ(testing::ReadFileBytes(dir / "out/wide_back.bmp"), testing::ReadFileBytes(dir / "wide.bmp"));
+}
+
+TEST(BatchCommand, TwoTasksInOneRunMatchTwoRuns) {
+  TTempDir dir;
+  testing::WriteTestImage(dir / "a.bmp", 64, 48);
+  testing::WriteTestImage(dir / "b.bmp", 30, 50);
+  std::string output;
+  ASSERT_EQ(RunBatchTool({"-q", "-o", dir / "one", "--task", "width=32,suffix=_l", "--task",
+                 "size=20x20,suffix=_t,format=png,filter=mitchell", dir / "a.bmp", dir / "b.bmp"},
+                output),
             0)
       << output;
-  int w = 0, h = 0;
-  ASSERT_TRUE(testing::ReadImageSize(dir / "out/deeper/one_s.jpg", w, h)) << output;
-  EXPECT_EQ(h, 10);
-  EXPECT_TRUE(FileExists(dir / "out/deeper/two_s.jpg"));
-  EXPECT_NE(output.find("[2/2] "), std::string::npos) << output;
+  ASSERT_EQ(RunBatchTool({"-q", "-o", dir / "two", "--width", "32", "--suffix", "_l", dir / "a.bmp", dir / "b.bmp"}, output), 0);
+  ASSERT_EQ(RunBatchTool({"-q", "-o", dir / "two", "--size", "20x20", "--suffix", "_t", "--format", "png", "--filter",
+                 "mitchell", dir / "a.bmp", dir / "b.bmp"},
+                output),
+            0);
+  for (const char* name : {"a_l.bmp", "b_l.bmp", "a_t.png", "b_t.png"}) {
+    ASSERT_TRUE(FileExists(dir / ("one/" + std::string(name)))) << name;
+    EXPECT_EQ(testing::ReadFileBytes(dir / ("one/" + std::string(name))), testing::ReadFileBytes(dir / ("two/" + std::string(name)))) << name;
+  }
+}
 
-  EXPECT_EQ(testing::RunProgram({Batch(), "--width", "15", "--suffix", "_s", "--format", "jpg", "-o",
-                                 dir / "out/deeper", "--no-overwrite", dir / "in/one.bmp", dir / "in/gone.bmp"},
-                                output),
-            1);
-  EXPECT_NE(output.find(dir / "out/deeper/one_s.jpg - File already Exists"), std::string::npos) << output;
-  EXPECT_NE(output.find(dir / "in/gone.bmp - File does not exist."), std::string::npos) << output;
+TEST(BatchCommand, SavedTasksRunAsTheCommandLineDid) {
+  TTempDir dir;
+  testing::WriteTestImage(dir / "a.bmp", 64, 48);
+  testing::WriteTestImage(dir / "mark.bmp", 16, 8);
+  const std::vector<std::string> tasks = {"--task", "percent=50,suffix=_h,caption=Half", "--task",
+                                          "size=20x20!,prefix=t_,format=png", "--watermark", dir / "mark.bmp",
+                                          "--watermark-position", "top-left", "--watermark-scale", "40"};
+  std::vector<std::string> save = tasks;
+  save.insert(save.end(), {"--save-tasks", dir / "mine.box"});
+  std::string output;
+  ASSERT_EQ(RunBatchTool(save, output), 0) << output;
+  EXPECT_EQ(output, "") << "saving alone runs nothing";
+  std::vector<std::string> direct = tasks;
+  direct.insert(direct.end(), {"-q", "-o", dir / "direct", dir / "a.bmp"});
+  ASSERT_EQ(RunBatchTool(direct, output), 0) << output;
+  ASSERT_EQ(RunBatchTool({"-q", "--tasks", dir / "mine.box", "-o", dir / "saved", dir / "a.bmp"}, output), 0) << output;
+  for (const char* name : {"a_h.bmp", "t_a.png"}) {
+    ASSERT_TRUE(FileExists(dir / ("direct/" + std::string(name)))) << name;
+    EXPECT_EQ(testing::ReadFileBytes(dir / ("direct/" + std::string(name))), testing::ReadFileBytes(dir / ("saved/" + std::string(name)))) << name;
+  }
+  ASSERT_EQ(RunBatchTool({"--tasks", dir / "mine.box", "--save-tasks", dir / "again.box"}, output), 0) << output;
+  EXPECT_EQ(testing::ReadFileBytes(dir / "again.box"), testing::ReadFileBytes(dir / "mine.box"));
+  ASSERT_EQ(testing::RunProgram({testing::BinDir() + "scalora-box", "tasks", dir / "mine.box"}, output), 0);
+  EXPECT_EQ(output, "[x] \"Half\": percent 50, lanczos3, names *_h, source's format, watermark " + dir / "mark.bmp" +
+                        "\n[x] \"scalora-batch 2\": size 20x20!, lanczos3, names t_*, format .png, watermark " +
+                        dir / "mark.bmp" + "\n");
+}
+
+TEST(BatchCommand, UnreadableTaskListOrWatermarkStopsBeforeAnyWork) {
+  TTempDir dir;
+  testing::WriteTestImage(dir / "a.bmp", 20, 20);
+  testing::WriteFileText(dir / "notes.txt", "hello");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--tasks", dir / "gone.box"}, dir / "gone.box: No such file or directory"},
+      {{"--tasks", dir / "a.bmp"}, dir / "a.bmp is not a task-list file"},
+      {{"--tasks", dir.Path()}, dir.Path() + " is a folder, not a task-list file"},
+      {{"--width", "8", "--watermark", dir / "gone.png"}, "watermark " + dir / "gone.png" + ": "},
+      {{"--width", "8", "--watermark", dir / "notes.txt"}, "watermark " + dir / "notes.txt" + ": "},
+      {{"--task", "width=8", "--task", "width=4,watermark=" + dir / "gone.png"}, "watermark " + dir / "gone.png"},
+  };
+  for (const auto& [args, text] : cases) {
+    std::vector<std::string> all = args;
+    all.insert(all.end(), {"--suffix", "_x", "-o", dir / "out", dir / "a.bmp"});
+    if (args[0] == "--tasks") all = {args[0], args[1], "-o", dir / "out", dir / "a.bmp"};
+    std::string output;
+    EXPECT_EQ(RunBatchTool(all, output), 2) << output;
+    EXPECT_EQ(output.rfind("scalora-batch: " + text, 0), 0u) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << "one line: " << output;
+    EXPECT_FALSE(FileExists(dir / "out")) << output;
+  }
+}
+
+TEST(BatchCommand, SkippedOutputsAreCountedApartAndDoNotFail) {
+  TTempDir dir;
+  testing::WriteTestImage(dir / "a.bmp", 20, 20);
+  testing::WriteTestImage(dir / "b.bmp", 20, 20);
+  const std::vector<std::string> args = {"--width", "10", "--no-overwrite", "-o", dir / "out", dir / "a.bmp"};
+  std::string output;
+  ASSERT_EQ(RunBatchTool(args, output), 0) << output;
+  EXPECT_TRUE(Contains(output, "Completed 1 of 1 files in ")) << output;
+  EXPECT_TRUE(Contains(output, " s: 1 written, 0 skipped, 0 failed\n")) << output;
+  std::vector<std::string> again = args;
+  again.push_back(dir / "b.bmp");
+  EXPECT_EQ(RunBatchTool(again, output), 0) << output;
+  EXPECT_TRUE(Contains(output, "scalora-batch: " + dir / "out/a.bmp: skipped, it already exists\n")) << output;
+  EXPECT_TRUE(Contains(output, ": 1 written, 1 skipped, 0 failed\n")) << output;
+  again.push_back(dir / "gone.bmp");
+  EXPECT_EQ(RunBatchTool(again, output), 1) << output;
+  EXPECT_TRUE(Contains(output, "scalora-batch: " + dir / "gone.bmp: File does not exist.\n")) << output;
+  EXPECT_TRUE(Contains(output, ": 0 written, 2 skipped, 1 failed\n")) << output;
+}
+
+TEST(BatchCommand, AJpegWithDamagedDataGetsAWarningLine) {
+  TTempDir dir;
+  testing::WriteTestImage(dir / "whole.jpg", 32, 24);
+  std::vector<uint8_t> bytes = testing::ReadFileBytes(dir / "whole.jpg");
+  ASSERT_GE(bytes.size(), 2u);
+  // Stray bytes before the end-of-image marker; the decoder reads a few ahead as data.
+  const std::vector<uint8_t> stray(16, 0x17);
+  bytes.insert(bytes.end() - 2, stray.begin(), stray.end());
+  testing::WriteFileBytes(dir / "damaged.jpg", bytes);
+  for (const char* fast : {"--quiet", "--fast-jpeg"}) {
+    std::string output;
+    EXPECT_EQ(RunBatchTool({"--percent", "25", fast, "-o", dir / "out", dir / "whole.jpg", dir / "damaged.jpg"}, output),
+              0)
+        << output;
+    EXPECT_TRUE(Contains(output, "scalora-batch: " + dir / "damaged.jpg: JPEG warning: Corrupt JPEG data")) << output;
+    EXPECT_FALSE(Contains(output, "whole.jpg: JPEG warning")) << output;
+    EXPECT_TRUE(FileExists(dir / "out/damaged.jpg"));
+  }
+}
+
+TEST(BatchCommand, RunningAgainMakesNoOutputsOfOutputs) {
+  TTempDir dir;
+  std::filesystem::create_directories(dir / "photos/trip/.thumbs");
+  testing::WriteTestImage(dir / "photos/x.bmp", 40, 30);
+  testing::WriteTestImage(dir / "photos/trip/y.bmp", 40, 30);
+  testing::WriteTestImage(dir / "photos/trip/.thumbs/z.bmp", 40, 30);
+  for (int run = 0; run < 2; ++run) {
+    std::string output;
+    ASSERT_EQ(RunBatchTool({"-rq", "--task", "width=20,suffix=_thumb", "--task", "width=10,suffix=_t,format=png",
+                   dir / "photos"},
+                  output),
+              0)
+        << output;
+    ASSERT_EQ(RunBatchTool({"-rq", "--width", "8", "-o", dir / "photos/small", dir / "photos"}, output), 0) << output;
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / "photos"))
+    if (entry.is_regular_file()) names.push_back(entry.path().lexically_relative(dir / "photos").string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"small/x.bmp", "small/x_t.png", "small/x_thumb.bmp", "small/y.bmp",
+                                             "small/y_t.png", "small/y_thumb.bmp", "trip/.thumbs/z.bmp", "trip/y.bmp",
+                                             "trip/y_t.png", "trip/y_thumb.bmp", "x.bmp", "x_t.png",
+                                             "x_thumb.bmp"}));
 }
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& log) {
@@ -202,6 +365,9 @@ TEST(BatchCommand, InterruptStopsCleanlyWithCompleteOutputs) {
   }
   EXPECT_GE(written, 1);
   EXPECT_LT(written, 30) << "the run was not stopped";
+  const std::string log = testing::ReadFileText(dir / "log.txt");
+  EXPECT_TRUE(Contains(log, "Stopped after ")) << log;
+  EXPECT_TRUE(Contains(log, " files in ")) << log;
 }
 
 }  // namespace

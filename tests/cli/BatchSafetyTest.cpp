@@ -63,7 +63,7 @@ TEST(BatchSafety, AnOutputThatWouldReplaceASourceIsRefusedUnlessInPlace) {
     std::string output;
     EXPECT_EQ(RunBatch(args, output), 1) << output;
     for (const std::string& refused : c.Refused)
-      EXPECT_TRUE(Contains(output, dir / refused + " - Output would replace its source file")) << output;
+      EXPECT_TRUE(Contains(output, dir / refused + ": Output would replace its source file")) << output;
     for (const auto& [name, bytes] : sources) EXPECT_EQ(testing::ReadFileBytes(dir / name), bytes) << name;
   }
   EXPECT_EQ(WidthOf(dir / "two/x_s_s.png"), 15);
@@ -86,7 +86,7 @@ TEST(BatchSafety, TwoSourcesForOneOutputNameKeepTheFirstAndReportTheSecond) {
     EXPECT_EQ(RunBatch({"--width", "10", "-j", "4", "-o", dir / "out", dir / "a/x.png", dir / "b/x.png"}, output), 1)
         << output;
     EXPECT_EQ(HeightOf(dir / "out/x.png"), 5) << "the first source in list order wins";
-    EXPECT_TRUE(Contains(output, dir / "out/x.png - Output name taken by " + dir / "a/x.png" + ", so " +
+    EXPECT_TRUE(Contains(output, dir / "out/x.png: Output name taken by " + dir / "a/x.png" + ", so " +
                                      dir / "b/x.png" + " was not written"))
         << output;
   }
@@ -104,16 +104,17 @@ TEST(BatchSafety, AFileTooLargeForAnyImageIsReportedAndTheOthersRun) {
   }
   std::string output;
   EXPECT_EQ(RunBatch({"--width", "15", "-o", dir / "out", dir / "in"}, output), 1) << output;
-  EXPECT_TRUE(Contains(output, dir / "in/big.jpg - File too large to read: 64.00 GB, more than the ")) << output;
+  EXPECT_TRUE(Contains(output, dir / "in/big.jpg: File too large to read: 64.00 GB, more than the ")) << output;
   EXPECT_TRUE(Contains(output, "pixels can take")) << output;
   EXPECT_EQ(WidthOf(dir / "out/small.png"), 15) << output;
 
+  // A watermark is checked the same way, before the run starts.
   fs::remove_all(dir / "out");
   EXPECT_EQ(RunBatch({"--width", "15", "--watermark", dir / "in/big.jpg", "-o", dir / "out", dir / "in/small.png"},
                      output),
-            1);
-  EXPECT_TRUE(Contains(output, "Watermark image could not be read: " + dir / "in/big.jpg")) << output;
-  EXPECT_EQ(WidthOf(dir / "out/small.png"), 15) << output;
+            2);
+  EXPECT_TRUE(Contains(output, "watermark " + dir / "in/big.jpg: File too large to read: 64.00 GB")) << output;
+  EXPECT_FALSE(FileExists(dir / "out/small.png")) << output;
 }
 
 TEST(BatchSafety, LongNamesLinksPermissionsAndLeftTemporaryFiles) {
@@ -157,7 +158,7 @@ TEST(BatchSafety, ASizeRuleWithAZeroSideSaysSo) {
   box.SaveToFile(dir / "jobs.box");
   std::string output;
   EXPECT_EQ(RunBatch({"-t", dir / "jobs.box", "-o", dir / "out", dir / "a.png"}, output), 1) << output;
-  EXPECT_TRUE(Contains(output, dir / "out/a.png - New size 800 x 0: nothing to write")) << output;
+  EXPECT_TRUE(Contains(output, dir / "out/a.png: New size 800 x 0: nothing to write")) << output;
   EXPECT_FALSE(FileExists(dir / "out/a.png"));
 }
 

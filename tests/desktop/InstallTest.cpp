@@ -56,6 +56,19 @@ TEST_F(InstallTest, LaysOutProgramsRunTimeFilesAndDesktopData) {
   for (const std::string& path : expected) EXPECT_TRUE(FileExists(Prefix() + path)) << path;
 }
 
+TEST_F(InstallTest, BatchToolHasAManualPageAndCompletion) {
+  const std::string page = Prefix() + "share/man/man1/scalora-batch.1";
+  ASSERT_TRUE(FileExists(page));
+  EXPECT_EQ(Run({"/bin/sh", "-c", "MANWIDTH=80 man --warnings -l \"$0\" 2>&1 >/dev/null", page}), "");
+  const std::string text = Run({"/bin/sh", "-c", "MANWIDTH=80 man -l \"$0\" 2>/dev/null", page});
+  EXPECT_NE(text.find("scalora-batch - resize, convert and watermark"), std::string::npos) << text;
+  EXPECT_NE(text.find("Scalora " SCALORA_PROJECT_VERSION), std::string::npos) << text;
+  const std::string completion = Prefix() + "share/bash-completion/completions/scalora-batch";
+  ASSERT_TRUE(FileExists(completion));
+  EXPECT_EQ(Run({"/bin/bash", "-c", "source \"$0\" && complete -p scalora-batch", completion}),
+            "complete -F _scalora_batch scalora-batch\n");
+}
+
 TEST_F(InstallTest, LeavesNoPlaceholderFiles) {
   for (const auto& entry : fs::recursive_directory_iterator(Prefix()))
     EXPECT_NE(entry.path().filename(), ".keep") << entry.path();

@@ -43,6 +43,10 @@ TEST(Job, SizeRules) {
       {7, 7, soPercentage, 50, 0, 4, 4},            {1000, 750, soCustom, 800, 0, 800, 0},
       {3, 1000, soFixedWidth, 1, 0, 1, 333},        {1000, 750, soPercentage, 0, 0, 0, 0},
       {10, 1, soFixedHeight, 1, 0, 10, 1},          {1, 1, soPercentage, 65535, 0, 655, 655},
+      // Inside a box: the limiting side takes the box's, the other keeps the aspect and one pixel.
+      {1000, 750, soFitInside, 800, 800, 800, 600}, {750, 1000, soFitInside, 800, 800, 600, 800},
+      {1000, 750, soFitInside, 400, 100, 133, 100}, {100, 50, soFitInside, 1000, 1000, 1000, 500},
+      {4000, 10, soFitInside, 100, 100, 100, 1},    {640, 480, soFitInside, 320, 240, 320, 240},
   };
   for (const TCase& c : cases) {
     TJob job;
@@ -61,7 +65,7 @@ TEST(Job, SizeRuleFailuresAreErrors) {
     int W, H;
     uint8_t Rule;
   };
-  const TCase cases[] = {{0, 750, soFixedWidth}, {1000, 0, soFixedHeight}, {1, 100000, soFixedWidth}, {10, 10, 9}};
+  const TCase cases[] = {{0, 750, soFixedWidth}, {1000, 0, soFixedHeight}, {1, 100000, soFixedWidth}, {0, 5, soFitInside}, {10, 10, 9}};
   for (const TCase& c : cases) {
     TJob job;
     job.SizeOption = static_cast<TSizeOption>(c.Rule);

@@ -313,6 +313,41 @@ TEST(WatermarkDrawer, GrayscaleCopyOfEveryFormat) {
     }
 }
 
+TEST(WatermarkDrawer, WidthLimitShrinksTheMarkKeepingItsAspect) {
+  struct TCase {
+    uint8_t percent;
+    int markWidth, markHeight;
+    int width, height;  // of the prepared mark on a 200 x 100 image
+  };
+  // No fitting to the image, so only the limit changes the mark.
+  const TCase cases[] = {{0, 300, 30, 300, 30}, {25, 300, 30, 50, 5}, {25, 40, 40, 40, 40}, {1, 300, 300, 2, 2},
+                         {100, 400, 100, 200, 50}};
+  for (const TCase& c : cases) {
+    TqlmWaterMarkDrawer d = PlainDrawer();
+    d.SetMaxWidthPercent(c.percent);
+    const TBitmap p = d.PrepareWatermark(Filled(200, 100, pf24bit, 0), Filled(c.markWidth, c.markHeight, pf24bit, 0xFF));
+    EXPECT_EQ(p.Width(), c.width) << int(c.percent) << "% of " << c.markWidth;
+    EXPECT_EQ(p.Height(), c.height) << int(c.percent) << "% of " << c.markWidth;
+  }
+}
+
+TEST(WatermarkDrawer, WidthLimitIsStoredOnlyWhenSetOrAlreadyThere) {
+  TRezizaz box;
+  TKey* key = box.OpenKey("Watermark", true);
+  TqlmWaterMarkDrawer drawer;
+  drawer.SaveToKey(key);
+  EXPECT_FALSE(key->ValueExists("MaxWidthPercent")) << "boxes without a limit keep today's values";
+  drawer.SetMaxWidthPercent(30);
+  drawer.SaveToKey(key);
+  TqlmWaterMarkDrawer read;
+  read.LoadFromKey(key);
+  EXPECT_EQ(read.MaxWidthPercent(), 30);
+  drawer.SetMaxWidthPercent(0);
+  drawer.SaveToKey(key);
+  read.LoadFromKey(key);
+  EXPECT_EQ(read.MaxWidthPercent(), 0);
+}
+
 TEST(WatermarkDrawer, SettingsRoundTripThroughAKey) {
   TRezizaz box;
   TKey* key = box.OpenKey("Watermark", true);

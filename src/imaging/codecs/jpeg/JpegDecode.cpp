@@ -140,6 +140,11 @@ class TDecompressor {
     return false;
   }
   jpeg_decompress_struct& Info() { return info_; }
+  // The first warning of a decode that succeeded, where the caller wants it.
+  bool Finish(bool decoded, std::string* warning) const {
+    if (warning) *warning = decoded && state_.Warnings > 0 ? std::string("JPEG warning: ") + state_.Message : "";
+    return decoded;
+  }
 
  private:
   jpeg_decompress_struct info_{};
@@ -149,15 +154,15 @@ class TDecompressor {
 // The stream's rows at 1 / Denominator; the graphic keeps the bytes alive.
 class TJpegRowDecoder : public TRowDecoder {
  public:
-  TJpegRowDecoder(std::span<const uint8_t> data, int width, int height, int denominator)
+  TJpegRowDecoder(std::span<const uint8_t> data, int width, int height, int denominator, std::string* warning)
       : data_(data), width_(ReducedExtent(width, denominator)), height_(ReducedExtent(height, denominator)),
-        denominator_(denominator) {}
+        denominator_(denominator), warning_(warning) {}
 
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   bool Opaque() const override { return true; }
   bool Decode(TRowSink& sink, std::string& message) override {
-    return DecodeJpegRows(data_, denominator_, sink, message);
+    return DecodeJpegRows(data_, denominator_, sink, message, warning_);
   }
 
  private:
@@ -165,6 +170,7 @@ class TJpegRowDecoder : public TRowDecoder {
   int width_;
   int height_;
   int denominator_;
+  std::string* warning_;  // the graphic's
 };
 
 }  // namespace
@@ -181,7 +187,7 @@ bool ReadJpegHeader(std::span<const uint8_t> data, TJpegHeader& header, std::str
   return true;
 }
 
-bool DecodeJpegInto(std::span<const uint8_t> data, TBitmap& out, std::string& message) {
+bool DecodeJpegInto(std::span<const uint8_t> data, TBitmap& out, std::string& message, std::string* warning) {
   TDecompressor d;
   TJpegJob job;
   job.Data = data.data();
@@ -194,12 +200,13 @@ bool DecodeJpegInto(std::span<const uint8_t> data, TBitmap& out, std::string& me
   std::vector<uint8_t> cmykRow(job.Cmyk ? size_t(bitmap.Width()) * 4 : 0);
   job.Rows = rows.data();
   job.CmykRow = cmykRow.data();
-  if (!d.Run(DecodeStep, job, message)) return false;
+  if (!d.Finish(d.Run(DecodeStep, job, message), warning)) return false;
   out = std::move(bitmap);
   return true;
 }
 
-bool DecodeJpegRows(std::span<const uint8_t> data, int denominator, TRowSink& sink, std::string& message) {
+bool DecodeJpegRows(std::span<const uint8_t> data, int denominator, TRowSink& sink, std::string& message,
+                    std::string* warning) {
   constexpr int kBatchRows = 16;
   TDecompressor d;
   TJpegJob job;
@@ -224,19 +231,21 @@ bool DecodeJpegRows(std::span<const uint8_t> data, int denominator, TRowSink& si
   job.BatchRows = kBatchRows;
   job.Sink = &sink;
   job.CmykRow = cmykRow.data();
-  return d.Run(DecodeRowsStep, job, message);
+  return d.Finish(d.Run(DecodeRowsStep, job, message), warning);
 }
 
-bool TJpegGraphic::ToRaster(TBitmap& out, std::string& message) const { return DecodeJpegInto(data_, out, message); }
+bool TJpegGraphic::ToRaster(TBitmap& out, std::string& message) const {
+  return DecodeJpegInto(data_, out, message, &decodeWarning_);
+}
 
 void TJpegGraphic::StretchDrawInto(TBitmap& out) const {
   TBitmap picture;
   std::string message;
-  if (DecodeJpegInto(data_, picture, message)) out.StretchDraw(picture, out.Width(), out.Height());
+  if (DecodeJpegInto(data_, picture, message, &decodeWarning_)) out.StretchDraw(picture, out.Width(), out.Height());
 }
 
 std::unique_ptr<TRowDecoder> TJpegGraphic::RowDecoder(int denominator) const {
-  return std::make_unique<TJpegRowDecoder>(data_, width_, height_, denominator);
+  return std::make_unique<TJpegRowDecoder>(data_, width_, height_, denominator, &decodeWarning_);
 }
 
 bool TJpegGraphic::SaveToBytes(std::vector<uint8_t>& bytes, std::string&) const {

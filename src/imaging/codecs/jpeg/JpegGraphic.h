@@ -42,12 +42,16 @@ struct TJpegHeader {
 bool ReadJpegHeader(std::span<const uint8_t> data, TJpegHeader& header, std::string& message);
 
 /// Decodes a whole JPEG stream into Out as a 24-bit bitmap (gray and CMYK converted).
-bool DecodeJpegInto(std::span<const uint8_t> data, TBitmap& out, std::string& message);
+/// Warning, when given, receives the library's first warning (damaged data), or empty.
+bool DecodeJpegInto(std::span<const uint8_t> data, TBitmap& out, std::string& message,
+                    std::string* warning = nullptr);
 
 /// Decodes a whole JPEG stream at 1 / Denominator (1, 2, 4 or 8: scaled in
 /// the DCT) as 32-bit rows (fourth byte 255) into Sink, holding a few rows at
 /// a time; the rows are ReducedExtent of the picture's. False with Message
 /// when the stream is broken; the rows given so far are then no picture.
-bool DecodeJpegRows(std::span<const uint8_t> data, int denominator, TRowSink& sink, std::string& message);
+/// Warning as for DecodeJpegInto.
+bool DecodeJpegRows(std::span<const uint8_t> data, int denominator, TRowSink& sink, std::string& message,
+                    std::string* warning = nullptr);
 
 }  // namespace scalora

@@ -1,0 +1,107 @@
+#include "cli/BatchInputs.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "engine/OutputPlan.h"
+#include "engine/clResizeTasks.h"
+#include "imaging/FormatRegistry.h"
+#include "support/FileUtils.h"
+
+namespace scalora {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One spelling per file for comparisons; links are left as they are.
+std::string Normal(const std::string& path) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);  // fails for an empty path only
+  std::string normal = ec ? path : absolute.lexically_normal().string();
+  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
+}
+
+// Extensions are the registry's: lower case, without the dot.
+bool IsReadable(const std::string& name, const std::vector<std::string>& extensions) {
+  std::string ext = LowerCase(ExtractFileExt(name));
+  return ext.size() > 1 && std::find(extensions.begin(), extensions.end(), ext.substr(1)) != extensions.end();
+}
+
+bool IsHidden(const std::string& relativeName) {
+  return relativeName[0] == '.' || relativeName.find("/.") != std::string::npos;
+}
+
+bool IsInside(const std::string& normalPath, const std::string& normalFolder) {
+  return !normalFolder.empty() && normalPath.rfind(normalFolder + "/", 0) == 0;
+}
+
+struct TInput {
+  std::string Path;
+  bool FromFolder = false;
+};
+
+std::vector<TInput> FolderFiles(const std::string& folder, const TInputRules& rules,
+                                const std::vector<std::string>& extensions, const std::string& outputFolder) {
+  std::vector<std::string> found;
+  FindFiles(found, folder, "*", rules.Recursive);
+  // An output folder below the searched one holds outputs, not sources; one that
+  // is the searched folder (or holds it) is left to the check for earlier outputs.
+  const bool outputBelow = IsInside(outputFolder, Normal(folder));
+  std::erase_if(found, [&](const std::string& name) {
+    return !IsReadable(name, extensions) || (!rules.Hidden && IsHidden(name)) ||
+           (outputBelow && IsInside(Normal(IncludeTrailingSlash(folder) + name), outputFolder));
+  });
+  std::sort(found.begin(), found.end(),
+            [](const std::string& a, const std::string& b) { return CompareTextNoCase(a, b) < 0; });
+  std::vector<TInput> inputs;
+  for (const std::string& name : found) inputs.push_back({IncludeTrailingSlash(folder) + name, true});
+  return inputs;
+}
+
+// Every output the tasks would write, with the input it comes from.
+std::set<std::pair<std::string, std::string>> PlannedOutputs(const std::vector<TInput>& inputs,
+                                                             const TResizeTasks& tasks, const std::string& folder) {
+  std::set<std::pair<std::string, std::string>> outputs;
+  const std::string outputFolder = folder.empty() ? "" : IncludeTrailingSlash(folder);
+  for (const TInput& input : inputs) {
+    for (int i = 0; i < tasks.Count(); ++i) {
+      std::string extension;
+      outputs.emplace(Normal(TaskOutputPath(tasks.Items(i), outputFolder, input.Path, extension)),
+                      Normal(input.Path));
+    }
+  }
+  return outputs;
+}
+
+}  // namespace
+
+std::vector<std::string> ExpandBatchPaths(const std::vector<std::string>& paths, const TInputRules& rules,
+                                          const TResizeTasks& tasks) {
+  const std::vector<std::string> extensions = ReadableExtensions();
+  const std::string outputFolder = rules.OutputFolder.empty() ? "" : Normal(rules.OutputFolder);
+  std::vector<TInput> inputs;
+  for (const std::string& path : paths) {
+    if (!EnsureFolder(path, false)) {
+      inputs.push_back({path, false});  // a missing file is reported by the run
+      continue;
+    }
+    std::vector<TInput> found = FolderFiles(path, rules, extensions, outputFolder);
+    inputs.insert(inputs.end(), found.begin(), found.end());
+  }
+  const auto outputs = PlannedOutputs(inputs, tasks, rules.OutputFolder);
+  std::vector<std::string> files;
+  for (const TInput& input : inputs) {
+    const std::string self = Normal(input.Path);
+    auto it = outputs.lower_bound({self, ""});
+    // An output of some other input, found by searching a folder: not a source.
+    bool earlierOutput = false;
+    for (; it != outputs.end() && it->first == self && !earlierOutput; ++it) earlierOutput = it->second != self;
+    if (!input.FromFolder || !earlierOutput) files.push_back(input.Path);
+  }
+  return files;
+}
+
+}  // namespace scalora

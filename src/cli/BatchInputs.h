@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace scalora {
+
+class TResizeTasks;
+
+/// How the folders given to scalora-batch become input files.
+struct TInputRules {
+  bool Recursive = false;    // sub-folders too
+  bool Hidden = false;       // files and folders whose names start with '.' too
+  std::string OutputFolder;  // never searched; empty: outputs go beside their sources
+};
+
+/// Paths with every folder replaced by its readable image files, each folder's
+/// files sorted by name without regard to case. Files found in folders are left
+/// out when they lie in the output folder or are what Tasks would write from
+/// another input (so a second run makes no outputs of outputs). Files named
+/// on their own are always kept.
+std::vector<std::string> ExpandBatchPaths(const std::vector<std::string>& paths, const TInputRules& rules,
+                                          const TResizeTasks& tasks);
+
+}  // namespace scalora
