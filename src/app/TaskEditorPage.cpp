@@ -443,7 +443,7 @@ bool TTaskEditorPage::SaveTasks(QString* error) {
   }
   unreadableFile_.clear();  // moved aside or gone: nothing is left to protect
   try {
-    scalora::PrivateUserDataFolder();  // made 0700, or refused when others could write it
+    scalora::PrivateUserDataFolder();  // made, or closed, 0700
     scalora::SaveTaskListFile(TaskListFile(), tasks_, taskList_->currentRow());
     return true;
   } catch (const std::exception& failure) {

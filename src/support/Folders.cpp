@@ -77,7 +77,10 @@ std::string UserDataFolder() {
   return XdgFolder("XDG_DATA_HOME", ".local/share") + "Scalora/";
 }
 
-std::string PrivateFolder(const std::string& folder) {
+namespace {
+
+// Makes Folder (mode 0700 when new) and checks that it is a folder of ours.
+struct stat OwnFolder(const std::string& folder) {
   const std::string parent = ExtractFilePath(folder.substr(0, folder.size() - 1));
   if (!parent.empty()) ForceFolders(parent);
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) throw EScaloraError("Can not create Folder " + folder);
@@ -85,14 +88,27 @@ std::string PrivateFolder(const std::string& folder) {
   if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
     throw EScaloraError("Can not create Folder " + folder);
   if (info.st_uid != geteuid()) throw EScaloraError("The folder " + folder + " belongs to another user");
-  if (info.st_mode & (S_IWGRP | S_IWOTH))
-    throw EScaloraError("The folder " + folder + " can be written by other users");
+  return info;
+}
+
+bool OthersCanWrite(const struct stat& info) { return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
+
+}  // namespace
+
+std::string PrivateFolder(const std::string& folder) {
+  if (OthersCanWrite(OwnFolder(folder))) throw EScaloraError("The folder " + folder + " can be written by other users");
   return folder;
 }
 
 std::string PrivateUserDataFolder(const std::string& sub) {
-  const std::string folder = PrivateFolder(UserDataFolder());
-  return sub.empty() ? folder : PrivateFolder(folder + sub);
+  // Earlier versions made these folders with the umask's mode: ours are closed
+  // rather than refused, so the task list can still be saved.
+  for (const std::string& folder : {UserDataFolder(), UserDataFolder() + sub}) {
+    if (OthersCanWrite(OwnFolder(folder)) && chmod(folder.c_str(), 0700) != 0)
+      throw EScaloraError("The folder " + folder + " can be written by other users");
+    if (sub.empty()) break;
+  }
+  return UserDataFolder() + sub;
 }
 
 std::string CacheFolderPath() { return XdgFolder("XDG_CACHE_HOME", ".cache") + "Scalora/"; }

@@ -18,7 +18,8 @@ std::string UserDataFolder();
 /// or can be written by group or others.
 std::string PrivateFolder(const std::string& folder);
 
-/// UserDataFolder() + Sub (e.g. "debug/"), both made and checked as PrivateFolder.
+/// UserDataFolder() + Sub (e.g. "debug/"), both made as PrivateFolder; one of
+/// ours that group or others can write is made 0700 instead of refused.
 std::string PrivateUserDataFolder(const std::string& sub = {});
 
 /// The user's cache folder for Scalora ($XDG_CACHE_HOME/Scalora/ or ~/.cache/Scalora/),

@@ -127,8 +127,10 @@ TEST(BatchCommand, UsageHelpVersionAndFormats) {
   EXPECT_EQ(RunBatchTool({"--version"}, output), 0);
   EXPECT_EQ(output.rfind("scalora-batch", 0), 0u) << output;
   EXPECT_EQ(RunBatchTool({"--list-formats"}, output), 0);
-  EXPECT_TRUE(Contains(output, "Reads: bmp ")) << output;
+  EXPECT_TRUE(Contains(output, "Reads: avif bmp ")) << output;
+  EXPECT_TRUE(Contains(output, " heic ")) << output;
   EXPECT_TRUE(Contains(output, "  .png ")) << output;
+  EXPECT_TRUE(Contains(output, "  .webp ")) << output;
   EXPECT_FALSE(Contains(output, "  .wmf ")) << "read only";
 }
 

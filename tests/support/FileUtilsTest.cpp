@@ -161,14 +161,14 @@ TEST(Folders, UserDataFolderIsAbsoluteAndPrivate) {
     ASSERT_EQ(stat(made.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
   }
+  // Folders an earlier version left open to the group are closed, not refused.
+  chmod(folder.c_str(), 0775);
   chmod((folder + "debug").c_str(), 0720);
-  EXPECT_THROW(
-      try { PrivateUserDataFolder("debug/"); } catch (const EScaloraError& e) {
-        EXPECT_EQ(std::string(e.what()), "The folder " + folder + "debug/ can be written by other users");
-        throw;
-      },
-      EScaloraError);
-  chmod((folder + "debug").c_str(), 0700);
+  EXPECT_EQ(PrivateUserDataFolder("debug/"), folder + "debug/");
+  for (const std::string& made : {folder, folder + "debug/"}) {
+    ASSERT_EQ(stat(made.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
+  }
   if (chown(folder.c_str(), 65534, 65534) == 0) {
     EXPECT_THROW(
         try { PrivateUserDataFolder(); } catch (const EScaloraError& e) {
