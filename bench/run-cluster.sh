@@ -14,7 +14,8 @@ tasks=${3:-10}
 batch=$build/bin/scalora-batch
 photos=${SCALORA_PHOTOS:-/tmp/scalora-bench-photos}
 bash "$src/../shared/bench/make-photos.sh" "$photos" "$count" > /dev/null
-export SCALORA_HOME=$(mktemp -d) XDG_CONFIG_HOME=$SCALORA_HOME XDG_DATA_HOME=$SCALORA_HOME XDG_CACHE_HOME=$SCALORA_HOME
+home=$(mktemp -d)
+export SCALORA_HOME=$home XDG_CONFIG_HOME=$home XDG_DATA_HOME=$home XDG_CACHE_HOME=$home
 
 in=$(mktemp -d)
 ls "$photos"/*.jpg | sort | head -n "$count" | while read -r f; do ln -s "$f" "$in/"; done

@@ -228,5 +228,21 @@ TEST(FileLists, FailedSourcesComeBackForARetry) {
   EXPECT_NE(error.find("cannot read the file list " + dir / "none"), std::string::npos);
 }
 
+TEST(FileLists, LargeBatchOptionsAreDocumented) {
+  const std::string source = SCALORA_SOURCE_DIR;
+  const std::string page = testing::ReadFileText(source + "/docs/scalora-batch.1.in");
+  const std::string completion = testing::ReadFileText(source + "/desktop/bash-completion/scalora-batch");
+  for (const std::string option : {"files-from", "null", "shard", "report", "failed-list", "merge-reports"}) {
+    EXPECT_NE(BatchUsage().find("--" + option), std::string::npos) << option;
+    std::string escaped;
+    for (char c : option) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(page.find("\\-\\-" + escaped), std::string::npos) << option;
+    // --null takes no value, so the completion has no case of its own for it.
+    if (option != "null") {
+      EXPECT_NE(completion.find("--" + option), std::string::npos) << option;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace scalora
