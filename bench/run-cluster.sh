@@ -9,7 +9,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 src=$(cd "$here/.." && pwd)
 build=$(cd "${1:-build}" && pwd)
-count=${2:-12}
+count=${2:-40}
 tasks=${3:-10}
 batch=$build/bin/scalora-batch
 photos=${SCALORA_PHOTOS:-/tmp/scalora-bench-photos}
@@ -39,6 +39,7 @@ for ((r = 0; r < rounds; r++)); do
   best_one=$(lesser "$(minus "$t1" "$t0")" "$best_one")
   best_two=$(lesser "$(minus "$t2" "$t1")" "$best_two")
 done
+rm -rf "$home"
 awk -v n="$count" -v a="$best_one" -v b="$best_two" 'BEGIN {
   printf "one run, 2 workers       %6.2f s  %6.2f images/s\n", a, n / a
   printf "two shards of 1 worker   %6.2f s  %6.2f images/s  (%+.1f %%)\n", b, n / b, (b / a - 1) * 100 }'
@@ -49,10 +50,12 @@ skip() { echo "Slurm overhead not measured: $*"; exit 0; }
 . "$src/tests/cluster/local-slurm.sh"
 mkdir -p "$work/in"
 cp "$src/tests/data/corpus/png/basn0g01.png" "$work/in/"
-export SCALORA_CPUS=1 SCALORA_BATCH=$batch
+export SCALORA_CPUS=1 SCALORA_BATCH=$batch SCALORA_HOME=$work XDG_CONFIG_HOME=$work XDG_DATA_HOME=$work \
+  XDG_CACHE_HOME=$work
 t0=$(now)
 read -r array merge < <("$src/scripts/cluster/submit.sh" "$tasks" "$work/out" "$work/reports" --width 8 "$work/in")
-until_ok 600 test -z "$(squeue -h -j "$array,$merge")"
+finished() { [ -z "$(squeue -h -j "$array,$merge")" ]; }
+until_ok 600 finished
 t1=$(now)
 t2=$(now)
 for ((k = 0; k < tasks; k++)); do "$batch" -q --width 8 --shard "$k/$tasks" -o "$work/local" "$work/in"; done
