@@ -32,18 +32,23 @@ for ((r = 0; r < rounds; r++)); do
   "$batch" "${job[@]}" -j 2 -o "$in.out" "$in"
   t1=$(now)
   rm -rf "$in.out"
-  "$batch" "${job[@]}" -j 1 --shard 0/2 -o "$in.out" "$in" &
-  "$batch" "${job[@]}" -j 1 --shard 1/2 -o "$in.out" "$in"
+  "$batch" "${job[@]}" -j 1 --shard 0/2 --report "$in.r0" -o "$in.out" "$in" &
+  "$batch" "${job[@]}" -j 1 --shard 1/2 --report "$in.r1" -o "$in.out" "$in"
   wait
   t2=$(now)
   best_one=$(lesser "$(minus "$t1" "$t0")" "$best_one")
   best_two=$(lesser "$(minus "$t2" "$t1")" "$best_two")
 done
 rm -rf "$home"
-awk -v n="$count" -v a="$best_one" -v b="$best_two" 'BEGIN {
+# A hash split of a few dozen files is uneven; the larger shard sets the time, so the
+# figure scaled to an even split shows what sharding itself costs.
+larger=$(wc -l < "$in.r0")
+larger=$((larger > count - larger ? larger : count - larger))
+awk -v n="$count" -v a="$best_one" -v b="$best_two" -v m="$larger" 'BEGIN {
   printf "one run, 2 workers       %6.2f s  %6.2f images/s\n", a, n / a
-  printf "two shards of 1 worker   %6.2f s  %6.2f images/s  (%+.1f %%)\n", b, n / b, (b / a - 1) * 100 }'
-rm -rf "$in" "$in.out"
+  printf "two shards of 1 worker   %6.2f s  %6.2f images/s  (%+.1f %%; split %d/%d)\n", b, n / b, (b / a - 1) * 100, m, n - m
+  printf "  scaled to an even split %6.2f s  (%+.1f %%)\n", b * n / 2 / m, (b * n / 2 / m / a - 1) * 100 }'
+rm -rf "$in" "$in.out" "$in.r0" "$in.r1"
 [ "$tasks" -gt 0 ] || exit 0
 
 skip() { echo "Slurm overhead not measured: $*"; exit 0; }

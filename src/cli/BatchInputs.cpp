@@ -97,11 +97,4 @@ std::vector<TBatchInput> ExpandBatchInputs(const std::vector<std::string>& paths
   return files;
 }
 
-std::vector<std::string> ExpandBatchPaths(const std::vector<std::string>& paths, const TInputRules& rules,
-                                          const TResizeTasks& tasks) {
-  std::vector<std::string> files;
-  for (TBatchInput& input : ExpandBatchInputs(paths, rules, tasks)) files.push_back(std::move(input.Path));
-  return files;
-}
-
 }  // namespace scalora

@@ -20,16 +20,12 @@ struct TBatchInput {
   std::string Root;
 };
 
-/// ExpandBatchPaths with the folder each file was found under.
-std::vector<TBatchInput> ExpandBatchInputs(const std::vector<std::string>& paths, const TInputRules& rules,
-                                           const TResizeTasks& tasks);
-
 /// Paths with every folder replaced by its readable image files, each folder's
 /// files sorted by name without regard to case. Files found in folders are left
 /// out when they lie in the output folder or are what Tasks would write from
 /// another input (so a second run makes no outputs of outputs). Files named
 /// on their own are always kept.
-std::vector<std::string> ExpandBatchPaths(const std::vector<std::string>& paths, const TInputRules& rules,
-                                          const TResizeTasks& tasks);
+std::vector<TBatchInput> ExpandBatchInputs(const std::vector<std::string>& paths, const TInputRules& rules,
+                                           const TResizeTasks& tasks);
 
 }  // namespace scalora

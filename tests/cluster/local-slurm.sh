@@ -11,11 +11,11 @@ chmod 755 "$work"
 pids=()
 cleanup() {
   # Only jobs of the daemons started here, never those of a cluster SLURM_CONF named before.
-  [ "${SLURM_CONF:-}" != "$work/slurm.conf" ] || timeout 10 scancel --quiet --user=root 2> /dev/null
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null; done
+  [ "${SLURM_CONF:-}" != "$work/slurm.conf" ] || timeout 10 scancel --quiet --user=root 2> /dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
   for pid in "${pids[@]}"; do
     for _ in $(seq 50); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2> /dev/null
+    kill -9 "$pid" 2> /dev/null || true
   done
   rm -rf "$work"
 }
