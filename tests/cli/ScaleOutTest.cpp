@@ -113,13 +113,13 @@ TEST(Shard, ShardsWriteWhatOneWholeRunWrites) {
   testing::WriteTestImage(collision + ".png", 30, 40);
   const std::vector<std::string> task = {"-rq", "--width", "16", "--format", "png", in};
   std::vector<std::string> whole = task;
-  whole.insert(whole.end(), {"-o", dir / "whole"});
+  whole.insert(whole.end(), {"-o", dir / "whole", "--save-tasks", dir / "tasks.box"});
   EXPECT_EQ(RunBatch(whole), beErrors);  // the second claimant of the name is refused
   std::vector<std::string> reports;
   for (int k = 0; k < 3; ++k) {
-    std::vector<std::string> shard = task;
     reports.push_back(dir / ("r" + std::to_string(k) + ".jsonl"));
-    shard.insert(shard.end(), {"-o", dir / "shards", "--shard", std::to_string(k) + "/3", "--report", reports.back()});
+    const std::vector<std::string> shard = {"-rq", "--tasks", dir / "tasks.box", in, "-o", dir / "shards",
+                                            "--shard", std::to_string(k) + "/3", "--report", reports.back()};
     RunBatch(shard);
   }
   const auto written = TreeBytes(dir / "whole");
