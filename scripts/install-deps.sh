@@ -17,6 +17,7 @@ packages=(
   python3 python3-pil
   shared-mime-info desktop-file-utils appstream librsvg2-bin
   xvfb xauth
+  slurm-wlm munge
 )
 
 missing=()

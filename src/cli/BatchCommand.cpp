@@ -7,11 +7,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <mutex>
 #include <ostream>
 #include <thread>
 
 #include "cli/BatchInputs.h"
+#include "cli/FileList.h"
+#include "cli/RunRecord.h"
 #include "cli/TaskListFile.h"
 #include "engine/OutputFile.h"
 #include "engine/RunTexts.h"
@@ -61,6 +64,12 @@ void AddRunOptions(CLI::App& app, TBatchOptions& o) {
   app.add_flag("-h,--help", o.Help);
   app.add_flag("--version", o.Version);
   app.add_flag("--list-formats", o.ListFormats);
+  app.add_option("--files-from", o.FilesFrom);
+  app.add_flag("-0,--null", o.Nul);
+  app.add_option("--shard", o.ShardText);
+  app.add_option("--report", o.ReportFile);
+  app.add_option("--failed-list", o.FailedList);
+  app.add_option("--merge-reports", o.MergeTarget);
 }
 
 // Checks the values now, so bad usage stops before anything is read.
@@ -73,14 +82,19 @@ bool CheckTaskValues(const TBatchOptions& o, std::string& error) {
   });
 }
 
-bool CheckCombination(const TBatchOptions& o, std::string& error) {
+bool CheckCombination(TBatchOptions& o, std::string& error) {
   if (o.Help || o.Version || o.ListFormats) return true;
+  if (!o.MergeTarget.empty()) {
+    if (o.Paths.empty()) error = "--merge-reports needs the reports to merge";
+    return error.empty();
+  }
+  if (!o.ShardText.empty() && !ParseShard(o.ShardText, o.Shard, error)) return false;
   const bool commandLineTasks = !o.TaskOptions.empty() || !o.Tasks.empty();
   if (!o.TasksFile.empty() && commandLineTasks)
     error = "--tasks cannot be combined with --task or the options of a task";
   else if (o.TasksFile.empty() && !commandLineTasks)
     error = "no task: give a size (--width, --height, --percent, --size), --format, --task or --tasks FILE";
-  else if (o.Paths.empty() && o.SaveTasksFile.empty())
+  else if (o.Paths.empty() && o.FilesFrom.empty() && o.SaveTasksFile.empty())
     error = "no image files or folders given";
   return error.empty() && CheckTaskValues(o, error);
 }
@@ -176,9 +190,23 @@ int PrintReport(TResizer& run, double seconds, std::ostream& out, std::ostream& 
   return failed;
 }
 
-int RunFiles(const TBatchOptions& o, const std::vector<std::string>& files, const TResizeTasks& tasks,
-             std::ostream& out, std::ostream& err, bool terminal) {
-  TResizer run(files, o.OutputFolder, o.Threads, int64_t{o.BufferMB} * 1048576, o.Overwrite);
+// The files of the run (of its shard) and the whole list they were taken from.
+struct TRunFiles {
+  std::vector<std::string> Files;
+  std::vector<std::string> Whole;
+};
+
+int RunFiles(const TBatchOptions& o, const TRunFiles& files, const TResizeTasks& tasks, std::ostream& out,
+             std::ostream& err, bool terminal) {
+  TRunRecord record;
+  std::string error;
+  if (!record.Open(o.ReportFile, o.FailedList, o.Nul, error)) {
+    err << Diagnostic(error);
+    return beUsage;
+  }
+  TResizer run(files.Files, o.OutputFolder, o.Threads, int64_t{o.BufferMB} * 1048576, o.Overwrite);
+  if (o.Shard.Count > 1) run.WholeFileList = files.Whole;
+  run.OnOutcome = [&record](const TTaskOutcome& outcome) { record.Add(outcome); };
   for (int i = 0; i < tasks.Count(); ++i) run.Tasks.Add().Assign(tasks.Items(i));
   run.FastJpegDecoding = o.FastJpeg;
   run.InPlace = o.InPlace;
@@ -188,13 +216,30 @@ int RunFiles(const TBatchOptions& o, const std::vector<std::string>& files, cons
   auto start = std::chrono::steady_clock::now();
   run.Start();
   WaitForRun(run, out, terminal && !o.Quiet);
-  const int failed = PrintReport(
+  int failed = PrintReport(
       run, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), out, err, o.Quiet);
+  if (!record.Finish(files.Files, error)) {
+    err << Diagnostic(error);
+    ++failed;
+  }
   if (ApplicationTerminating()) return beInterrupted;
   return failed > 0 ? beErrors : beSuccess;
 }
 
-int RunBatch(const TBatchOptions& o, std::ostream& out, std::ostream& err, bool terminal) {
+// The inputs of the command line and of --files-from, split into the run's shard.
+bool GatherFiles(const TBatchOptions& o, const TResizeTasks& tasks, std::istream& in, TRunFiles& files,
+                 std::string& error) {
+  std::vector<std::string> paths = o.Paths;
+  if (!o.FilesFrom.empty() && !ReadFileList(o.FilesFrom, o.Nul, in, paths, error)) return false;
+  for (const TBatchInput& input : ExpandBatchInputs(paths, {o.Recursive, o.Hidden, o.OutputFolder}, tasks)) {
+    if (InShard(input, o.Shard)) files.Files.push_back(input.Path);
+    files.Whole.push_back(input.Path);
+  }
+  if (files.Whole.empty()) error = "no supported image files found";
+  return !files.Whole.empty();
+}
+
+int RunBatch(const TBatchOptions& o, std::istream& in, std::ostream& out, std::ostream& err, bool terminal) {
   TResizeTasks tasks;
   std::string error;
   if (!BuildBatchTasks(o, tasks, error)) {
@@ -209,10 +254,10 @@ int RunBatch(const TBatchOptions& o, std::ostream& out, std::ostream& err, bool 
       return beErrors;
     }
   }
-  if (o.Paths.empty()) return beSuccess;
-  std::vector<std::string> files = ExpandBatchPaths(o.Paths, {o.Recursive, o.Hidden, o.OutputFolder}, tasks);
-  if (files.empty()) {
-    err << Diagnostic("no supported image files found");
+  if (o.Paths.empty() && o.FilesFrom.empty()) return beSuccess;
+  TRunFiles files;
+  if (!GatherFiles(o, tasks, in, files, error)) {
+    err << Diagnostic(error);
     return beUsage;
   }
   return RunFiles(o, files, tasks, out, err, terminal);
@@ -254,6 +299,16 @@ std::string BatchUsage() {
          OptionLine("-q, --quiet", "print only errors") +
          OptionLine("--list-formats", "list the formats read and written") +
          OptionLine("-h, --help", "print this help; --version prints the version") +
+         "\nLarge batches (see also the cluster guide):\n" +
+         OptionLine("--files-from FILE", "also take the paths listed in FILE, one a line ('-': read\n" +
+                                             std::string(30, ' ') + "standard input)") +
+         OptionLine("-0, --null", "lists (--files-from, --failed-list) are NUL-separated") +
+         OptionLine("--shard K/N", "run only part K of N (0 <= K < N); the part of a file depends\n" +
+                                       std::string(30, ' ') + "only on its path below the folder given") +
+         OptionLine("--report FILE", "write a JSON line per file and task to FILE") +
+         OptionLine("--failed-list FILE", "write the sources that failed to FILE, for --files-from") +
+         OptionLine("--merge-reports OUT", "join the reports given as PATHs into OUT; exit status\n" +
+                                               std::string(30, ' ') + "as for the whole batch") +
          "\n"
          "Options take their value as '-j4', '-j 4', '--threads=4' or '--threads 4'; a value\n"
          "starting with '-' needs '=' (--watermark-offset=-10,5). '--' ends the options.\n"
@@ -267,6 +322,7 @@ std::string BatchUsage() {
          "                --watermark-position bottom-left --suffix _w photos/\n"
          "  scalora-batch --task width=1600,suffix=_l --task percent=10,suffix=_t --save-tasks mine.box\n"
          "  scalora-batch --tasks mine.box photos/\n"
+         "  scalora-batch --tasks mine.box --shard 2/8 --report r2.jsonl -o /shared/out /shared/photos/\n"
          "\n"
          "Exit status: 0 every output written or skipped, 1 some failed, 2 bad usage or an\n"
          "unreadable task list or watermark (nothing done), 130 interrupted.\n";
@@ -327,6 +383,11 @@ std::string BatchProgressLine(const TResizer& run, double elapsedSeconds) {
 }
 
 int RunBatchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal) {
+  return RunBatchCommand(args, std::cin, out, err, terminal);
+}
+
+int RunBatchCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+                    bool terminal) {
   if (args.empty()) {
     err << BatchUsage();
     return beUsage;
@@ -340,9 +401,10 @@ int RunBatchCommand(const std::vector<std::string>& args, std::ostream& out, std
   if (options.Help) out << BatchUsage();
   else if (options.Version) out << kProgram << VersionText() << '\n';
   else if (options.ListFormats) out << FormatListText();
+  else if (!options.MergeTarget.empty()) return MergeReports(options.MergeTarget, options.Paths, out, err);
   else {
     try {
-      return RunBatch(options, out, err, terminal);
+      return RunBatch(options, in, out, err, terminal);
     } catch (const std::exception& e) {
       err << Diagnostic(e.what());
       return beErrors;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/Shard.h"
 #include "cli/TaskKeys.h"
 
 namespace scalora {
@@ -38,6 +39,13 @@ struct TBatchOptions {
   bool Help = false;
   bool Version = false;
   bool ListFormats = false;
+  std::string FilesFrom;     // a list of inputs ("-": standard input)
+  bool Nul = false;          // lists are NUL-separated, not lines
+  std::string ShardText;     // K/N, read into Shard
+  TShard Shard;
+  std::string ReportFile;    // JSON lines, one per file and task
+  std::string FailedList;    // the sources that failed, for --files-from
+  std::string MergeTarget;   // --merge-reports: the Paths are reports to join into it
 };
 
 /// The usage text printed by --help.
@@ -60,6 +68,10 @@ std::string BatchProgressLine(const TResizer& run, double elapsedSeconds);
 /// The whole command: parses, runs and reports. Terminal tells whether Out is a
 /// terminal (a live line) or not (a line per finished file).
 int RunBatchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal);
+
+/// RunBatchCommand with a standard input for "--files-from -".
+int RunBatchCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+                    bool terminal);
 
 /// Makes SIGINT mark the application as terminating (a second one ends the process).
 void InstallInterruptHandler();

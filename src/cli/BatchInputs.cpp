@@ -38,12 +38,7 @@ bool IsInside(const std::string& normalPath, const std::string& normalFolder) {
   return !normalFolder.empty() && normalPath.rfind(normalFolder + "/", 0) == 0;
 }
 
-struct TInput {
-  std::string Path;
-  bool FromFolder = false;
-};
-
-std::vector<TInput> FolderFiles(const std::string& folder, const TInputRules& rules,
+std::vector<TBatchInput> FolderFiles(const std::string& folder, const TInputRules& rules,
                                 const std::vector<std::string>& extensions, const std::string& outputFolder) {
   std::vector<std::string> found;
   FindFiles(found, folder, "*", rules.Recursive);
@@ -56,17 +51,17 @@ std::vector<TInput> FolderFiles(const std::string& folder, const TInputRules& ru
   });
   std::sort(found.begin(), found.end(),
             [](const std::string& a, const std::string& b) { return CompareTextNoCase(a, b) < 0; });
-  std::vector<TInput> inputs;
-  for (const std::string& name : found) inputs.push_back({IncludeTrailingSlash(folder) + name, true});
+  std::vector<TBatchInput> inputs;
+  for (const std::string& name : found) inputs.push_back({IncludeTrailingSlash(folder) + name, folder});
   return inputs;
 }
 
 // Every output the tasks would write, with the input it comes from.
-std::set<std::pair<std::string, std::string>> PlannedOutputs(const std::vector<TInput>& inputs,
+std::set<std::pair<std::string, std::string>> PlannedOutputs(const std::vector<TBatchInput>& inputs,
                                                              const TResizeTasks& tasks, const std::string& folder) {
   std::set<std::pair<std::string, std::string>> outputs;
   const std::string outputFolder = folder.empty() ? "" : IncludeTrailingSlash(folder);
-  for (const TInput& input : inputs) {
+  for (const TBatchInput& input : inputs) {
     for (int i = 0; i < tasks.Count(); ++i) {
       std::string extension;
       outputs.emplace(Normal(TaskOutputPath(tasks.Items(i), outputFolder, input.Path, extension)),
@@ -78,28 +73,28 @@ std::set<std::pair<std::string, std::string>> PlannedOutputs(const std::vector<T
 
 }  // namespace
 
-std::vector<std::string> ExpandBatchPaths(const std::vector<std::string>& paths, const TInputRules& rules,
-                                          const TResizeTasks& tasks) {
+std::vector<TBatchInput> ExpandBatchInputs(const std::vector<std::string>& paths, const TInputRules& rules,
+                                           const TResizeTasks& tasks) {
   const std::vector<std::string> extensions = ReadableExtensions();
   const std::string outputFolder = rules.OutputFolder.empty() ? "" : Normal(rules.OutputFolder);
-  std::vector<TInput> inputs;
+  std::vector<TBatchInput> inputs;
   for (const std::string& path : paths) {
     if (!EnsureFolder(path, false)) {
-      inputs.push_back({path, false});  // a missing file is reported by the run
+      inputs.push_back({path, ""});  // a missing file is reported by the run
       continue;
     }
-    std::vector<TInput> found = FolderFiles(path, rules, extensions, outputFolder);
+    std::vector<TBatchInput> found = FolderFiles(path, rules, extensions, outputFolder);
     inputs.insert(inputs.end(), found.begin(), found.end());
   }
   const auto outputs = PlannedOutputs(inputs, tasks, rules.OutputFolder);
-  std::vector<std::string> files;
-  for (const TInput& input : inputs) {
+  std::vector<TBatchInput> files;
+  for (const TBatchInput& input : inputs) {
     const std::string self = Normal(input.Path);
     auto it = outputs.lower_bound({self, ""});
     // An output of some other input, found by searching a folder: not a source.
     bool earlierOutput = false;
     for (; it != outputs.end() && it->first == self && !earlierOutput; ++it) earlierOutput = it->second != self;
-    if (!input.FromFolder || !earlierOutput) files.push_back(input.Path);
+    if (input.Root.empty() || !earlierOutput) files.push_back(input);
   }
   return files;
 }

@@ -14,12 +14,18 @@ struct TInputRules {
   std::string OutputFolder;  // never searched; empty: outputs go beside their sources
 };
 
+/// An input file and the folder it was found under (empty: named on its own).
+struct TBatchInput {
+  std::string Path;
+  std::string Root;
+};
+
 /// Paths with every folder replaced by its readable image files, each folder's
 /// files sorted by name without regard to case. Files found in folders are left
 /// out when they lie in the output folder or are what Tasks would write from
 /// another input (so a second run makes no outputs of outputs). Files named
 /// on their own are always kept.
-std::vector<std::string> ExpandBatchPaths(const std::vector<std::string>& paths, const TInputRules& rules,
-                                          const TResizeTasks& tasks);
+std::vector<TBatchInput> ExpandBatchInputs(const std::vector<std::string>& paths, const TInputRules& rules,
+                                           const TResizeTasks& tasks);
 
 }  // namespace scalora

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+#include <stdexcept>
 #include <tuple>
 
 #include "engine/clResizeTasks.h"
@@ -24,11 +26,14 @@ bool IdOf(const std::string& path, TFileId& id) {
   return true;
 }
 
-TNameId NameIdOf(const std::string& path) {
-  TFileId folder;
+// Folders are looked up once each: a long list has many outputs per folder.
+TNameId NameIdOf(const std::string& path, std::map<std::string, std::optional<TFileId>>& folderIds) {
   std::string folderPath = ExtractFilePath(path);
-  if (!IdOf(folderPath.empty() ? "." : folderPath, folder)) return {0, 0, path};
-  return {folder.first, folder.second, ExtractFileName(path)};
+  auto [it, fresh] = folderIds.try_emplace(folderPath);
+  TFileId folder;
+  if (fresh && IdOf(folderPath.empty() ? "." : folderPath, folder)) it->second = folder;
+  if (!it->second) return {0, 0, path};
+  return {it->second->first, it->second->second, ExtractFileName(path)};
 }
 
 // The identities of the listed files; Present tells which are files at all
@@ -53,10 +58,25 @@ std::string TaskOutputPath(const TJob& task, const std::string& outputFolder, co
   return task.BuildOutputPath(folder, ExtractBaseName(fileName), extension);
 }
 
+TOutputPlan::TOutputPlan(std::vector<std::string> files) : files_(std::move(files)), runToPlan_(files_.size()) {
+  for (size_t i = 0; i < runToPlan_.size(); ++i) runToPlan_[i] = int(i);
+}
+
+void TOutputPlan::SetWholeList(std::vector<std::string> whole) {
+  size_t next = 0;
+  for (size_t i = 0; i < runToPlan_.size(); ++i) {
+    while (next < whole.size() && whole[next] != files_[i]) ++next;
+    if (next == whole.size()) throw std::invalid_argument("the run's files are not part of the whole list: " + files_[i]);
+    runToPlan_[i] = int(next++);
+  }
+  files_ = std::move(whole);
+}
+
 void TOutputPlan::Prepare(const TResizeTasks& tasks, const std::string& outputFolder, bool inPlace) {
   std::vector<bool> present;
   const std::set<TFileId> sources = SourceIds(files_, present);
   std::map<TNameId, TClaimant> firstClaimant;
+  std::map<std::string, std::optional<TFileId>> folderIds;
   std::set<std::string> folders;
   for (int file = 0; file < int(files_.size()); ++file) {
     for (int task = 0; task < tasks.Count(); ++task) {
@@ -65,7 +85,7 @@ void TOutputPlan::Prepare(const TResizeTasks& tasks, const std::string& outputFo
       std::string path = TaskOutputPath(tasks.Items(task), outputFolder, files_[size_t(file)], extension);
       folders.insert(ExtractFilePath(path));
       TFileId existing;
-      auto [claim, first] = firstClaimant.emplace(NameIdOf(path), TClaimant{file, task});
+      auto [claim, first] = firstClaimant.emplace(NameIdOf(path, folderIds), TClaimant{file, task});
       if (!first)
         refusals_[{file, task}] = "Output name taken by " + Describe(claim->second, {file, task}, tasks) + ", so " +
                                   Describe({file, task}, claim->second, tasks) + " was not written";
@@ -77,7 +97,7 @@ void TOutputPlan::Prepare(const TResizeTasks& tasks, const std::string& outputFo
 }
 
 std::string TOutputPlan::Refusal(int fileIndex, int taskIndex) const {
-  auto it = refusals_.find({fileIndex, taskIndex});
+  auto it = refusals_.find({runToPlan_.at(size_t(fileIndex)), taskIndex});
   return it == refusals_.end() ? std::string() : it->second;
 }
 

@@ -26,7 +26,11 @@ std::string TaskOutputPath(const TJob& task, const std::string& outputFolder, co
 /// by device and inode, not by spelling.
 class TOutputPlan {
  public:
-  explicit TOutputPlan(std::vector<std::string> files) : files_(std::move(files)) {}
+  explicit TOutputPlan(std::vector<std::string> files);
+
+  /// Weighs the claims of the files of Whole too, of which the run's files are a
+  /// subsequence (a shard of it); throws std::invalid_argument when they are not.
+  void SetWholeList(std::vector<std::string> whole);
 
   /// Decides every refusal and clears stale temporary files from the output
   /// folders. Call once, before the first file of the run is handed to a worker.
@@ -39,7 +43,8 @@ class TOutputPlan {
 
   std::string Describe(TClaimant who, TClaimant other, const TResizeTasks& tasks) const;
 
-  const std::vector<std::string> files_;
+  std::vector<std::string> files_;  // the files weighed: the run's, or the whole list
+  std::vector<int> runToPlan_;      // a run file's index in files_
   std::map<TClaimant, std::string> refusals_;
 };
 

@@ -35,6 +35,10 @@ void TResizer::Start() {
   filesFailed_.store(0);
   // Decided on the loader's thread before it queues a file; the queue's lock then
   // makes the plan visible to the workers that pop.
+  loader_.OnFailed = [this](const std::string& fileName, const std::string& message) {
+    ReportOutcome(FailedFile(fileName, message));
+  };
+  if (!WholeFileList.empty()) outputs_.SetWholeList(WholeFileList);
   loader_.Start([this] { outputs_.Prepare(Tasks, OutputFolder, InPlace); });
   workers_.reserve(static_cast<size_t>(ThreadCount));
   for (int i = 0; i < ThreadCount; ++i) {

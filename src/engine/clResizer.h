@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/OutputPlan.h"
+#include "engine/TaskOutcome.h"
 #include "engine/clResizeTasks.h"
 #include "engine/clResizedFileData.h"
 #include "engine/clResizerErrors.h"
@@ -42,6 +43,13 @@ class TResizer {
   bool InPlace = false;
   /// Called by a worker thread after each finished file (set before Start).
   std::function<void(const std::string& fileName)> OnFileDone;
+  /// Called from the run's threads with how each task ended for each file, and
+  /// with each file that failed before any task (set before Start).
+  std::function<void(const TTaskOutcome& outcome)> OnOutcome;
+  /// A sharded run's whole file list, of which the run's files are a subsequence
+  /// (set before Start). Output names are given out over all of it, so two shards
+  /// never both claim a name and each name goes to the file one whole run gives it to.
+  std::vector<std::string> WholeFileList;
 
   /// Starts the loader, then the workers 10 ms apart. Later calls do nothing.
   void Start();
@@ -78,6 +86,9 @@ class TResizer {
   void IncFilesFailed() { filesFailed_.fetch_add(1); }
   void IncOutputsWritten() { outputsWritten_.fetch_add(1); }
   void SetCurrentFile(const std::string& fileName);
+  void ReportOutcome(const TTaskOutcome& outcome) const {
+    if (OnOutcome) OnOutcome(outcome);
+  }
 
   const bool Overwrite;
   const int32_t FileCount;

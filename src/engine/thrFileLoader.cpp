@@ -53,6 +53,7 @@ bool TFileLoader::WaitForRoom() {
 void TFileLoader::Fail(const std::string& fileName, const std::string& message) {
   failed_.fetch_add(1);
   errors_.AddError(fileName, message);
+  if (OnFailed) OnFailed(fileName, message);
 }
 
 void TFileLoader::LoadOne(const std::string& fileName, int index) {

@@ -35,6 +35,8 @@ class TFileLoader {
   bool Finished() const { return finished_.load(); }
   /// Listed files that could not be read (missing, a folder, unreadable).
   int32_t FilesFailed() const { return failed_.load(); }
+  /// Called on the loader's thread with each file that could not be read (set before Start).
+  std::function<void(const std::string& fileName, const std::string& message)> OnFailed;
 
  private:
   void Execute(const std::function<void()>& beforeReading);

@@ -75,13 +75,19 @@ std::unique_ptr<TResizerFile> TResizeWorker::NextFile() {
   return nullptr;
 }
 
+int64_t TResizeWorker::MillisecondsOnFile() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - fileStart_).count();
+}
+
 void TResizeWorker::ProcessFile(TResizerFile& file) {
+  fileStart_ = std::chrono::steady_clock::now();
   TGraphicPtr graphic;
   std::string message;
   bool decoded = LoadGraphicFromStream(file.Data, ExtractFileExt(file.FileName), graphic, message, file.FileName);
   file.ReleaseData();
   if (!decoded || !graphic) {
     AddFileError(file.FileName, message);
+    resizer_.ReportOutcome(FailedFile(file.FileName, message, MillisecondsOnFile()));
     return;
   }
   std::vector<TResizeRequest> resized = ResizeAllAtOnce(file, *graphic);
@@ -137,21 +143,32 @@ bool TResizeWorker::RunTask(int taskIndex, const TResizerFile& file, const TGrap
   const std::string& fileName = file.FileName;
   std::string extension;
   std::string outputPath = OutputPath(task, fileName, extension);
+  TTaskOutcome outcome;
+  outcome.Source = fileName;
+  outcome.TaskCaption = task.Caption;
+  outcome.OutputPath = outputPath;
   std::string message = Refusal(file, taskIndex, outputPath);
   bool written = false;
   if (message.empty()) {
     try {
-      written = WriteOutput(task, fileName, graphic, resized, outputPath, extension, message);
+      written = WriteOutput(task, fileName, graphic, resized, outputPath, extension, outcome, message);
     } catch (const std::exception& e) {
       message = e.what();
     }
   }
   if (!written) AddFileError(outputPath, message);
+  outcome.Status = written && outcome.Error.empty() ? TOutcomeStatus::osWritten
+                   : message == kFileAlreadyExists  ? TOutcomeStatus::osSkipped
+                                                    : TOutcomeStatus::osFailed;
+  if (!written) outcome.Error = message;
+  outcome.Milliseconds = MillisecondsOnFile();
+  resizer_.ReportOutcome(outcome);
   return written;
 }
 
 bool TResizeWorker::WriteOutput(TJob& task, const std::string& fileName, const TGraphic& graphic, TBitmap* resized,
-                                const std::string& outputPath, const std::string& extension, std::string& message) {
+                                const std::string& outputPath, const std::string& extension, TTaskOutcome& outcome,
+                                std::string& message) {
   TBitmap bitmap;
   if (resized) {
     bitmap = std::move(*resized);
@@ -165,16 +182,20 @@ bool TResizeWorker::WriteOutput(TJob& task, const std::string& fileName, const T
     }
     ResizeBitmap(newWidth, newHeight, task.ResamplingFilter, bitmap, graphic);
   }
-  ApplyWaterMark(task, bitmap, fileName);
+  outcome.Error = ApplyWaterMark(task, bitmap, fileName);
   TGraphicPtr output;
   if (!MakeOutputGraphic(bitmap, output, extension, message) || !output) return false;
   std::vector<uint8_t> bytes;
-  if (!output->SaveToBytes(bytes, message)) return false;
-  return WriteFileReplacing(outputPath, bytes, resizer_.Overwrite, message);
+  if (!output->SaveToBytes(bytes, message) || !WriteFileReplacing(outputPath, bytes, resizer_.Overwrite, message))
+    return false;
+  outcome.Width = output->Width();
+  outcome.Height = output->Height();
+  outcome.Bytes = int64_t(bytes.size());
+  return true;
 }
 
-void TResizeWorker::ApplyWaterMark(TJob& task, TBitmap& bitmap, const std::string& fileName) {
-  if (!task.UseWaterMark) return;
+std::string TResizeWorker::ApplyWaterMark(TJob& task, TBitmap& bitmap, const std::string& fileName) {
+  if (!task.UseWaterMark) return "";
   TqlmWaterMarkDrawer drawer;
   TBitmap mark;
   std::string markFile;
@@ -193,8 +214,11 @@ void TResizeWorker::ApplyWaterMark(TJob& task, TBitmap& bitmap, const std::strin
     }
     mark = *task.WaterMarkBitmap;
   }
-  if (unreadable) AddFileError(fileName, "Watermark image could not be read: " + markFile);
   if (task.UseWaterMark) drawer.DrawWatermark(bitmap, mark);
+  if (!unreadable) return "";
+  const std::string error = "Watermark image could not be read: " + markFile;
+  AddFileError(fileName, error);
+  return error;
 }
 
 }  // namespace scalora

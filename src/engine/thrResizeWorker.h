@@ -1,12 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "imaging/SizesFromOneDecode.h"
 
 #include "engine/RunThread.h"
+#include "engine/TaskOutcome.h"
 
 namespace scalora {
 
@@ -43,9 +45,13 @@ class TResizeWorker {
   /// nullptr); true when its output was written.
   bool RunTask(int taskIndex, const TResizerFile& file, const TGraphic& graphic, TBitmap* resized);
   /// Writes the output of one task, failures as exceptions or a false result with Message.
+  /// Outcome receives the output's size and bytes, and an error that did not stop the write.
   bool WriteOutput(TJob& task, const std::string& fileName, const TGraphic& graphic, TBitmap* resized,
-                   const std::string& outputPath, const std::string& extension, std::string& message);
-  void ApplyWaterMark(TJob& task, TBitmap& bitmap, const std::string& fileName);
+                   const std::string& outputPath, const std::string& extension, TTaskOutcome& outcome,
+                   std::string& message);
+  /// Draws the task's watermark; the error of an unreadable watermark image, or "".
+  std::string ApplyWaterMark(TJob& task, TBitmap& bitmap, const std::string& fileName);
+  int64_t MillisecondsOnFile() const;
   /// Logs an error and marks the file being processed as failed.
   void AddFileError(const std::string& fileName, const std::string& message);
 
@@ -53,6 +59,7 @@ class TResizeWorker {
   TLoadedFiles& queue_;
   int tasksDoneForFile_ = 0;
   bool fileFailed_ = false;
+  std::chrono::steady_clock::time_point fileStart_;
   std::atomic<bool> done_{false};
   TRunThread thread_;  // last: stopped before the members above go
 };

@@ -28,7 +28,9 @@ std::vector<std::string> Expand(const std::vector<std::string>& paths, const TIn
   job.Suffix = suffix;
   job.UseSuffix = !suffix.empty();
   job.Extension = format;
-  return ExpandBatchPaths(paths, rules, tasks);
+  std::vector<std::string> files;
+  for (const TBatchInput& input : ExpandBatchInputs(paths, rules, tasks)) files.push_back(input.Path);
+  return files;
 }
 
 TEST(BatchInputs, FoldersExpandToSortedPictures) {

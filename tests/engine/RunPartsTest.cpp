@@ -246,6 +246,21 @@ TEST(OutputPlan, TheFirstClaimantOfANameWinsAndTasksAreNamedWhenTheyDiffer) {
   for (const auto& c : cases) EXPECT_EQ(plan.Refusal(c.File, c.Task), c.Refusal) << c.File << "," << c.Task;
 }
 
+TEST(OutputPlan, APartOfTheListLosesTheNamesTheWholeListGivesAway) {
+  TTempDir dir;
+  for (const char* name : {"a.png", "a.gif", "b.png"}) testing::WriteFileText(dir / name, name);
+  TResizeTasks tasks;
+  tasks.Add().Extension = ".jpg";
+  const std::vector<std::string> whole = {dir / "a.png", dir / "b.png", dir / "a.gif"};
+  TOutputPlan part({dir / "b.png", dir / "a.gif"});
+  part.SetWholeList(whole);
+  part.Prepare(tasks, dir / "out", false);
+  EXPECT_EQ(part.Refusal(0, 0), "");
+  EXPECT_EQ(part.Refusal(1, 0), "Output name taken by " + dir / "a.png, so " + dir / "a.gif was not written");
+  TOutputPlan stranger({dir / "a.gif", dir / "a.png"});  // not in the whole list's order
+  EXPECT_THROW(stranger.SetWholeList(whole), std::invalid_argument);
+}
+
 TEST(FileLoader, StopsWhenTheApplicationIsTerminating) {
   TTempDir dir;
   testing::WriteFileText(dir / "a.jpg", std::string(2048, 'a'));

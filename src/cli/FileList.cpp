@@ -1,0 +1,55 @@
+#include "cli/FileList.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <istream>
+
+#include "support/AtomicFile.h"
+
+namespace scalora {
+
+namespace {
+
+void ReadEntries(std::istream& input, char separator, std::vector<std::string>& paths) {
+  std::string entry;
+  while (std::getline(input, entry, separator))
+    if (!entry.empty()) paths.push_back(entry);
+}
+
+}  // namespace
+
+bool ReadFileList(const std::string& file, bool nul, std::istream& input, std::vector<std::string>& paths,
+                  std::string& error) {
+  const char separator = nul ? '\0' : '\n';
+  if (file == "-") {
+    ReadEntries(input, separator, paths);
+    return true;
+  }
+  std::ifstream stream(file, std::ios::binary);
+  if (!stream) {
+    error = "cannot read the file list " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  ReadEntries(stream, separator, paths);
+  if (stream.bad()) error = "cannot read the file list " + file + ": read error";
+  return !stream.bad();
+}
+
+bool WriteFileList(const std::string& file, bool nul, const std::vector<std::string>& paths, std::string& error) {
+  std::string text;
+  for (const std::string& path : paths) {
+    if (!nul && path.find('\n') != std::string::npos) {
+      error += (error.empty() ? "" : "; ") + path + " has a line break: left out of " + file + " (use -0)";
+      continue;
+    }
+    text += path;
+    text += nul ? '\0' : '\n';
+  }
+  const int code = WriteFileAtomically(
+      file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  if (code != 0) error = "cannot write " + file + ": " + std::strerror(code);
+  return code == 0 && error.empty();
+}
+
+}  // namespace scalora
