@@ -31,9 +31,7 @@ class TScreenshotTour : public QObject {
     Visit("AdvGlowButton7", "3-settings");
     Visit("AdvGlowButton6", "4-update");
     // The watermark dialog shows modally: it is opened from the event loop, not from a step.
-    VisitWindow(
-        "8-watermark", [this] { Button("WaterMarkOptionsBtn")->click(); },
-        [this]() -> QWidget* { return window_->findChild<TWaterMartSettingsForm*>(); });
+    VisitWaterMarkDialog("8-watermark");
     VisitWindow(
         "9-about", [this] { TqlmAboutForm::ShowAboutBox(window_); },
         []() -> QWidget* { return TqlmAboutForm::SharedAboutBox(); });
@@ -91,6 +89,11 @@ class TScreenshotTour : public QObject {
       return (!shown || !shown->isVisible()) && window_->isVisible();
     });
   }
+  void VisitWaterMarkDialog(const QString& name) {
+    VisitWindow(
+        name, [this] { Button("WaterMarkOptionsBtn")->click(); },
+        [this]() -> QWidget* { return window_->findChild<TWaterMartSettingsForm*>(); });
+  }
   // The pages again after the user picked German, as the longest of the translations.
   void VisitInGerman() {
     steps_.push_back([this] {
@@ -105,9 +108,7 @@ class TScreenshotTour : public QObject {
     Visit("AdvGlowButton7", "de-3-settings");
     Visit("AdvGlowButton6", "de-4-update");
     Visit("AdvGlowButton2", "de-6-results");
-    VisitWindow(
-        "de-8-watermark", [this] { Button("WaterMarkOptionsBtn")->click(); },
-        [this]() -> QWidget* { return window_->findChild<TWaterMartSettingsForm*>(); });
+    VisitWaterMarkDialog("de-8-watermark");
   }
   void Step() {
     if (next_ >= steps_.size()) {
