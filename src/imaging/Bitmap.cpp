@@ -12,7 +12,7 @@ namespace {
 uint32_t PaletteToPixel(const std::vector<TPaletteEntry>& palette, unsigned index) {
   if (index >= palette.size()) return 0xFF000000u;
   const TPaletteEntry& e = palette[index];
-  return 0xFF000000u | (uint32_t(e.Red) << 16) | (uint32_t(e.Green) << 8) | e.Blue;
+  return (uint32_t(255 - e.Flags) << 24) | (uint32_t(e.Red) << 16) | (uint32_t(e.Green) << 8) | e.Blue;
 }
 
 int ChannelDistance(uint32_t a, const TPaletteEntry& e) {
