@@ -59,6 +59,16 @@ bool IsWritableFormat(const std::string& ext) {
   return false;
 }
 
+// "white", "black" or RRGGBB in hex ('#' allowed before it), as a settings colour (red low).
+std::optional<TColor> ParseColor(const std::string& text) {
+  const std::string t = LowerCase(text);
+  if (t == "white" || t == "black") return t == "white" ? 0xFFFFFFu : 0u;
+  const std::string hex = t.starts_with('#') ? t.substr(1) : t;
+  if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdef") != std::string::npos) return std::nullopt;
+  const uint32_t rgb = uint32_t(std::stoul(hex, nullptr, 16));
+  return ((rgb >> 16) & 0xFFu) | (rgb & 0xFF00u) | ((rgb & 0xFFu) << 16);
+}
+
 // Applies one option that takes a value; false with Error when the value is bad.
 bool ApplyValueOption(const std::string& name, const std::string& value, TBatchOptions& o, std::string& error) {
   long number = 0;
@@ -83,7 +93,10 @@ bool ApplyValueOption(const std::string& name, const std::string& value, TBatchO
   } else if (name == "--prefix") o.Prefix = value;
   else if (name == "--suffix") o.Suffix = value;
   else if (name == "--watermark") o.Watermark = value;
-  else if (name == "--output") o.OutputFolder = value;
+  else if (name == "--background") {
+    o.Background = ParseColor(value);
+    if (!o.Background) error = "--background takes white, black or a colour as RRGGBB";
+  } else if (name == "--output") o.OutputFolder = value;
   else if (name == "--threads") {
     if (!ParseNumber(value, 1, TResizer::kMaxThreads, number)) error = "--threads takes a number from 1 to 20";
     o.Threads = static_cast<int>(number);
@@ -100,7 +113,7 @@ const std::map<std::string, std::string> kShortNames = {
 };
 const char* const kValueOptions[] = {"--tasks",  "--percent", "--width",  "--height",    "--size",
                                      "--filter", "--format",  "--prefix", "--suffix",    "--watermark",
-                                     "--output", "--threads", "--buffer"};
+                                     "--output", "--threads", "--buffer", "--background"};
 
 bool ApplyFlag(const std::string& name, TBatchOptions& o) {
   const std::map<std::string, std::function<void()>> flags = {
@@ -118,7 +131,7 @@ bool ApplyFlag(const std::string& name, TBatchOptions& o) {
 bool CheckCombination(const TBatchOptions& o, std::string& error) {
   if (o.Help || o.Version) return true;
   bool commandLineTask = o.SizeOption || o.Filter != sfLanczos3 || !o.Format.empty() || !o.Prefix.empty() ||
-                         !o.Suffix.empty() || !o.Watermark.empty();
+                         !o.Suffix.empty() || !o.Watermark.empty() || o.Background;
   if (!o.TasksFile.empty() && commandLineTask)
     error = "--tasks cannot be combined with the options of a command-line task";
   else if (o.TasksFile.empty() && !o.SizeOption)
@@ -149,6 +162,7 @@ void AddCommandLineTask(const TBatchOptions& o, TResizeTasks& tasks) {
   job.UsePrefix = !o.Prefix.empty();
   job.Suffix = o.Suffix;
   job.UseSuffix = !o.Suffix.empty();
+  job.BackgroundColor = o.Background;
   if (o.Watermark.empty()) return;
   TqlmWaterMarkDrawer defaults;
   defaults.SaveToKey(job.WaterMarkData.get());
@@ -238,6 +252,8 @@ std::string BatchUsage() {
          "  --format EXT            output extension such as .jpg or png (default: keep the source's)\n"
          "  --prefix TEXT, --suffix TEXT\n"
          "  --watermark IMAGE       stamp IMAGE with the drawer's default settings\n"
+         "  --background COLOR      flatten transparency onto white, black or RRGGBB for outputs without\n"
+         "                          alpha (default: drop alpha)\n"
          "  -o, --output DIR        output folder (default: next to each source file)\n"
          "  -r, --recursive         take the supported files of folders and their sub-folders\n"
          "  -j, --threads N         worker threads, 1..20 (default 4)\n"

@@ -34,6 +34,7 @@ struct TBatchOptions {
   std::string Prefix;
   std::string Suffix;
   std::string Watermark;
+  std::optional<TColor> Background;  // --background
   std::string OutputFolder;
   bool Recursive = false;
   int Threads = 4;

@@ -357,6 +357,36 @@ void TBitmap::StretchDraw(const TBitmap& source, int width, int height) {
   }
 }
 
+namespace {
+
+// Colour over Background at Alpha, rounded.
+uint8_t Over(uint32_t colour, uint32_t background, uint32_t alpha) {
+  return uint8_t((colour * alpha + background * (255 - alpha) + 127) / 255);
+}
+
+}  // namespace
+
+void FlattenOnto(TBitmap& bitmap, TColor background) {
+  const uint8_t under[3] = {uint8_t(background >> 16), uint8_t(background >> 8), uint8_t(background)};  // b, g, r
+  if (IsPaletteFormat(bitmap.PixelFormat())) {
+    std::vector<TPaletteEntry> palette = bitmap.Palette();
+    for (TPaletteEntry& e : palette) {
+      const uint32_t alpha = 255u - e.Flags;
+      e = {Over(e.Red, under[2], alpha), Over(e.Green, under[1], alpha), Over(e.Blue, under[0], alpha), 0};
+    }
+    bitmap.SetPalette(std::move(palette));
+    return;
+  }
+  if (!Is32BitLayout(bitmap.PixelFormat())) return;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    uint8_t* p = bitmap.ScanLine(y);
+    for (int x = 0; x < bitmap.Width(); ++x, p += 4) {
+      for (int k = 0; k < 3; ++k) p[k] = Over(p[k], under[k], p[3]);
+      p[3] = 255;
+    }
+  }
+}
+
 void CopyBitmapInto(TBitmap& dest, const TBitmap& source) { dest = source; }
 
 }  // namespace scalora

@@ -131,6 +131,11 @@ class TBitmap {
 /// transparent colour, then Source is drawn onto it at (0, 0).
 void CopyBitmapInto(TBitmap& dest, const TBitmap& source);
 
+/// Blends every pixel onto Background by its alpha and leaves it opaque; for
+/// palette formats the entries are blended. 24-bit and other formats without
+/// alpha stay as they are.
+void FlattenOnto(TBitmap& bitmap, TColor background);
+
 /// A settings colour (red low) to the pixel layout (blue low), alpha 255.
 inline uint32_t ColorToPixel(TColor c) {
   return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);

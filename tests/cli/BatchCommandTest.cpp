@@ -15,6 +15,8 @@
 #include "common/TestUtil.h"
 #include "engine/clResizer.h"
 #include "engine/clResizeTasks.h"
+#include "imaging/FormatRegistry.h"
+#include "imaging/codecs/Codecs.h"
 #include "support/FileUtils.h"
 
 extern char** environ;
@@ -30,7 +32,7 @@ TEST(BatchOptions, ParsesACommandLineTask) {
   TBatchOptions o;
   std::string error;
   ASSERT_TRUE(ParseBatchOptions({"--size=640x480", "--filter", "mitchell", "--format", "PNG", "--suffix", "_s",
-                                 "--watermark", "logo.gif", "-o", "out", "-r", "-j", "3", "--buffer", "8", "--no-overwrite", "-q", "a.jpg",
+                                 "--watermark", "logo.gif", "--background", "#336699", "-o", "out", "-r", "-j", "3", "--buffer", "8", "--no-overwrite", "-q", "a.jpg",
                                  "--fast-jpeg", "--", "-odd.jpg"},
                                 o, error))
       << error;
@@ -53,6 +55,7 @@ TEST(BatchOptions, ParsesACommandLineTask) {
   EXPECT_FALSE(tasks.Items(0).UsePrefix);
   EXPECT_TRUE(tasks.Items(0).UseWaterMark);
   EXPECT_EQ(tasks.Items(0).WaterMarkData->ReadWideString("WaterMarkFileName"), u"logo.gif");
+  EXPECT_EQ(tasks.Items(0).BackgroundColor, 0x996633u);
 }
 
 TEST(BatchOptions, BadUsage) {
@@ -72,6 +75,9 @@ TEST(BatchOptions, BadUsage) {
       {"--percent", "50", "--buffer", "0", "a.jpg"},
       {"--percent", "50", "--bogus", "a.jpg"},
       {"--tasks", "jobs.box", "--width", "5", "a.jpg"},
+      {"--percent", "50", "--background", "pink", "a.jpg"},
+      {"--percent", "50", "--background", "#12345", "a.jpg"},
+      {"--tasks", "jobs.box", "--background", "white", "a.jpg"},
   };
   for (const auto& args : cases) {
     TBatchOptions o;
@@ -152,6 +158,45 @@ TEST(BatchCommand, ResizesAFolderAndReportsFailures) {
             1);
   EXPECT_NE(output.find(dir / "out/deeper/one_s.jpg - File already Exists"), std::string::npos) << output;
   EXPECT_NE(output.find(dir / "in/gone.bmp - File does not exist."), std::string::npos) << output;
+}
+
+// A picture whose left half is invisible black and right half opaque blue,
+// written as PNG and resized by the program into each output with and without
+// a background.
+TEST(BatchCommand, BackgroundFlattensOutputsWithoutAlpha) {
+  TTempDir dir;
+  TBitmap picture(40, 20, pf32bit);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) picture.SetPixel(x, y, x < 20 ? 0x00000000u : 0xFF0000FFu);
+  std::vector<uint8_t> bytes;
+  std::string message;
+  ASSERT_TRUE(WritePng(picture, bytes, message)) << message;
+  testing::WriteFileBytes(dir / "logo.png", bytes);
+  struct Case {
+    const char* format;
+    const char* background;  // empty: none given
+    uint32_t left;           // the left half read back, alpha included
+  };
+  const Case cases[] = {{"jpg", "", 0xFF000000u}, {"jpg", "white", 0xFFFFFFFFu}, {"bmp", "FF8000", 0xFFFF8000u},
+                        {"png", "white", 0x00000000u}, {"gif", "white", 0x00000000u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.format << " " << c.background);
+    std::vector<std::string> args = {Batch(), "-q", "--width", "20", "--format", c.format, "-o", dir / "out"};
+    if (*c.background) args.insert(args.end(), {"--background", c.background});
+    args.push_back(dir / "logo.png");
+    std::string output;
+    ASSERT_EQ(testing::RunProgram(args, output), 0) << output;
+    TBitmap back;
+    ASSERT_TRUE(LoadWatermarkBitmap(dir / ("out/logo." + std::string(c.format)), back));
+    const uint32_t left = back.GetPixel(2, 5), right = back.GetPixel(17, 5);
+    EXPECT_EQ(left >> 24, c.left >> 24);
+    for (int shift = 0; shift < 24; shift += 8) {
+      if (c.left >> 24) {
+        EXPECT_NEAR(int((left >> shift) & 0xFF), int((c.left >> shift) & 0xFF), 3) << shift;
+      }
+      EXPECT_NEAR(int((right >> shift) & 0xFF), int((0xFF0000FFu >> shift) & 0xFF), 3) << shift;
+    }
+  }
 }
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& log) {
