@@ -341,17 +341,6 @@ resampling::TVerticalPass VerticalPass() {
 
 bool IsOpaque(const TBitmap& bitmap) { return bitmap.PixelFormat() == pf24bit || !bitmap.HasAlpha(); }
 
-// True when every fourth byte of a row of 32-bit pixels is 255.
-bool RowOpaque(const uint8_t* row, int width) {
-  uint32_t all = 0xFFFFFFFFu;
-  for (size_t x = 0; x < size_t(width); ++x) {
-    uint32_t v;
-    std::memcpy(&v, row + 4 * x, 4);
-    all &= v;
-  }
-  return all >> 24 == 0xFF;
-}
-
 // Colours weighed by alpha, c * a / 255 rounded (255 being odd, there is no tie).
 void PremultiplyRow(const uint8_t* __restrict row, int width, uint8_t* __restrict out) {
   for (size_t i = 0; i < 4 * size_t(width); i += 4) {
@@ -379,9 +368,8 @@ void DivideByAlpha(uint8_t* __restrict straight, const uint8_t* __restrict weigh
 // Intermediate rows (the horizontal pass of one source row each) live in a
 // ring just deep enough for the widest span of source rows any target row
 // needs; a target row is made as soon as its last source row has arrived.
-// From the first source row with some alpha below 255 on, a second ring holds
-// the rows weighed by alpha; the rows before it are opaque, so their weighed
-// form is the ring's own. Opaque pictures never touch it.
+// For a source with some alpha below 255 a second ring holds the rows weighed
+// by alpha; opaque sources never touch it.
 struct TRowResampler::TState {
   std::shared_ptr<const TAxisTable> horizontalTable;
   std::shared_ptr<const TAxisTable> verticalTable;
@@ -409,13 +397,13 @@ struct TRowResampler::TState {
 
 void TRowResampler::TState::StartWeighingAlpha() {
   weighAlpha = true;
-  weighedRing = ring;
+  weighedRing.resize(ring.size());
   scratch.resize(4 * size_t(std::max(srcWidth, target->Width())));
 }
 
 void TRowResampler::TState::AddWeighedRow(const uint8_t* row, bool is24, const uint8_t* straight) {
   uint8_t* out = WeighedRow(straight);
-  if (is24) {
+  if (is24) {  // opaque: weighing by alpha changes nothing
     std::memcpy(out, straight, ringStride);
     return;
   }
@@ -460,7 +448,8 @@ TRowResampler::TRowResampler(int srcWidth, int srcHeight, const std::function<bo
   if (srcHeight < 2 || newHeight < 2) throw std::runtime_error("Resampling needs at least two rows");
   s.verticalTable = AxisTable({AxisScale(srcHeight, newHeight), newHeight, srcHeight, filter, radius});
   const TAxisTable& vertical = *s.verticalTable;
-  s.opaque = (s.horizontalTable->anyZeroTotal || vertical.anyZeroTotal) && opaque();
+  const bool opaqueSource = opaque();
+  s.opaque = (s.horizontalTable->anyZeroTotal || vertical.anyZeroTotal) && opaqueSource;
   int32_t ready = 0;
   for (int y = 0; y < newHeight; ++y) {
     const int32_t lowest = vertical.lowest[size_t(y)], highest = vertical.highest[size_t(y)];
@@ -470,6 +459,7 @@ TRowResampler::TRowResampler(int srcWidth, int srcHeight, const std::function<bo
   }
   s.ringStride = 4 * size_t(newWidth);
   s.ring.resize(size_t(s.depth) * s.ringStride);
+  if (!opaqueSource) s.StartWeighingAlpha();
 }
 
 TRowResampler::~TRowResampler() = default;
@@ -481,7 +471,6 @@ bool TRowResampler::Complete() const {
 void TRowResampler::AddRow(const uint8_t* row, bool is24) {
   TState& s = *state_;
   if (!s.target || s.rowsIn >= s.srcHeight) return;
-  if (!is24 && !s.weighAlpha && !RowOpaque(row, s.srcWidth)) s.StartWeighingAlpha();
   uint8_t* out = s.RingRow(s.rowsIn);
   HorizontalRow(row, s.srcWidth, is24, *s.horizontalTable, s.opaque, out, s.target->Width());
   if (s.weighAlpha) s.AddWeighedRow(row, is24, out);

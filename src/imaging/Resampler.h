@@ -78,12 +78,11 @@ void FilteredStretchInPlace(int newWidth, int newHeight, TStretchFilter filter, 
 /// 24-bit or 32-bit pixels: the same bytes as FilteredStretchBitmap, holding
 /// only as many intermediate rows as the vertical filter spans. The
 /// constructor sizes Target (32 bits) and throws wherever the filtered path
-/// fails, before any row is taken. Opaque tells (asked only where some weights
-/// cancel out) whether every fourth byte of the source is 255, as in 24-bit rows.
-/// Once rows with alpha below 255 arrive, colours are weighed by alpha and
-/// divided back, so invisible pixels lend no colour to visible ones; where no
-/// alpha is left the colour is weighed as for opaque rows, which take the
-/// plain sums alone.
+/// fails, before any row is taken. Opaque tells (asked once, before any row)
+/// whether every fourth byte of the source is 255, as in 24-bit rows. When it
+/// is not, colours are weighed by alpha and divided back, so invisible pixels
+/// lend no colour to visible ones; where no alpha is left the colour is the
+/// one weighed without alpha. Opaque sources take the plain sums alone.
 class TRowResampler {
  public:
   TRowResampler(int srcWidth, int srcHeight, const std::function<bool()>& opaque, int newWidth, int newHeight,

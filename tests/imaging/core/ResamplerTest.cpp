@@ -136,9 +136,8 @@ TEST(Resampler, SameSizeTriangleReproducesTheSource) {
     }
 }
 
-// Rows with alpha below 255 that arrive after opaque ones still weigh every
-// row by alpha from where they begin.
-TEST(Resampler, AlphaAppearingLowerDownMatchesTheReference) {
+// Opaque rows above transparent ones: the taps that reach across both.
+TEST(Resampler, OpaqueRowsAboveTransparentOnesMatchTheReference) {
   OnEveryPath([] {
     std::mt19937 rng(11);
     for (int f = 0; f < 7; ++f) {
