@@ -270,13 +270,34 @@ void TBitmap::SetTransparentColor(TColor color) {
   transparentSet_ = true;
 }
 
+// Sixteen pixels a step in vector registers (SSE2 and the like, or pairs of
+// words elsewhere): the resampler asks this of every 32-bit row it takes.
+bool AllOpaque(const uint8_t* pixels, int count) {
+  using TWords = uint64_t __attribute__((vector_size(16)));
+  const size_t bytes = 4 * size_t(count);
+  TWords all = ~TWords{};
+  size_t i = 0;
+  for (; i + 64 <= bytes; i += 64) {
+    TWords a, b, c, d;
+    std::memcpy(&a, pixels + i, 16);
+    std::memcpy(&b, pixels + i + 16, 16);
+    std::memcpy(&c, pixels + i + 32, 16);
+    std::memcpy(&d, pixels + i + 48, 16);
+    all &= (a & b) & (c & d);
+  }
+  uint64_t word = all[0] & all[1];
+  for (; i < bytes; i += 4) {
+    uint32_t v;
+    std::memcpy(&v, pixels + i, 4);
+    word &= (uint64_t(v) << 32) | v;
+  }
+  return (word | 0x00FFFFFF00FFFFFFull) == ~uint64_t(0);
+}
+
 bool TBitmap::HasAlpha() const {
   if (BitsPerPixel(format_) != 32) return false;
-  for (int y = 0; y < height_; ++y) {
-    const uint8_t* row = ScanLine(y);
-    for (int x = 0; x < width_; ++x)
-      if (row[4 * x + 3] != 255) return true;
-  }
+  for (int y = 0; y < height_; ++y)
+    if (!AllOpaque(ScanLine(y), width_)) return true;
   return false;
 }
 

@@ -131,6 +131,9 @@ class TBitmap {
 /// transparent colour, then Source is drawn onto it at (0, 0).
 void CopyBitmapInto(TBitmap& dest, const TBitmap& source);
 
+/// True when the fourth byte of each of Count 32-bit pixels at Pixels is 255.
+bool AllOpaque(const uint8_t* pixels, int count);
+
 /// Blends every pixel onto Background by its alpha and leaves it opaque; for
 /// palette formats the entries are blended. 24-bit and other formats without
 /// alpha stay as they are.

@@ -368,8 +368,9 @@ void DivideByAlpha(uint8_t* __restrict straight, const uint8_t* __restrict weigh
 // Intermediate rows (the horizontal pass of one source row each) live in a
 // ring just deep enough for the widest span of source rows any target row
 // needs; a target row is made as soon as its last source row has arrived.
-// For a source with some alpha below 255 a second ring holds the rows weighed
-// by alpha; opaque sources never touch it.
+// From the first source row with some alpha below 255 on, a second ring holds
+// the rows weighed by alpha; the rows before it are opaque, so their weighed
+// form is the ring's own. Opaque pictures never touch it.
 struct TRowResampler::TState {
   std::shared_ptr<const TAxisTable> horizontalTable;
   std::shared_ptr<const TAxisTable> verticalTable;
@@ -397,7 +398,7 @@ struct TRowResampler::TState {
 
 void TRowResampler::TState::StartWeighingAlpha() {
   weighAlpha = true;
-  weighedRing.resize(ring.size());
+  weighedRing = ring;
   scratch.resize(4 * size_t(std::max(srcWidth, target->Width())));
 }
 
@@ -448,8 +449,7 @@ TRowResampler::TRowResampler(int srcWidth, int srcHeight, const std::function<bo
   if (srcHeight < 2 || newHeight < 2) throw std::runtime_error("Resampling needs at least two rows");
   s.verticalTable = AxisTable({AxisScale(srcHeight, newHeight), newHeight, srcHeight, filter, radius});
   const TAxisTable& vertical = *s.verticalTable;
-  const bool opaqueSource = opaque();
-  s.opaque = (s.horizontalTable->anyZeroTotal || vertical.anyZeroTotal) && opaqueSource;
+  s.opaque = (s.horizontalTable->anyZeroTotal || vertical.anyZeroTotal) && opaque();
   int32_t ready = 0;
   for (int y = 0; y < newHeight; ++y) {
     const int32_t lowest = vertical.lowest[size_t(y)], highest = vertical.highest[size_t(y)];
@@ -459,7 +459,6 @@ TRowResampler::TRowResampler(int srcWidth, int srcHeight, const std::function<bo
   }
   s.ringStride = 4 * size_t(newWidth);
   s.ring.resize(size_t(s.depth) * s.ringStride);
-  if (!opaqueSource) s.StartWeighingAlpha();
 }
 
 TRowResampler::~TRowResampler() = default;
@@ -468,9 +467,11 @@ bool TRowResampler::Complete() const {
   return !state_->target || state_->rowsOut == state_->target->Height();
 }
 
-void TRowResampler::AddRow(const uint8_t* row, bool is24) {
+void TRowResampler::AddRow(const uint8_t* row, TRowLayout layout) {
   TState& s = *state_;
   if (!s.target || s.rowsIn >= s.srcHeight) return;
+  const bool is24 = layout == rlBgr24;
+  if (layout == rlBgra32 && !s.weighAlpha && !AllOpaque(row, s.srcWidth)) s.StartWeighingAlpha();
   uint8_t* out = s.RingRow(s.rowsIn);
   HorizontalRow(row, s.srcWidth, is24, *s.horizontalTable, s.opaque, out, s.target->Width());
   if (s.weighAlpha) s.AddWeighedRow(row, is24, out);
@@ -479,8 +480,8 @@ void TRowResampler::AddRow(const uint8_t* row, bool is24) {
 }
 
 void TRowResampler::AddBitmapRows(const TBitmap& source) {
-  const bool is24 = source.PixelFormat() == pf24bit;
-  for (int y = 0; y < source.Height(); ++y) AddRow(source.ScanLine(y), is24);
+  const TRowLayout layout = source.PixelFormat() == pf24bit ? rlBgr24 : rlBgra32;
+  for (int y = 0; y < source.Height(); ++y) AddRow(source.ScanLine(y), layout);
 }
 
 const std::vector<TResamplerPath>& AvailableResamplerPaths() { return Paths(); }

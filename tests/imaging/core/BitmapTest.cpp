@@ -150,6 +150,21 @@ TEST(Bitmap, StretchDrawPicksPixelCentres) {
   }
 }
 
+// Any single fourth byte below 255, wherever it lies in a row, counts.
+TEST(Bitmap, HasAlphaFindsEveryPosition) {
+  for (int width : {1, 7, 8, 9, 17, 40}) {
+    TBitmap b(width, 2, pf32bit);
+    b.Fill(0x123456);
+    EXPECT_FALSE(b.HasAlpha()) << width;
+    for (int x = 0; x < width; ++x) {
+      TBitmap one = b;
+      one.SetPixel(x, 1, 0xFE123456u);
+      EXPECT_TRUE(one.HasAlpha()) << width << " " << x;
+    }
+  }
+  EXPECT_FALSE(TBitmap(3, 3, pf24bit).HasAlpha());
+}
+
 // Colours go over the background by their alpha and end opaque; a palette
 // flattens its entries; formats without alpha stay.
 TEST(Bitmap, FlattenOntoBlendsByAlpha) {

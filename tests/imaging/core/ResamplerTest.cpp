@@ -136,7 +136,8 @@ TEST(Resampler, SameSizeTriangleReproducesTheSource) {
     }
 }
 
-// Opaque rows above transparent ones: the taps that reach across both.
+// Rows with alpha below 255 that arrive after opaque ones: weighing by alpha
+// starts there, and the taps reaching back into the opaque rows still count.
 TEST(Resampler, OpaqueRowsAboveTransparentOnesMatchTheReference) {
   OnEveryPath([] {
     std::mt19937 rng(11);
@@ -151,7 +152,8 @@ TEST(Resampler, OpaqueRowsAboveTransparentOnesMatchTheReference) {
 }
 
 // A red disc with a soft edge on transparent black: the edge keeps its colour
-// and only loses opacity, on both paths (whole picture and row by row).
+// and only loses opacity, on every path (whole picture, row by row, and in
+// place as the watermark is shrunk).
 TEST(Resampler, SoftEdgeOfATransparentPictureKeepsItsColour) {
   TBitmap disc(90, 90, pf32bit);
   for (int y = 0; y < 90; ++y)
@@ -165,6 +167,9 @@ TEST(Resampler, SoftEdgeOfATransparentPictureKeepsItsColour) {
     std::vector<TResizeRequest> rows{{37, 37, sfLanczos3, {}, false}};
     ResizeToSizes(TRasterGraphic(disc), rows, false);
     EXPECT_TRUE(SamePixels(rows[0].Result, result));
+    TBitmap shrunk = disc;
+    ShrinkBitmapToFit(shrunk, 37, 37, sfLanczos3);
+    EXPECT_TRUE(SamePixels(shrunk, result));
     int edge = 0;
     for (int y = 0; y < 37; ++y)
       for (int x = 0; x < 37; ++x) {
