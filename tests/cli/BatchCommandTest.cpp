@@ -32,7 +32,8 @@ TEST(BatchOptions, ParsesACommandLineTask) {
   TBatchOptions o;
   std::string error;
   ASSERT_TRUE(ParseBatchOptions({"--size=640x480", "--filter", "mitchell", "--format", "PNG", "--suffix", "_s",
-                                 "--watermark", "logo.gif", "--background", "#336699", "-o", "out", "-r", "-j", "3", "--buffer", "8", "--no-overwrite", "-q", "a.jpg",
+                                 "--watermark", "logo.gif", "--background", "#336699", "-o", "out", "-r", "-j", "3",
+                                 "--buffer", "8", "--no-overwrite", "-q", "a.jpg",
                                  "--fast-jpeg", "--", "-odd.jpg"},
                                 o, error))
       << error;
