@@ -12,11 +12,13 @@ namespace {
 using namespace scalora;
 
 // A smooth gradient with noise, 24 bits like a decoded JPEG, or 32 bits with
-// a fourth byte of 255 as the batch decodes JPEGs.
-const TRasterGraphic& Photo(int width, int height, TPixelFormat format = pf24bit) {
-  static std::vector<std::unique_ptr<TRasterGraphic>> cache;
-  for (const auto& g : cache)
-    if (g->Width() == width && g->Height() == height && g->Raster()->PixelFormat() == format) return *g;
+// a fourth byte of 255 as the batch decodes JPEGs; Transparent makes the
+// fourth byte fall from 255 to 0 across the picture, as a logo's edge.
+const TRasterGraphic& Photo(int width, int height, TPixelFormat format = pf24bit, bool transparent = false) {
+  static std::vector<std::pair<bool, std::unique_ptr<TRasterGraphic>>> cache;
+  for (const auto& [alpha, g] : cache)
+    if (g->Width() == width && g->Height() == height && g->Raster()->PixelFormat() == format && alpha == transparent)
+      return *g;
   TBitmap b(width, height, pf24bit);
   std::mt19937 rng(1);
   for (int y = 0; y < height; ++y) {
@@ -28,13 +30,16 @@ const TRasterGraphic& Photo(int width, int height, TPixelFormat format = pf24bit
     }
   }
   b.SetPixelFormat(format);
-  cache.push_back(std::make_unique<TRasterGraphic>(std::move(b)));
-  return *cache.back();
+  for (int y = 0; transparent && y < height; ++y)
+    for (int x = 0; x < width; ++x) b.ScanLine(y)[4 * x + 3] = uint8_t(255 - x * 255 / width);
+  cache.emplace_back(transparent, std::make_unique<TRasterGraphic>(std::move(b)));
+  return *cache.back().second;
 }
 
-void Resize(benchmark::State& state, int sw, int sh, int dw, int dh, TPixelFormat format = pf24bit) {
+void Resize(benchmark::State& state, int sw, int sh, int dw, int dh, TPixelFormat format = pf24bit,
+            bool transparent = false) {
   const auto filter = TStretchFilter(state.range(0));
-  const TRasterGraphic& source = Photo(sw, sh, format);
+  const TRasterGraphic& source = Photo(sw, sh, format, transparent);
   TBitmap target;
   for (auto _ : state) {
     ResizeBitmap(dw, dh, filter, target, source);
@@ -48,9 +53,14 @@ void Resize(benchmark::State& state, int sw, int sh, int dw, int dh, TPixelForma
 void Reduce4000x3000To800x600(benchmark::State& state) { Resize(state, 4000, 3000, 800, 600); }
 void Enlarge800x600To1600x1200(benchmark::State& state) { Resize(state, 800, 600, 1600, 1200); }
 void Reduce4000x3000To800x600From32Bits(benchmark::State& state) { Resize(state, 4000, 3000, 800, 600, pf32bit); }
+// Colours weighed by alpha: a second pair of passes and the division back.
+void Reduce4000x3000To800x600WithAlpha(benchmark::State& state) {
+  Resize(state, 4000, 3000, 800, 600, pf32bit, true);
+}
 
 BENCHMARK(Reduce4000x3000To800x600)->DenseRange(sfBox, sfNone)->Unit(benchmark::kMillisecond);
 BENCHMARK(Reduce4000x3000To800x600From32Bits)->Arg(sfLanczos3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Reduce4000x3000To800x600WithAlpha)->Arg(sfLanczos3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Enlarge800x600To1600x1200)->DenseRange(sfBox, sfNone)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -82,7 +82,18 @@ const std::vector<std::pair<std::string, bool>> kSwitches = {{"yes", true}, {"no
 const std::vector<std::pair<std::string, TPixelCorner>> kCorners = {
     {"top-left", pcTopLeft}, {"top-right", pcTopRight}, {"bottom-left", pcBottomLeft}, {"bottom-right", pcBottomRight}};
 
-// "none", a corner whose pixel gives the key, or "#RRGGBB".
+// "white", "black" or RRGGBB in hex ('#' allowed before it), as a settings
+// colour: red in the low byte.
+std::optional<TColor> ParseColor(const std::string& text) {
+  const std::string t = LowerCase(text);
+  if (t == "white" || t == "black") return t == "white" ? 0xFFFFFFu : 0u;
+  const std::string hex = t.starts_with('#') ? t.substr(1) : t;
+  if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdef") != std::string::npos) return std::nullopt;
+  const uint32_t rgb = uint32_t(std::stoul(hex, nullptr, 16));
+  return ((rgb >> 16) & 0xFFu) | (rgb & 0xFF00u) | ((rgb & 0xFFu) << 16);
+}
+
+// "none", a corner whose pixel gives the key, or a colour.
 bool SetKey(const std::string& value, TqlmWaterMarkDrawer& drawer) {
   TPixelCorner corner = pcTopLeft;
   if (LowerCase(value) == "none") {
@@ -91,12 +102,9 @@ bool SetKey(const std::string& value, TqlmWaterMarkDrawer& drawer) {
     drawer.SetTransparentMode(trByPixel);
     drawer.SetTransparentPixelSource(corner);
   } else {
-    const std::string hex = "0123456789abcdef";
-    std::string digits = LowerCase(value.substr(value.empty() ? 0 : 1));
-    if (value.size() != 7 || value[0] != '#' || digits.find_first_not_of(hex) != std::string::npos) return false;
-    uint32_t rgb = std::stoul(digits, nullptr, 16);
-    // Stored the drawer's way: red in the low byte.
-    drawer.SetTransparentColor((rgb >> 16) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+    const std::optional<TColor> color = ParseColor(value);
+    if (!color) return false;
+    drawer.SetTransparentColor(*color);
     drawer.SetTransparentMode(trFixedColor);
   }
   return true;
@@ -181,6 +189,14 @@ const std::vector<TTaskKey> kTaskKeys = {
      [](const std::string& v, TTaskDraft& d) { return SetText(d.Prefix, v, true); }},
     {"suffix", "TEXT", "put TEXT after each output's name, before its extension", false,
      [](const std::string& v, TTaskDraft& d) { return SetText(d.Suffix, v, true); }},
+    {"background", "COLOR",
+     "flatten pictures with transparency onto COLOR (white, black or\n#RRGGBB) where the output format keeps no alpha"
+     " (default: drop alpha)",
+     false,
+     [](const std::string& v, TTaskDraft& d) {
+       d.Background = ParseColor(v);
+       return d.Background.has_value();
+     }},
     {"watermark", "IMAGE", "stamp IMAGE on each output", false,
      [](const std::string& v, TTaskDraft& d) { return SetText(d.Watermark, v, false); }},
     {"watermark-opacity", "P", "the mark's opacity, 0..100 % (default 80)", false,
@@ -290,6 +306,7 @@ bool DraftToJob(const TTaskDraft& draft, const std::string& caption, TJob& job, 
   job.UsePrefix = !draft.Prefix.empty();
   job.Suffix = draft.Suffix;
   job.UseSuffix = !draft.Suffix.empty();
+  job.BackgroundColor = draft.Background;
   job.UseWaterMark = !draft.Watermark.empty();
   if (!job.UseWaterMark) return true;
   draft.Drawer.SaveToKey(job.WaterMarkData.get());

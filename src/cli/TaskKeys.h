@@ -26,7 +26,8 @@ struct TTaskDraft {
   std::string Suffix;
   std::string Watermark;
   TqlmWaterMarkDrawer Drawer;
-  bool DrawerChanged = false;  // a watermark option was given
+  bool DrawerChanged = false;        // a watermark option was given
+  std::optional<TColor> Background;  // flattened onto for outputs without alpha
 };
 
 /// One per-task setting: "--NAME VALUE" on its own, "NAME=VALUE" inside --task.

@@ -18,6 +18,7 @@ namespace {
 // Every box a task owns or the task list is written to starts with this value block.
 constexpr int kBoxBlockSize = 16384;
 const char* const kWaterMarkKey = "WaterMarkData";
+const char* const kBackgroundColor = "BackgroundColor";
 
 // Rounds half to even (the default floating-point rounding mode) and checks the 32-bit range.
 int32_t RoundedSize(double value) {
@@ -74,6 +75,7 @@ void TJob::Assign(const TJob& source) {
   ListIndex = source.ListIndex;
   Extension = source.Extension;
   ResamplingFilter = source.ResamplingFilter;
+  BackgroundColor = source.BackgroundColor;
   UseWaterMark = source.UseWaterMark.load();
   WaterMarkData = std::make_unique<TRezizaz>(kBoxBlockSize);
   WaterMarkData->CopyFrom(source.WaterMarkData.get());
@@ -102,6 +104,8 @@ void TJob::LoadFromKey(TKey& key) {
   Extension = Utf16ToUtf8(key.ReadWideString("Extension"));
   ResamplingFilter = FilterFromStored(key.ReadDWord("resamplingFilter"));
   UseWaterMark = key.ReadBool("UseWaterMark");
+  BackgroundColor.reset();
+  if (key.ValueExists(kBackgroundColor)) BackgroundColor = key.ReadDWord(kBackgroundColor) & 0xFFFFFFu;
   if (TKey* stored = key.OpenKey(kWaterMarkKey, false)) WaterMarkData->CopyFrom(stored);
 }
 
@@ -121,6 +125,7 @@ void TJob::SaveToKey(TKey& key) {
   key.WriteBool("UsePrefix", UsePrefix);
   key.WriteBool("Enabled", Enabled);
   key.WriteBool("UseWaterMark", UseWaterMark);
+  if (BackgroundColor) key.WriteDWord(kBackgroundColor, *BackgroundColor);
   WaterMarkData->RenameKey(kWaterMarkKey);
   key.OpenKey(kWaterMarkKey, true)->CopyFrom(WaterMarkData.get());
 }

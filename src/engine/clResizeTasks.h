@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ class TJob {
   bool UseSuffix = false;
   bool UsePrefix = false;
   TStretchFilter ResamplingFilter = sfBox;
+  // Outputs without alpha are flattened onto it; none drops alpha. Stored only when set.
+  std::optional<TColor> BackgroundColor;
   bool Enabled = true;
   int32_t ListIndex = 0;  // row in the window's list; never stored
   // Workers of a run switch it off, under Lock, when the watermark image cannot be read.

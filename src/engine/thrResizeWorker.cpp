@@ -183,6 +183,7 @@ bool TResizeWorker::WriteOutput(TJob& task, const std::string& fileName, const T
     ResizeBitmap(newWidth, newHeight, task.ResamplingFilter, bitmap, graphic);
   }
   outcome.Error = ApplyWaterMark(task, bitmap, fileName);
+  if (task.BackgroundColor && !OutputKeepsAlpha(extension)) FlattenOnto(bitmap, *task.BackgroundColor);
   TGraphicPtr output;
   if (!MakeOutputGraphic(bitmap, output, extension, message) || !output) return false;
   std::vector<uint8_t> bytes;

@@ -12,7 +12,7 @@ namespace {
 uint32_t PaletteToPixel(const std::vector<TPaletteEntry>& palette, unsigned index) {
   if (index >= palette.size()) return 0xFF000000u;
   const TPaletteEntry& e = palette[index];
-  return 0xFF000000u | (uint32_t(e.Red) << 16) | (uint32_t(e.Green) << 8) | e.Blue;
+  return (uint32_t(255 - e.Flags) << 24) | (uint32_t(e.Red) << 16) | (uint32_t(e.Green) << 8) | e.Blue;
 }
 
 int ChannelDistance(uint32_t a, const TPaletteEntry& e) {
@@ -270,13 +270,34 @@ void TBitmap::SetTransparentColor(TColor color) {
   transparentSet_ = true;
 }
 
+// Sixteen pixels a step in vector registers (SSE2 and the like, or pairs of
+// words elsewhere): the resampler asks this of every 32-bit row it takes.
+bool AllOpaque(const uint8_t* pixels, int count) {
+  using TWords = uint64_t __attribute__((vector_size(16)));
+  const size_t bytes = 4 * size_t(count);
+  TWords all = ~TWords{};
+  size_t i = 0;
+  for (; i + 64 <= bytes; i += 64) {
+    TWords a, b, c, d;
+    std::memcpy(&a, pixels + i, 16);
+    std::memcpy(&b, pixels + i + 16, 16);
+    std::memcpy(&c, pixels + i + 32, 16);
+    std::memcpy(&d, pixels + i + 48, 16);
+    all &= (a & b) & (c & d);
+  }
+  uint64_t word = all[0] & all[1];
+  for (; i < bytes; i += 4) {
+    uint32_t v;
+    std::memcpy(&v, pixels + i, 4);
+    word &= (uint64_t(v) << 32) | v;
+  }
+  return (word | 0x00FFFFFF00FFFFFFull) == ~uint64_t(0);
+}
+
 bool TBitmap::HasAlpha() const {
   if (BitsPerPixel(format_) != 32) return false;
-  for (int y = 0; y < height_; ++y) {
-    const uint8_t* row = ScanLine(y);
-    for (int x = 0; x < width_; ++x)
-      if (row[4 * x + 3] != 255) return true;
-  }
+  for (int y = 0; y < height_; ++y)
+    if (!AllOpaque(ScanLine(y), width_)) return true;
   return false;
 }
 
@@ -353,6 +374,36 @@ void TBitmap::StretchDraw(const TBitmap& source, int width, int height) {
         std::memcpy(dst + size_t(x) * bytes, src + size_t(sx) * bytes, bytes);
       else
         SetPixel(x, y, source.GetPixel(sx, sy));
+    }
+  }
+}
+
+namespace {
+
+// Colour over Background at Alpha, rounded.
+uint8_t Over(uint32_t colour, uint32_t background, uint32_t alpha) {
+  return uint8_t((colour * alpha + background * (255 - alpha) + 127) / 255);
+}
+
+}  // namespace
+
+void FlattenOnto(TBitmap& bitmap, TColor background) {
+  const uint8_t under[3] = {uint8_t(background >> 16), uint8_t(background >> 8), uint8_t(background)};  // b, g, r
+  if (IsPaletteFormat(bitmap.PixelFormat())) {
+    std::vector<TPaletteEntry> palette = bitmap.Palette();
+    for (TPaletteEntry& e : palette) {
+      const uint32_t alpha = 255u - e.Flags;
+      e = {Over(e.Red, under[2], alpha), Over(e.Green, under[1], alpha), Over(e.Blue, under[0], alpha), 0};
+    }
+    bitmap.SetPalette(std::move(palette));
+    return;
+  }
+  if (!Is32BitLayout(bitmap.PixelFormat())) return;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    uint8_t* p = bitmap.ScanLine(y);
+    for (int x = 0; x < bitmap.Width(); ++x, p += 4) {
+      for (int k = 0; k < 3; ++k) p[k] = Over(p[k], under[k], p[3]);
+      p[3] = 255;
     }
   }
 }

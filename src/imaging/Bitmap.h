@@ -27,7 +27,7 @@ struct TPaletteEntry {
   uint8_t Red = 0;
   uint8_t Green = 0;
   uint8_t Blue = 0;
-  uint8_t Flags = 0;
+  uint8_t Flags = 0;  // 255 - alpha
   bool operator==(const TPaletteEntry&) const = default;
 };
 
@@ -82,8 +82,8 @@ class TBitmap {
   /// Sets the palette (at most 2^bits entries are used by the pixels).
   void SetPalette(std::vector<TPaletteEntry> palette) { palette_ = std::move(palette); }
 
-  /// The pixel as blue bits 0-7, green 8-15, red 16-23, alpha 24-31. Formats
-  /// without alpha read 255 in the fourth byte.
+  /// The pixel as blue bits 0-7, green 8-15, red 16-23, alpha 24-31. Palette
+  /// formats read 255 - the entry's Flags, other formats without alpha 255.
   uint32_t GetPixel(int x, int y) const;
   /// Writes a pixel given as GetPixel returns it (palette formats: nearest entry).
   void SetPixel(int x, int y, uint32_t bgra);
@@ -130,6 +130,14 @@ class TBitmap {
 /// Dest takes Source's size, pixel format, palette, monochrome flag and
 /// transparent colour, then Source is drawn onto it at (0, 0).
 void CopyBitmapInto(TBitmap& dest, const TBitmap& source);
+
+/// True when the fourth byte of each of Count 32-bit pixels at Pixels is 255.
+bool AllOpaque(const uint8_t* pixels, int count);
+
+/// Blends every pixel onto Background by its alpha and leaves it opaque; for
+/// palette formats the entries are blended. 24-bit and other formats without
+/// alpha stay as they are.
+void FlattenOnto(TBitmap& bitmap, TColor background);
 
 /// A settings colour (red low) to the pixel layout (blue low), alpha 255.
 inline uint32_t ColorToPixel(TColor c) {

@@ -128,6 +128,12 @@ const TCodec* FindGraphicClass(const std::string& text) {
   return entry ? entry->Codec : nullptr;
 }
 
+bool OutputKeepsAlpha(const std::string& text) {
+  static const TCodec* const kWithAlpha[] = {&kTga, &kTiff, &kSgi, &kPsd, &kGif, &kPng};
+  const TCodec* codec = FindGraphicClass(text);
+  return codec && std::find(std::begin(kWithAlpha), std::end(kWithAlpha), codec) != std::end(kWithAlpha);
+}
+
 std::string CodecDescription(const TCodec* codec) {
   for (const TFormatEntry& entry : FormatRegistry())
     if (entry.Codec == codec) return codec->CommonDescription;

@@ -41,6 +41,9 @@ const std::vector<TFormatEntry>& FormatRegistry();
 const TCodec* FindGraphicClass(const std::string& text);
 /// The registry entry for an extension (with or without dot) or a file name; nullptr when none.
 const TFormatEntry* FindFormatEntry(const std::string& text);
+/// True when the writer for an extension (with or without dot) or a file name
+/// keeps alpha, in full or as a transparent colour.
+bool OutputKeepsAlpha(const std::string& text);
 /// The codec's CommonDescription; empty for a codec that is not registered.
 std::string CodecDescription(const TCodec* codec);
 

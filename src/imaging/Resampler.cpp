@@ -341,11 +341,36 @@ resampling::TVerticalPass VerticalPass() {
 
 bool IsOpaque(const TBitmap& bitmap) { return bitmap.PixelFormat() == pf24bit || !bitmap.HasAlpha(); }
 
+// Colours weighed by alpha, c * a / 255 rounded (255 being odd, there is no tie).
+void PremultiplyRow(const uint8_t* __restrict row, int width, uint8_t* __restrict out) {
+  for (size_t i = 0; i < 4 * size_t(width); i += 4) {
+    const uint32_t alpha = row[i + 3];
+    for (size_t k = 0; k < 3; ++k) out[i + k] = uint8_t((row[i + k] * alpha + 127) / 255);
+    out[i + 3] = uint8_t(alpha);
+  }
+}
+
+// Straight is a target row weighed without alpha, Weighed the same row weighed
+// by alpha (their alphas are the same sums). Where alpha is left, the colour is
+// Weighed divided back by it; where none is, Straight keeps the colour stored
+// under the invisible pixels.
+void DivideByAlpha(uint8_t* __restrict straight, const uint8_t* __restrict weighed, int width) {
+  for (size_t i = 0; i < 4 * size_t(width); i += 4) {
+    const uint32_t alpha = straight[i + 3];
+    if (alpha == 0) continue;
+    for (size_t k = 0; k < 3; ++k)
+      straight[i + k] = uint8_t(std::min<uint32_t>(255, (weighed[i + k] * 255u + alpha / 2) / alpha));
+  }
+}
+
 }  // namespace
 
 // Intermediate rows (the horizontal pass of one source row each) live in a
 // ring just deep enough for the widest span of source rows any target row
 // needs; a target row is made as soon as its last source row has arrived.
+// From the first source row with some alpha below 255 on, a second ring holds
+// the rows weighed by alpha; the rows before it are opaque, so their weighed
+// form is the ring's own. Opaque pictures never touch it.
 struct TRowResampler::TState {
   std::shared_ptr<const TAxisTable> horizontalTable;
   std::shared_ptr<const TAxisTable> verticalTable;
@@ -360,10 +385,32 @@ struct TRowResampler::TState {
   int32_t rowsIn = 0;
   int32_t rowsOut = 0;
   std::vector<const uint8_t*> tapRows;
+  bool weighAlpha = false;
+  std::vector<uint8_t> weighedRing;
+  std::vector<uint8_t> scratch;  // a source row weighed by alpha, later a target row
 
   uint8_t* RingRow(int32_t y) { return ring.data() + size_t(y % depth) * ringStride; }
+  uint8_t* WeighedRow(const uint8_t* ringRow) { return weighedRing.data() + (ringRow - ring.data()); }
+  void StartWeighingAlpha();
+  void AddWeighedRow(const uint8_t* row, bool is24, const uint8_t* straight);
   void EmitRow(int32_t y);
 };
+
+void TRowResampler::TState::StartWeighingAlpha() {
+  weighAlpha = true;
+  weighedRing = ring;
+  scratch.resize(4 * size_t(std::max(srcWidth, target->Width())));
+}
+
+void TRowResampler::TState::AddWeighedRow(const uint8_t* row, bool is24, const uint8_t* straight) {
+  uint8_t* out = WeighedRow(straight);
+  if (is24) {  // opaque: weighing by alpha changes nothing
+    std::memcpy(out, straight, ringStride);
+    return;
+  }
+  PremultiplyRow(row, srcWidth, scratch.data());
+  HorizontalRow(scratch.data(), srcWidth, false, *horizontalTable, opaque, out, target->Width());
+}
 
 void TRowResampler::TState::EmitRow(int32_t y) {
   const TAxisTable& t = *verticalTable;
@@ -376,6 +423,10 @@ void TRowResampler::TState::EmitRow(int32_t y) {
     tapRows.push_back(RingRow(held ? m : std::max(t.lowest[size_t(y)], 0)));
   }
   VerticalPass()(tapRows.data(), t, y, opaque, target->ScanLine(y), target->Width());
+  if (!weighAlpha) return;
+  for (const uint8_t*& row : tapRows) row = WeighedRow(row);
+  VerticalPass()(tapRows.data(), t, y, opaque, scratch.data(), target->Width());
+  DivideByAlpha(target->ScanLine(y), scratch.data(), target->Width());
 }
 
 TRowResampler::TRowResampler(int srcWidth, int srcHeight, const std::function<bool()>& opaque, int newWidth,
@@ -416,17 +467,21 @@ bool TRowResampler::Complete() const {
   return !state_->target || state_->rowsOut == state_->target->Height();
 }
 
-void TRowResampler::AddRow(const uint8_t* row, bool is24) {
+void TRowResampler::AddRow(const uint8_t* row, TRowLayout layout) {
   TState& s = *state_;
   if (!s.target || s.rowsIn >= s.srcHeight) return;
-  HorizontalRow(row, s.srcWidth, is24, *s.horizontalTable, s.opaque, s.RingRow(s.rowsIn), s.target->Width());
+  const bool is24 = layout == rlBgr24;
+  if (layout == rlBgra32 && !s.weighAlpha && !AllOpaque(row, s.srcWidth)) s.StartWeighingAlpha();
+  uint8_t* out = s.RingRow(s.rowsIn);
+  HorizontalRow(row, s.srcWidth, is24, *s.horizontalTable, s.opaque, out, s.target->Width());
+  if (s.weighAlpha) s.AddWeighedRow(row, is24, out);
   ++s.rowsIn;
   while (s.rowsOut < s.target->Height() && s.readyAfter[size_t(s.rowsOut)] < s.rowsIn) s.EmitRow(s.rowsOut++);
 }
 
 void TRowResampler::AddBitmapRows(const TBitmap& source) {
-  const bool is24 = source.PixelFormat() == pf24bit;
-  for (int y = 0; y < source.Height(); ++y) AddRow(source.ScanLine(y), is24);
+  const TRowLayout layout = source.PixelFormat() == pf24bit ? rlBgr24 : rlBgra32;
+  for (int y = 0; y < source.Height(); ++y) AddRow(source.ScanLine(y), layout);
 }
 
 const std::vector<TResamplerPath>& AvailableResamplerPaths() { return Paths(); }

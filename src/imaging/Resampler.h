@@ -80,6 +80,10 @@ void FilteredStretchInPlace(int newWidth, int newHeight, TStretchFilter filter, 
 /// constructor sizes Target (32 bits) and throws wherever the filtered path
 /// fails, before any row is taken. Opaque tells (asked only where some weights
 /// cancel out) whether every fourth byte of the source is 255, as in 24-bit rows.
+/// From the first row with alpha below 255 on, colours are weighed by alpha
+/// and divided back, so invisible pixels lend no colour to visible ones; where
+/// no alpha is left the colour is the one weighed without alpha. Opaque
+/// sources take the plain sums alone.
 class TRowResampler {
  public:
   TRowResampler(int srcWidth, int srcHeight, const std::function<bool()>& opaque, int newWidth, int newHeight,
@@ -88,8 +92,14 @@ class TRowResampler {
   TRowResampler(const TRowResampler&) = delete;
   TRowResampler& operator=(const TRowResampler&) = delete;
 
+  /// How the rows given to AddRow are laid out.
+  enum TRowLayout : uint8_t {
+    rlBgr24,     // 3 bytes a pixel (opaque)
+    rlBgra32,    // 4 bytes a pixel, the fourth alpha
+    rlOpaque32,  // 4 bytes a pixel, every fourth byte known to be 255 (no need to look)
+  };
   /// The next source row (srcWidth pixels); rows beyond srcHeight are ignored.
-  void AddRow(const uint8_t* row, bool is24);
+  void AddRow(const uint8_t* row, TRowLayout layout);
   /// Every row of Source (24 bits or a 32-bit layout, srcWidth x srcHeight).
   void AddBitmapRows(const TBitmap& source);
   /// True once every target row is made.

@@ -35,23 +35,24 @@ bool AnyPrepared(const TResamplers& resamplers) {
 
 class TFanOut : public TRowSink {
  public:
-  explicit TFanOut(const TResamplers& resamplers) : resamplers_(resamplers) {}
+  TFanOut(const TResamplers& resamplers, TRowResampler::TRowLayout layout) : resamplers_(resamplers), layout_(layout) {}
   void Rows(const uint8_t* const* rows, int count) override {
     for (const auto& r : resamplers_)
       if (r)
-        for (int i = 0; i < count; ++i) r->AddRow(rows[i], false);
+        for (int i = 0; i < count; ++i) r->AddRow(rows[i], layout_);
   }
 
  private:
   const TResamplers& resamplers_;
+  const TRowResampler::TRowLayout layout_;
 };
 
 // Rows of the whole bitmap to every resampler, one row to all of them at a time.
 void FeedBitmap(const TBitmap& source, const TResamplers& resamplers) {
-  const bool is24 = source.PixelFormat() == pf24bit;
+  const auto layout = source.PixelFormat() == pf24bit ? TRowResampler::rlBgr24 : TRowResampler::rlBgra32;
   for (int y = 0; y < source.Height(); ++y)
     for (const auto& r : resamplers)
-      if (r) r->AddRow(source.ScanLine(y), is24);
+      if (r) r->AddRow(source.ScanLine(y), layout);
 }
 
 void Finish(std::vector<TResizeRequest>& requests, const TResamplers& resamplers, bool fed) {
@@ -69,7 +70,7 @@ void ResizeDecodedRows(const TGraphic& source, std::vector<TResizeRequest>& requ
   if (!decoder) return;
   TResamplers resamplers = Prepare(decoder->Width(), decoder->Height(), [&] { return decoder->Opaque(); }, requests);
   if (!AnyPrepared(resamplers)) return;
-  TFanOut sink(resamplers);
+  TFanOut sink(resamplers, decoder->Opaque() ? TRowResampler::rlOpaque32 : TRowResampler::rlBgra32);
   std::string message;
   Finish(requests, resamplers, decoder->Decode(sink, message));
 }

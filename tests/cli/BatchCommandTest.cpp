@@ -18,6 +18,8 @@
 #include "common/TestUtil.h"
 #include "engine/clResizer.h"
 #include "engine/clResizeTasks.h"
+#include "imaging/FormatRegistry.h"
+#include "imaging/codecs/Codecs.h"
 #include "support/FileUtils.h"
 
 extern char** environ;
@@ -41,11 +43,12 @@ TEST(BatchOptions, ParsedTheGetoptWay) {
   TBatchOptions o;
   std::string error;
   ASSERT_TRUE(ParseBatchOptions({"--size=640x480", "--filter", "mitchell", "-rqj3", "--output=out", "a.jpg",
-                                 "--suffix", "_s", "--buffer", "8", "--no-overwrite", "--fast-jpeg", "--hidden",
+                                 "--suffix", "_s", "--background", "#336699", "--buffer", "8", "--no-overwrite", "--fast-jpeg", "--hidden",
                                  "--task", "width=5", "--task=height=6,format=png", "--", "-odd.jpg", "--width"},
                                 o, error))
       << error;
-  EXPECT_EQ(o.TaskOptions, (TKeyValues{{"size", "640x480"}, {"filter", "mitchell"}, {"suffix", "_s"}}));
+  EXPECT_EQ(o.TaskOptions,
+            (TKeyValues{{"size", "640x480"}, {"filter", "mitchell"}, {"suffix", "_s"}, {"background", "#336699"}}));
   EXPECT_EQ(o.Tasks, (std::vector<TKeyValues>{{{"width", "5"}}, {{"height", "6"}, {"format", "png"}}}));
   EXPECT_EQ(o.OutputFolder, "out");
   EXPECT_TRUE(o.Recursive && o.Quiet && !o.Overwrite && o.FastJpeg && o.Hidden);
@@ -62,6 +65,7 @@ TEST(BatchOptions, ParsedTheGetoptWay) {
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(tasks.Items(i).ResamplingFilter, sfMitchell);
     EXPECT_EQ(tasks.Items(i).Suffix, "_s");
+    EXPECT_EQ(tasks.Items(i).BackgroundColor, 0x996633u);
     EXPECT_EQ(tasks.Items(i).Caption, "scalora-batch " + std::to_string(i + 1));
   }
   EXPECT_EQ(tasks.Items(1).Extension, ".png");
@@ -83,6 +87,9 @@ TEST(BatchOptions, BadUsage) {
       {{"--percent", "50", "--bogus", "a.jpg"}, "--bogus"},
       {{"--tasks", "jobs.box", "--width", "5", "a.jpg"}, "cannot be combined"},
       {{"--tasks", "jobs.box", "--task", "width=5", "a.jpg"}, "cannot be combined"},
+      {{"--tasks", "jobs.box", "--background", "white", "a.jpg"}, "cannot be combined"},
+      {{"--percent", "50", "--background", "pink", "a.jpg"}, "bad value 'pink' for background"},
+      {{"--percent", "50", "--background", "#12345", "a.jpg"}, "bad value '#12345' for background"},
   };
   for (const auto& [args, text] : cases) {
     TBatchOptions o;
@@ -317,6 +324,45 @@ TEST(BatchCommand, RunningAgainMakesNoOutputsOfOutputs) {
                                              "small/y_t.png", "small/y_thumb.bmp", "trip/.thumbs/z.bmp", "trip/y.bmp",
                                              "trip/y_t.png", "trip/y_thumb.bmp", "x.bmp", "x_t.png",
                                              "x_thumb.bmp"}));
+}
+
+// A picture whose left half is invisible black and right half opaque blue,
+// written as PNG and resized by the program into each output with and without
+// a background.
+TEST(BatchCommand, BackgroundFlattensOutputsWithoutAlpha) {
+  TTempDir dir;
+  TBitmap picture(40, 20, pf32bit);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) picture.SetPixel(x, y, x < 20 ? 0x00000000u : 0xFF0000FFu);
+  std::vector<uint8_t> bytes;
+  std::string message;
+  ASSERT_TRUE(WritePng(picture, bytes, message)) << message;
+  testing::WriteFileBytes(dir / "logo.png", bytes);
+  struct Case {
+    const char* format;
+    const char* background;  // empty: none given
+    uint32_t left;           // the left half read back, alpha included
+  };
+  const Case cases[] = {{"jpg", "", 0xFF000000u}, {"jpg", "white", 0xFFFFFFFFu}, {"bmp", "FF8000", 0xFFFF8000u},
+                        {"png", "white", 0x00000000u}, {"gif", "white", 0x00000000u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.format << " " << c.background);
+    std::vector<std::string> args = {Batch(), "-q", "--width", "20", "--format", c.format, "-o", dir / "out"};
+    if (*c.background) args.insert(args.end(), {"--background", c.background});
+    args.push_back(dir / "logo.png");
+    std::string output;
+    ASSERT_EQ(testing::RunProgram(args, output), 0) << output;
+    TBitmap back;
+    ASSERT_TRUE(LoadWatermarkBitmap(dir / ("out/logo." + std::string(c.format)), back));
+    const uint32_t left = back.GetPixel(2, 5), right = back.GetPixel(17, 5);
+    EXPECT_EQ(left >> 24, c.left >> 24);
+    for (int shift = 0; shift < 24; shift += 8) {
+      if (c.left >> 24) {
+        EXPECT_NEAR(int((left >> shift) & 0xFF), int((c.left >> shift) & 0xFF), 3) << shift;
+      }
+      EXPECT_NEAR(int((right >> shift) & 0xFF), int((0xFF0000FFu >> shift) & 0xFF), 3) << shift;
+    }
+  }
 }
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& log) {

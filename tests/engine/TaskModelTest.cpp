@@ -113,6 +113,7 @@ void FillAllFields(TJob& job) {
   job.Enabled = false;
   job.Extension = ".png";
   job.UseWaterMark = true;
+  job.BackgroundColor = 0x3366CC;
   job.ListIndex = 7;
   job.WaterMarkData->WriteWideString("WaterMarkFileName", u"/pics/logo.gif");
   job.WaterMarkData->OpenKey("Deeper", true)->WriteDWord("Opacity", 128);
@@ -134,6 +135,7 @@ void ExpectSameSettings(const TJob& a, const TJob& b) {
   EXPECT_EQ(a.Enabled, b.Enabled);
   EXPECT_EQ(a.Extension, b.Extension);
   EXPECT_EQ(a.UseWaterMark, b.UseWaterMark);
+  EXPECT_EQ(a.BackgroundColor, b.BackgroundColor);
   EXPECT_EQ(b.WaterMarkData->ReadWideString("WaterMarkFileName"), u"/pics/logo.gif");
   TKey* deeper = b.WaterMarkData->OpenKey("Deeper", false);
   ASSERT_NE(deeper, nullptr);
@@ -148,7 +150,7 @@ TEST(Job, SaveAndLoadKeepEverySetting) {
   job.SaveToKey(key);
   for (const char* name : {"Caption", "SizeOption", "Procentage", "Width", "Height", "WidthAndHeight.Width",
                            "WidthAndHeight.Height", "resamplingFilter", "Extension", "Sufix", "Prefix", "UseSufix",
-                           "UsePrefix", "Enabled", "UseWaterMark"})
+                           "UsePrefix", "Enabled", "UseWaterMark", "BackgroundColor"})
     EXPECT_TRUE(key.ValueExists(name)) << name;
   EXPECT_EQ(key.ReadDWord("Procentage"), 33u);
   TJob loaded;
@@ -185,6 +187,21 @@ TEST(Job, MissingValuesLoadAsZero) {
   EXPECT_EQ(job.SizeOption, soPercentage);
   EXPECT_EQ(job.Width, 0);
   EXPECT_EQ(job.Caption, "Old");
+}
+
+// Without a background the task writes exactly the values it always did, and
+// a stored one is read whatever its top byte.
+TEST(Job, BackgroundColorIsStoredOnlyWhenSet) {
+  TRezizaz plain(16384), coloured(16384);
+  TJob job;
+  job.SaveToKey(plain);
+  EXPECT_FALSE(plain.ValueExists("BackgroundColor"));
+  coloured.CopyFrom(&plain);
+  coloured.WriteDWord("BackgroundColor", 0xFF00FF00u);
+  job.LoadFromKey(coloured);
+  EXPECT_EQ(job.BackgroundColor, 0x00FF00u);
+  job.LoadFromKey(plain);
+  EXPECT_FALSE(job.BackgroundColor);
 }
 
 TEST(Job, SizeAbove16BitsEndsTheLoad) {

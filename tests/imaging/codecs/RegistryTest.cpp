@@ -158,6 +158,13 @@ TEST(FormatRegistry, OutputsWithoutAWriterSayWhy) {
   EXPECT_EQ(message, "Writing Encapsulated Postscript images is not supported");
 }
 
+TEST(FormatRegistry, OutputsThatKeepAlpha) {
+  for (const char* text : {".png", "GIF", "a/b.tga", ".tif", ".psd", ".rgba"})
+    EXPECT_TRUE(OutputKeepsAlpha(text)) << text;
+  for (const char* text : {".jpg", ".bmp", ".ico", ".pcx", ".ppm", ".xyz", ""})
+    EXPECT_FALSE(OutputKeepsAlpha(text)) << text;
+}
+
 TEST(FormatRegistry, DrawCenteredRoundsHalfToEvenAndClips) {
   struct TCase {
     int Source, Dest, Offset;

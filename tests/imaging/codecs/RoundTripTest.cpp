@@ -140,22 +140,43 @@ TEST(Writers, GifQuantisesManyColoursCloseToTheSource) {
   EXPECT_LE(MaxColorDifference(*back->Raster(), gradient), 24);
 }
 
+// Alpha read back from a picture written with transparency: PNG keeps it,
+// GIF has one transparent colour for everything below half opacity.
+uint32_t AlphaReadBack(const char* extension, uint32_t alpha) {
+  return std::string(extension) == "png" ? alpha : alpha < 128 ? 0 : 255;
+}
+
 TEST(Writers, GifAndPngKeepTransparency) {
-  TBitmap bitmap(4, 4, pf32bit);
-  bitmap.Fill(0x0000FF);
-  bitmap.SetPixel(1, 1, 0x00123456);
-  std::vector<uint8_t> bytes;
-  std::string message;
-  ASSERT_TRUE(WriteGif(bitmap, bytes, message));
-  TGraphicPtr back;
-  ASSERT_TRUE(LoadGraphicFromStream(bytes, "gif", back, message));
-  const TBitmap& gif = *back->Raster();
-  EXPECT_TRUE(gif.Transparent());
-  EXPECT_NE(PixelToColor(gif.GetPixel(1, 1)), 0x0000FFu);
-  EXPECT_EQ(gif.TransparentColor(), PixelToColor(gif.GetPixel(1, 1)));
-  ASSERT_TRUE(WritePng(bitmap, bytes, message));
-  ASSERT_TRUE(LoadGraphicFromStream(bytes, "png", back, message));
-  EXPECT_EQ(back->Raster()->GetPixel(1, 1), 0x00123456u);
+  const uint8_t alphas[4] = {255, 0, 127, 200};
+  TBitmap direct(4, 4, pf32bit), palette(4, 4, pf8bit);
+  std::vector<TPaletteEntry> entries(256, {9, 9, 9, 0});
+  for (int k = 0; k < 4; ++k) entries[size_t(k)] = {uint8_t(40 * k), 7, 99, uint8_t(255 - alphas[k])};
+  palette.SetPalette(entries);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      direct.SetPixel(x, y, uint32_t(alphas[(x + y) % 4]) << 24 | 0x00123456u);
+      palette.ScanLine(y)[x] = uint8_t((x + y) % 4);
+    }
+  for (const TBitmap* source : {&direct, &palette})
+    for (const char* extension : {"gif", "png"}) {
+      SCOPED_TRACE(::testing::Message() << extension << " from " << BitsPerPixel(source->PixelFormat()) << " bits");
+      TGraphicPtr output, back;
+      std::vector<uint8_t> bytes;
+      std::string message;
+      ASSERT_TRUE(MakeOutputGraphic(*source, output, std::string(".") + extension, message)) << message;
+      ASSERT_TRUE(output->SaveToBytes(bytes, message)) << message;
+      ASSERT_TRUE(LoadGraphicFromStream(bytes, extension, back, message)) << message;
+      TBitmap picture;
+      ASSERT_TRUE(GraphicToBitmap(back.get(), picture));
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+          const uint32_t want = source->GetPixel(x, y), got = picture.GetPixel(x, y);
+          EXPECT_EQ(got >> 24, AlphaReadBack(extension, want >> 24)) << x << "," << y;
+          if (want >> 24 >= 128) {
+            EXPECT_EQ(got & 0xFFFFFFu, want & 0xFFFFFFu) << x << "," << y;
+          }
+        }
+    }
 }
 
 }  // namespace

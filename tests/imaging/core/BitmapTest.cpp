@@ -150,5 +150,43 @@ TEST(Bitmap, StretchDrawPicksPixelCentres) {
   }
 }
 
+// Any single fourth byte below 255, wherever it lies in a row, counts.
+TEST(Bitmap, HasAlphaFindsEveryPosition) {
+  for (int width : {1, 7, 8, 9, 17, 40}) {
+    TBitmap b(width, 2, pf32bit);
+    b.Fill(0x123456);
+    EXPECT_FALSE(b.HasAlpha()) << width;
+    for (int x = 0; x < width; ++x) {
+      TBitmap one = b;
+      one.SetPixel(x, 1, 0xFE123456u);
+      EXPECT_TRUE(one.HasAlpha()) << width << " " << x;
+    }
+  }
+  EXPECT_FALSE(TBitmap(3, 3, pf24bit).HasAlpha());
+}
+
+// Colours go over the background by their alpha and end opaque; a palette
+// flattens its entries; formats without alpha stay.
+TEST(Bitmap, FlattenOntoBlendsByAlpha) {
+  struct Case {
+    uint32_t pixel, flattened;
+  };
+  const Case cases[] = {{0x00123456u, 0xFF2040F0u}, {0xFF123456u, 0xFF123456u}, {0x80FF0000u, 0xFF902078u},
+                        {0x01000000u, 0xFF2040EFu}};
+  const TColor background = 0xF04020;  // red 0x20, green 0x40, blue 0xF0
+  for (const Case& c : cases) {
+    TBitmap direct(1, 1, pf32bit), palette(1, 1, pf8bit), plain(1, 1, pf24bit);
+    direct.SetPixel(0, 0, c.pixel);
+    std::vector<TPaletteEntry> entries(256);
+    entries[0] = {uint8_t(c.pixel >> 16), uint8_t(c.pixel >> 8), uint8_t(c.pixel), uint8_t(255 - (c.pixel >> 24))};
+    palette.SetPalette(entries);
+    plain.SetPixel(0, 0, c.pixel);
+    for (TBitmap* b : {&direct, &palette, &plain}) FlattenOnto(*b, background);
+    EXPECT_EQ(direct.GetPixel(0, 0), c.flattened) << std::hex << c.pixel;
+    EXPECT_EQ(palette.GetPixel(0, 0), c.flattened) << std::hex << c.pixel;
+    EXPECT_EQ(plain.GetPixel(0, 0), c.pixel | 0xFF000000u) << std::hex << c.pixel;
+  }
+}
+
 }  // namespace
 }  // namespace scalora

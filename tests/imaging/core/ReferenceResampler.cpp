@@ -1,5 +1,6 @@
 #include "ReferenceResampler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -148,6 +149,27 @@ std::optional<TBitmap> ReferenceResample(const TBitmap& source, int newWidth, in
     for (int y = 0; y < newHeight; ++y)
       for (int x = 0; x < newWidth; ++x) dst.ScanLine(y)[4 * x + 3] = 255;
   return dst;
+}
+
+std::optional<TBitmap> ReferenceResampleWeighingAlpha(const TBitmap& source, int newWidth, int newHeight, int filter,
+                                                      float radius) {
+  std::optional<TBitmap> plain = ReferenceResample(source, newWidth, newHeight, filter, radius);
+  if (!plain || !source.HasAlpha()) return plain;
+  TBitmap multiplied = source;
+  for (int y = 0; y < source.Height(); ++y)
+    for (int x = 0; x < source.Width(); ++x) {
+      uint8_t* p = multiplied.ScanLine(y) + 4 * x;
+      for (int c = 0; c < 3; ++c) p[c] = uint8_t(std::lround(p[c] * p[3] / 255.0));
+    }
+  const std::optional<TBitmap> weighed = ReferenceResample(multiplied, newWidth, newHeight, filter, radius);
+  for (int y = 0; y < newHeight; ++y)
+    for (int x = 0; x < newWidth; ++x) {
+      uint8_t* p = plain->ScanLine(y) + 4 * x;
+      const uint8_t* w = weighed->ScanLine(y) + 4 * x;
+      if (p[3] == 0) continue;
+      for (int c = 0; c < 3; ++c) p[c] = uint8_t(std::min(255L, std::lround(w[c] * 255.0 / p[3])));
+    }
+  return plain;
 }
 
 }  // namespace scalora::testing

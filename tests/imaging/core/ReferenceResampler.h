@@ -13,6 +13,13 @@ namespace scalora::testing {
 std::optional<TBitmap> ReferenceResample(const TBitmap& source, int newWidth, int newHeight, int filter,
                                          float radius);
 
+/// ReferenceResample with colours weighed by alpha when Source has alpha below
+/// 255: Source and a copy whose colours are multiplied by alpha both go through
+/// it; where the result has alpha, its colour is the multiplied one divided
+/// back, elsewhere the plain one.
+std::optional<TBitmap> ReferenceResampleWeighingAlpha(const TBitmap& source, int newWidth, int newHeight, int filter,
+                                                      float radius);
+
 /// The reference kernel of a filter, single precision in and out.
 float ReferenceKernel(int filter, float x);
 

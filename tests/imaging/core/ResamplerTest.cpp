@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -7,12 +8,14 @@
 
 #include "ReferenceResampler.h"
 #include "imaging/RasterGraphic.h"
+#include "imaging/SizesFromOneDecode.h"
 #include "imaging/qlmQuickPixel.h"
 
 namespace scalora {
 namespace {
 
 using testing::ReferenceResample;
+using testing::ReferenceResampleWeighingAlpha;
 
 TBitmap RandomBitmap(std::mt19937& rng, int width, int height, TPixelFormat format, bool withAlpha) {
   TBitmap b(width, height, format);
@@ -55,7 +58,7 @@ TBitmap PlainStretchOf(const TBitmap& source, int width, int height) {
 
 // What ResizeBitmap must give: the reference result, or the plain stretch when it fails.
 TBitmap Expected(const TBitmap& source, int width, int height, TStretchFilter filter) {
-  if (auto r = ReferenceResample(As32(source), width, height, filter, 0)) return *r;
+  if (auto r = ReferenceResampleWeighingAlpha(As32(source), width, height, filter, 0)) return *r;
   return PlainStretchOf(source, width, height);
 }
 
@@ -111,10 +114,85 @@ TEST(Resampler, MatchesTheReferenceOnLargerImages) {
   });
 }
 
+// With alpha, colours go through an 8-bit weighing by alpha: only alpha and
+// the colours of fully opaque and fully transparent pixels come back exactly.
 TEST(Resampler, SameSizeTriangleReproducesTheSource) {
   std::mt19937 rng(1);
-  const TBitmap source = RandomBitmap(rng, 17, 9, pf32bit, true);
-  EXPECT_TRUE(SamePixels(Resized(source, 17, 9, sfTriangle), source));
+  const TBitmap opaque = RandomBitmap(rng, 17, 9, pf32bit, false);
+  EXPECT_TRUE(SamePixels(Resized(opaque, 17, 9, sfTriangle), opaque));
+  TBitmap source = RandomBitmap(rng, 17, 9, pf32bit, true);
+  for (int x = 0; x < 17; ++x) {
+    source.SetPixel(x, 0, source.GetPixel(x, 0) & 0x00FFFFFFu);
+    source.SetPixel(x, 1, source.GetPixel(x, 1) | 0xFF000000u);
+  }
+  const TBitmap result = Resized(source, 17, 9, sfTriangle);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 17; ++x) {
+      const uint32_t a = source.GetPixel(x, y), b = result.GetPixel(x, y);
+      EXPECT_EQ(a >> 24, b >> 24);
+      if (y < 2) {
+        EXPECT_EQ(a, b) << x << "," << y;
+      }
+    }
+}
+
+// Rows with alpha below 255 that arrive after opaque ones: weighing by alpha
+// starts there, and the taps reaching back into the opaque rows still count.
+TEST(Resampler, OpaqueRowsAboveTransparentOnesMatchTheReference) {
+  OnEveryPath([] {
+    std::mt19937 rng(11);
+    for (int f = 0; f < 7; ++f) {
+      TBitmap source = RandomBitmap(rng, 29, 23, pf32bit, true);
+      for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 29; ++x) source.SetPixel(x, y, source.GetPixel(x, y) | 0xFF000000u);
+      SCOPED_TRACE(kFilterNames[f]);
+      EXPECT_TRUE(SamePixels(Resized(source, 13, 41, TStretchFilter(f)), Expected(source, 13, 41, TStretchFilter(f))));
+    }
+  });
+}
+
+// A red disc with a soft edge on transparent black: the edge keeps its colour
+// and only loses opacity, on every path (whole picture, row by row, and in
+// place as the watermark is shrunk).
+TEST(Resampler, SoftEdgeOfATransparentPictureKeepsItsColour) {
+  TBitmap disc(90, 90, pf32bit);
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 90; ++x) {
+      const double coverage = std::clamp(36.5 - std::hypot(x - 44.5, y - 44.5), 0.0, 1.0);
+      disc.SetPixel(x, y, coverage > 0 ? (uint32_t(std::lround(coverage * 255)) << 24) | 0xFF0000u : 0u);
+    }
+  OnEveryPath([&] {
+    const TBitmap result = Resized(disc, 37, 37, sfLanczos3);
+    EXPECT_TRUE(SamePixels(result, Expected(disc, 37, 37, sfLanczos3)));
+    std::vector<TResizeRequest> rows{{37, 37, sfLanczos3, {}, false}};
+    ResizeToSizes(TRasterGraphic(disc), rows, false);
+    EXPECT_TRUE(SamePixels(rows[0].Result, result));
+    TBitmap shrunk = disc;
+    ShrinkBitmapToFit(shrunk, 37, 37, sfLanczos3);
+    EXPECT_TRUE(SamePixels(shrunk, result));
+    int edge = 0;
+    for (int y = 0; y < 37; ++y)
+      for (int x = 0; x < 37; ++x) {
+        const uint32_t p = result.GetPixel(x, y);
+        if (p >> 24 == 0) continue;
+        edge += p >> 24 < 255;
+        EXPECT_GE((p >> 16) & 0xFF, 252u) << x << "," << y;
+        EXPECT_LE(p & 0xFFFF, 0x0303u) << x << "," << y;
+      }
+    EXPECT_GT(edge, 40);
+  });
+}
+
+// Where every tap falls on invisible pixels, the colour stored under them stays.
+TEST(Resampler, FullyTransparentAreasKeepTheColourUnderThem) {
+  TBitmap source(40, 30, pf32bit);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) source.SetPixel(x, y, x < 20 ? 0x00336699u : 0xFFFFFFFFu);
+  for (int f = 0; f < 7; ++f) {
+    const TBitmap result = Resized(source, 23, 17, TStretchFilter(f));
+    EXPECT_EQ(result.GetPixel(2, 8), 0x00336699u) << kFilterNames[f];
+    EXPECT_EQ(result.GetPixel(21, 8), 0xFFFFFFFFu) << kFilterNames[f];
+  }
 }
 
 TEST(Resampler, FilteredResultIsAlways32Bits) {

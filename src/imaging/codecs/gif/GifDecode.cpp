@@ -110,7 +110,8 @@ bool Decode(GifFileType* gif, TBitmap& bitmap, std::string& message) {
                                                                   : 0;
   for (int y = 0; y < height; ++y) std::memset(bitmap.ScanLine(y), background, size_t(width));
   if (transparent >= 0 && transparent < map->ColorCount) {
-    const TPaletteEntry& e = palette[size_t(transparent)];
+    TPaletteEntry& e = palette[size_t(transparent)];
+    e.Flags = 255;  // alpha 0
     bitmap.SetTransparentColor(TColor(e.Red) | (TColor(e.Green) << 8) | (TColor(e.Blue) << 16));
     bitmap.SetTransparent(true);
   }

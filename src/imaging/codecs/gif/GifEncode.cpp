@@ -39,6 +39,21 @@ TIndexedImage FromPalette(const TBitmap& bitmap) {
   return out;
 }
 
+// The entries below half opacity (alpha is 255 - Flags) all become the first of
+// them, the one transparent colour a GIF has; -1 when there is none.
+int MergeTransparentEntries(TIndexedImage& image) {
+  int first = -1;
+  std::vector<uint8_t> map(image.Palette.size());
+  for (size_t i = 0; i < image.Palette.size(); ++i) {
+    const bool transparent = image.Palette[i].Flags > 127;
+    if (transparent && first < 0) first = int(i);
+    map[i] = uint8_t(transparent ? first : int(i));
+  }
+  if (first >= 0)
+    for (uint8_t& index : image.Indexes) index = map[index];
+  return first;
+}
+
 // One flag per pixel: alpha below 128. Empty when no pixel is transparent.
 std::vector<bool> TransparentPixels(const TBitmap& bitmap) {
   std::vector<bool> skip;
@@ -92,6 +107,7 @@ bool WriteGif(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& m
   TIndexedImage image;
   if (IsPaletteFormat(bitmap.PixelFormat())) {
     image = FromPalette(bitmap);
+    transparent = MergeTransparentEntries(image);
   } else {
     std::vector<bool> skip = TransparentPixels(bitmap);
     int maxColors = skip.empty() ? 256 : 255;

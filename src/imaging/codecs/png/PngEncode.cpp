@@ -1,4 +1,5 @@
-// PNG through libpng: palette bitmaps as palette PNGs, 32-bit bitmaps as RGBA
+// PNG through libpng: palette bitmaps as palette PNGs (tRNS for entries with
+// alpha), 32-bit bitmaps as RGBA
 // when some alpha is below 255, everything else as 8-bit RGB.
 #include <algorithm>
 
@@ -16,6 +17,8 @@ struct TPngJob {
   int BitDepth = 8;
   png_color Palette[256] = {};
   int PaletteCount = 0;
+  png_byte Alpha[256] = {};  // of the palette entries up to AlphaCount (tRNS)
+  int AlphaCount = 0;
   std::vector<uint8_t>* Row = nullptr;  // conversion buffer for non-palette rows
 };
 
@@ -25,6 +28,7 @@ void WriteAll(TPngSession& s, void* arg) {
   png_set_IHDR(s.Png, s.Info, png_uint_32(bitmap.Width()), png_uint_32(bitmap.Height()), job.BitDepth, job.ColorType,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (job.ColorType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(s.Png, s.Info, job.Palette, job.PaletteCount);
+  if (job.AlphaCount > 0) png_set_tRNS(s.Png, s.Info, job.Alpha, job.AlphaCount, nullptr);
   // Level 3 writes photos at about the size of level 6 in less than half the time.
   png_set_compression_level(s.Png, 3);
   png_write_info(s.Png, s.Info);
@@ -60,8 +64,11 @@ bool WritePng(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& m
     job.BitDepth = BitsPerPixel(bitmap.PixelFormat());
     const auto& palette = bitmap.Palette();
     job.PaletteCount = int(std::min<size_t>(palette.size(), size_t(1) << job.BitDepth));
-    for (int i = 0; i < job.PaletteCount; ++i)
+    for (int i = 0; i < job.PaletteCount; ++i) {
       job.Palette[i] = {palette[size_t(i)].Red, palette[size_t(i)].Green, palette[size_t(i)].Blue};
+      job.Alpha[i] = png_byte(255 - palette[size_t(i)].Flags);
+      if (palette[size_t(i)].Flags) job.AlphaCount = i + 1;
+    }
     // Stored indexes beyond a short palette must still name an entry.
     if (job.PaletteCount < (1 << job.BitDepth)) job.PaletteCount = 1 << job.BitDepth;
   } else {
