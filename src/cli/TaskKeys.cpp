@@ -247,7 +247,8 @@ const std::vector<std::pair<std::string, TStretchFilter>>& FilterNames() {
 bool ApplyTaskKeys(const TKeyValues& values, TTaskDraft& draft, std::string& error) {
   int rules = 0;
   for (const auto& [name, value] : values) {
-    auto key = std::find_if(kTaskKeys.begin(), kTaskKeys.end(), [&](const TTaskKey& k) { return name == k.Name; });
+    const std::string& wanted = name;  // clang 14 cannot capture a structured binding
+    auto key = std::find_if(kTaskKeys.begin(), kTaskKeys.end(), [&](const TTaskKey& k) { return wanted == k.Name; });
     if (key == kTaskKeys.end()) {
       error = "unknown task key '" + name + "'";
       return false;

@@ -129,7 +129,7 @@ const TCodec* FindGraphicClass(const std::string& text) {
 }
 
 bool OutputKeepsAlpha(const std::string& text) {
-  static const TCodec* const kWithAlpha[] = {&kTga, &kTiff, &kSgi, &kPsd, &kGif, &kPng};
+  static const TCodec* const kWithAlpha[] = {&kTga, &kTiff, &kSgi, &kPsd, &kGif, &kPng, &kWebp, &kAvif};
   const TCodec* codec = FindGraphicClass(text);
   return codec && std::find(std::begin(kWithAlpha), std::end(kWithAlpha), codec) != std::end(kWithAlpha);
 }

@@ -159,7 +159,7 @@ TEST(FormatRegistry, OutputsWithoutAWriterSayWhy) {
 }
 
 TEST(FormatRegistry, OutputsThatKeepAlpha) {
-  for (const char* text : {".png", "GIF", "a/b.tga", ".tif", ".psd", ".rgba"})
+  for (const char* text : {".png", "GIF", "a/b.tga", ".tif", ".psd", ".rgba", ".webp", ".avif"})
     EXPECT_TRUE(OutputKeepsAlpha(text)) << text;
   for (const char* text : {".jpg", ".bmp", ".ico", ".pcx", ".ppm", ".xyz", ""})
     EXPECT_FALSE(OutputKeepsAlpha(text)) << text;
