@@ -701,6 +701,14 @@
         <source>%1 (not available)</source>
         <translation>%1 (nicht verfügbar)</translation>
     </message>
+    <message>
+        <source>Ignore EXIF Orientation</source>
+        <translation>EXIF-Ausrichtung ignorieren</translation>
+    </message>
+    <message>
+        <source>Check this to &lt;b&gt;resize photos as stored&lt;/b&gt;, without turning them upright.</source>
+        <translation>Ankreuzen, um &lt;b&gt;Fotos wie gespeichert zu verkleinern&lt;/b&gt;, ohne sie aufzurichten.</translation>
+    </message>
 </context>
 <context>
     <name>TWaterMartSettingsForm</name>

@@ -701,6 +701,14 @@
         <source>%1 (not available)</source>
         <translation>%1 (no disponible)</translation>
     </message>
+    <message>
+        <source>Ignore EXIF Orientation</source>
+        <translation>Ignorar la orientación EXIF</translation>
+    </message>
+    <message>
+        <source>Check this to &lt;b&gt;resize photos as stored&lt;/b&gt;, without turning them upright.</source>
+        <translation>Marque para &lt;b&gt;redimensionar las fotos tal como están guardadas&lt;/b&gt;, sin enderezarlas.</translation>
+    </message>
 </context>
 <context>
     <name>TWaterMartSettingsForm</name>

@@ -701,6 +701,14 @@
         <source>%1 (not available)</source>
         <translation>%1 (non disponible)</translation>
     </message>
+    <message>
+        <source>Ignore EXIF Orientation</source>
+        <translation>Ignorer l’orientation EXIF</translation>
+    </message>
+    <message>
+        <source>Check this to &lt;b&gt;resize photos as stored&lt;/b&gt;, without turning them upright.</source>
+        <translation>Cochez pour &lt;b&gt;redimensionner les photos telles qu’enregistrées&lt;/b&gt;, sans les redresser.</translation>
+    </message>
 </context>
 <context>
     <name>TWaterMartSettingsForm</name>
