@@ -702,12 +702,12 @@
         <translation>%1 (nicht verfügbar)</translation>
     </message>
     <message>
-        <source>Ignore EXIF Orientation</source>
-        <translation>EXIF-Ausrichtung ignorieren</translation>
+        <source>Ignore EXIF</source>
+        <translation>EXIF ignorieren</translation>
     </message>
     <message>
-        <source>Check this to &lt;b&gt;resize photos as stored&lt;/b&gt;, without turning them upright.</source>
-        <translation>Ankreuzen, um &lt;b&gt;Fotos wie gespeichert zu verkleinern&lt;/b&gt;, ohne sie aufzurichten.</translation>
+        <source>Check this to &lt;b&gt;resize photos as stored&lt;/b&gt;, without turning them upright by their EXIF orientation.</source>
+        <translation>Ankreuzen, um &lt;b&gt;Fotos wie gespeichert zu verkleinern&lt;/b&gt;, ohne sie nach ihrer EXIF-Ausrichtung aufzurichten.</translation>
     </message>
 </context>
 <context>

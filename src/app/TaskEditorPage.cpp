@@ -349,8 +349,9 @@ QWidget* TTaskEditorPage::BuildFilterGroup() {
 QWidget* TTaskEditorPage::BuildFormatGroup() {
   formatBox_ = Named(NarrowCombo(this), "cxComboBox1", QT_TR_NOOP("Define <b>File Format</b> for your Image(s)."));
   Retranslated(formatBox_, [this] { formatBox_->setItemText(0, tr("As It Is")); });
-  ignoreOrientation_ = Named(Captioned(new QCheckBox(this), QT_TR_NOOP("Ignore EXIF Orientation")), "IgnoreOrientationCheck",
-                             QT_TR_NOOP("Check this to <b>resize photos as stored</b>, without turning them upright."));
+  ignoreOrientation_ = Named(Captioned(new QCheckBox(this), QT_TR_NOOP("Ignore EXIF")), "IgnoreOrientationCheck",
+                             QT_TR_NOOP("Check this to <b>resize photos as stored</b>, without turning them "
+                                        "upright by their EXIF orientation."));
   return GroupOf(QT_TR_NOOP("Output Format"), this, {formatBox_, ignoreOrientation_});
 }
 
