@@ -89,6 +89,27 @@ void StoredPosition(int orientation, int x, int y, int width, int height, int& s
   }
 }
 
+template <size_t Bytes>
+void CopyRow(const uint8_t* base, ptrdiff_t at, ptrdiff_t step, uint8_t* to, int count) {
+  for (int x = 0; x < count; ++x, at += step, to += Bytes) std::memcpy(to, base + at, Bytes);
+}
+
+// Along an upright row the stored position moves by a fixed step, so each
+// row is one walk through the stored bytes (offsets, never a pointer past them).
+void CopyTurned(const TBitmap& stored, TBitmap& upright, int orientation, size_t bytes) {
+  const int width = stored.Width(), height = stored.Height();
+  const auto row = bytes == 1 ? CopyRow<1> : bytes == 2 ? CopyRow<2> : bytes == 3 ? CopyRow<3> : CopyRow<4>;
+  int sx0 = 0, sy0 = 0, sx1 = 0, sy1 = 0;
+  for (int y = 0; y < upright.Height(); ++y) {
+    StoredPosition(orientation, 0, y, width, height, sx0, sy0);
+    StoredPosition(orientation, 1, y, width, height, sx1, sy1);
+    const ptrdiff_t pixel = ptrdiff_t(bytes);
+    const ptrdiff_t step = ptrdiff_t(sy1 - sy0) * stored.Stride() + ptrdiff_t(sx1 - sx0) * pixel;
+    row(stored.ScanLine(0), ptrdiff_t(sy0) * stored.Stride() + ptrdiff_t(sx0) * pixel, step, upright.ScanLine(y),
+        upright.Width());
+  }
+}
+
 }  // namespace
 
 int TiffBlockOrientation(std::span<const uint8_t> block) {
@@ -126,18 +147,15 @@ TBitmap UprightBitmap(const TBitmap& stored, int orientation) {
   upright.SetTransparent(stored.Transparent());
   upright.SetMonochrome(stored.Monochrome());
   const int bits = BitsPerPixel(stored.PixelFormat());
-  const size_t bytes = size_t(bits / 8);
-  int sx = 0, sy = 0;
-  for (int y = 0; y < upright.Height(); ++y) {
-    uint8_t* row = upright.ScanLine(y);
-    for (int x = 0; x < upright.Width(); ++x) {
-      StoredPosition(orientation, x, y, width, height, sx, sy);
-      if (bits >= 8)
-        std::memcpy(row + size_t(x) * bytes, stored.ScanLine(sy) + size_t(sx) * bytes, bytes);
-      else
+  if (bits >= 8)
+    CopyTurned(stored, upright, orientation, size_t(bits / 8));
+  else
+    for (int y = 0; y < upright.Height(); ++y)
+      for (int x = 0; x < upright.Width(); ++x) {
+        int sx = 0, sy = 0;
+        StoredPosition(orientation, x, y, width, height, sx, sy);
         upright.SetPixel(x, y, stored.GetPixel(sx, sy));
-    }
-  }
+      }
   return upright;
 }
 
