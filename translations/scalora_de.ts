@@ -701,6 +701,14 @@
         <source>%1 (not available)</source>
         <translation>%1 (nicht verfügbar)</translation>
     </message>
+    <message>
+        <source>Ignore EXIF</source>
+        <translation>EXIF ignorieren</translation>
+    </message>
+    <message>
+        <source>Check this to &lt;b&gt;resize photos as stored&lt;/b&gt;, without turning them upright by their EXIF orientation.</source>
+        <translation>Ankreuzen, um &lt;b&gt;Fotos wie gespeichert zu verkleinern&lt;/b&gt;, ohne sie nach ihrer EXIF-Ausrichtung aufzurichten.</translation>
+    </message>
 </context>
 <context>
     <name>TWaterMartSettingsForm</name>

@@ -701,6 +701,14 @@
         <source>%1 (not available)</source>
         <translation>%1 (no disponible)</translation>
     </message>
+    <message>
+        <source>Ignore EXIF</source>
+        <translation>Ignorar EXIF</translation>
+    </message>
+    <message>
+        <source>Check this to &lt;b&gt;resize photos as stored&lt;/b&gt;, without turning them upright by their EXIF orientation.</source>
+        <translation>Marque para &lt;b&gt;redimensionar las fotos tal como están guardadas&lt;/b&gt;, sin enderezarlas según su orientación EXIF.</translation>
+    </message>
 </context>
 <context>
     <name>TWaterMartSettingsForm</name>

@@ -701,6 +701,14 @@
         <source>%1 (not available)</source>
         <translation>%1 (non disponible)</translation>
     </message>
+    <message>
+        <source>Ignore EXIF</source>
+        <translation>Ignorer l’EXIF</translation>
+    </message>
+    <message>
+        <source>Check this to &lt;b&gt;resize photos as stored&lt;/b&gt;, without turning them upright by their EXIF orientation.</source>
+        <translation>Cochez pour &lt;b&gt;redimensionner les photos telles qu’enregistrées&lt;/b&gt;, sans les redresser selon leur orientation EXIF.</translation>
+    </message>
 </context>
 <context>
     <name>TWaterMartSettingsForm</name>

@@ -349,7 +349,10 @@ QWidget* TTaskEditorPage::BuildFilterGroup() {
 QWidget* TTaskEditorPage::BuildFormatGroup() {
   formatBox_ = Named(NarrowCombo(this), "cxComboBox1", QT_TR_NOOP("Define <b>File Format</b> for your Image(s)."));
   Retranslated(formatBox_, [this] { formatBox_->setItemText(0, tr("As It Is")); });
-  return GroupOf(QT_TR_NOOP("Output Format"), this, {formatBox_});
+  ignoreOrientation_ = Named(Captioned(new QCheckBox(this), QT_TR_NOOP("Ignore EXIF")), "IgnoreOrientationCheck",
+                             QT_TR_NOOP("Check this to <b>resize photos as stored</b>, without turning them "
+                                        "upright by their EXIF orientation."));
+  return GroupOf(QT_TR_NOOP("Output Format"), this, {formatBox_, ignoreOrientation_});
 }
 
 void TTaskEditorPage::ConnectControls() {
@@ -467,6 +470,7 @@ void TTaskEditorPage::CommitEditor() {
   task.ResamplingFilter = ItemToFilter(filterBox_->currentIndex());
   StoreFormat(task);
   task.UseWaterMark = drawWaterMark_->isChecked();
+  task.IgnoreExifOrientation = ignoreOrientation_->isChecked();
 }
 
 int TTaskEditorPage::CheckedTaskCount() const {
@@ -566,6 +570,7 @@ void TTaskEditorPage::ShowTask() {
   suffixEdit_->setText(FromUtf8(task.Suffix));
   if (!task.HasWaterMarkFile()) task.UseWaterMark = false;
   drawWaterMark_->setChecked(task.UseWaterMark);
+  ignoreOrientation_->setChecked(task.IgnoreExifOrientation);
   filterBox_->setCurrentIndex(FilterToItem(task.ResamplingFilter));
   ShowFormat(task.Extension);
 }

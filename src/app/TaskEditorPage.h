@@ -89,4 +89,5 @@ class TTaskEditorPage : public QWidget {
   QPushButton* waterMarkSettings_ = nullptr;
   QComboBox* filterBox_ = nullptr;
   QComboBox* formatBox_ = nullptr;
+  QCheckBox* ignoreOrientation_ = nullptr;
 };

@@ -197,6 +197,8 @@ const std::vector<TTaskKey> kTaskKeys = {
        d.Background = ParseColor(v);
        return d.Background.has_value();
      }},
+    {"ignore-orientation", "", "resize pictures as stored, without turning them upright\nby their EXIF orientation", false,
+     [](const std::string& v, TTaskDraft& d) { return ParseName(v, kSwitches, d.IgnoreOrientation); }},
     {"watermark", "IMAGE", "stamp IMAGE on each output", false,
      [](const std::string& v, TTaskDraft& d) { return SetText(d.Watermark, v, false); }},
     {"watermark-opacity", "P", "the mark's opacity, 0..100 % (default 80)", false,
@@ -260,7 +262,8 @@ bool ApplyTaskKeys(const TKeyValues& values, TTaskDraft& draft, std::string& err
     if (!key->Apply(value, draft)) {
       std::string help = key->Help;
       std::replace(help.begin(), help.end(), '\n', ' ');
-      error = "bad value '" + value + "' for " + name + " (" + key->Value + ": " + help + ")";
+      const std::string placeholder = IsSwitch(*key) ? "yes|no" : key->Value;
+      error = "bad value '" + value + "' for " + name + " (" + placeholder + ": " + help + ")";
       return false;
     }
   }
@@ -308,6 +311,7 @@ bool DraftToJob(const TTaskDraft& draft, const std::string& caption, TJob& job, 
   job.Suffix = draft.Suffix;
   job.UseSuffix = !draft.Suffix.empty();
   job.BackgroundColor = draft.Background;
+  job.IgnoreExifOrientation = draft.IgnoreOrientation;
   job.UseWaterMark = !draft.Watermark.empty();
   if (!job.UseWaterMark) return true;
   draft.Drawer.SaveToKey(job.WaterMarkData.get());

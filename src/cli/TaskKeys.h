@@ -28,16 +28,20 @@ struct TTaskDraft {
   TqlmWaterMarkDrawer Drawer;
   bool DrawerChanged = false;        // a watermark option was given
   std::optional<TColor> Background;  // flattened onto for outputs without alpha
+  bool IgnoreOrientation = false;    // resize as stored, whatever the EXIF orientation says
 };
 
 /// One per-task setting: "--NAME VALUE" on its own, "NAME=VALUE" inside --task.
 struct TTaskKey {
   const char* Name;
-  const char* Value;  // placeholder shown in the usage
+  const char* Value;  // placeholder shown in the usage; empty for a switch ("--NAME", "NAME=yes|no")
   const char* Help;
   bool SizeRule;
   bool (*Apply)(const std::string& value, TTaskDraft& draft);  // false: a bad value
 };
+
+/// True for a key given without a value on its own.
+inline bool IsSwitch(const TTaskKey& key) { return *key.Value == '\0'; }
 
 /// Every per-task setting, in the order the usage lists them.
 const std::vector<TTaskKey>& TaskKeys();

@@ -19,6 +19,7 @@ namespace {
 constexpr int kBoxBlockSize = 16384;
 const char* const kWaterMarkKey = "WaterMarkData";
 const char* const kBackgroundColor = "BackgroundColor";
+const char* const kIgnoreExifOrientation = "IgnoreExifOrientation";
 
 // Rounds half to even (the default floating-point rounding mode) and checks the 32-bit range.
 int32_t RoundedSize(double value) {
@@ -76,6 +77,7 @@ void TJob::Assign(const TJob& source) {
   Extension = source.Extension;
   ResamplingFilter = source.ResamplingFilter;
   BackgroundColor = source.BackgroundColor;
+  IgnoreExifOrientation = source.IgnoreExifOrientation;
   UseWaterMark = source.UseWaterMark.load();
   WaterMarkData = std::make_unique<TRezizaz>(kBoxBlockSize);
   WaterMarkData->CopyFrom(source.WaterMarkData.get());
@@ -106,6 +108,7 @@ void TJob::LoadFromKey(TKey& key) {
   UseWaterMark = key.ReadBool("UseWaterMark");
   BackgroundColor.reset();
   if (key.ValueExists(kBackgroundColor)) BackgroundColor = key.ReadDWord(kBackgroundColor) & 0xFFFFFFu;
+  IgnoreExifOrientation = key.ValueExists(kIgnoreExifOrientation) && key.ReadBool(kIgnoreExifOrientation);
   if (TKey* stored = key.OpenKey(kWaterMarkKey, false)) WaterMarkData->CopyFrom(stored);
 }
 
@@ -126,6 +129,8 @@ void TJob::SaveToKey(TKey& key) {
   key.WriteBool("Enabled", Enabled);
   key.WriteBool("UseWaterMark", UseWaterMark);
   if (BackgroundColor) key.WriteDWord(kBackgroundColor, *BackgroundColor);
+  // Written only when set, so task lists that never ticked it stay the same byte for byte.
+  if (IgnoreExifOrientation) key.WriteBool(kIgnoreExifOrientation, true);
   WaterMarkData->RenameKey(kWaterMarkKey);
   key.OpenKey(kWaterMarkKey, true)->CopyFrom(WaterMarkData.get());
 }

@@ -64,6 +64,8 @@ class TJob {
   TStretchFilter ResamplingFilter = sfBox;
   // Outputs without alpha are flattened onto it; none drops alpha. Stored only when set.
   std::optional<TColor> BackgroundColor;
+  /// Resize the pixels as stored, leaving a source's EXIF orientation unapplied.
+  bool IgnoreExifOrientation = false;
   bool Enabled = true;
   int32_t ListIndex = 0;  // row in the window's list; never stored
   // Workers of a run switch it off, under Lock, when the watermark image cannot be read.

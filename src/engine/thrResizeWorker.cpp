@@ -9,6 +9,7 @@
 #include "engine/WideText.h"
 #include "engine/clResizer.h"
 #include "imaging/FormatRegistry.h"
+#include "imaging/Orientation.h"
 #include "imaging/SizesFromOneDecode.h"
 #include "imaging/qlmQuickPixel.h"
 #include "imaging/qlmWaterMartDrawer.h"
@@ -79,22 +80,43 @@ int64_t TResizeWorker::MillisecondsOnFile() const {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - fileStart_).count();
 }
 
+const TGraphic& TResizeWorker::TSourcePictures::For(const TJob& task) const {
+  return Upright && !task.IgnoreExifOrientation ? *Upright : Stored;
+}
+
+bool TResizeWorker::MakeUpright(TSourcePictures& pictures, int orientation, std::string& message) const {
+  TGraphicKind kind = pictures.Stored.Kind();
+  if (orientation == kUpright || (kind != TGraphicKind::gkBitmap && kind != TGraphicKind::gkJpeg)) return true;
+  bool wanted = false;
+  for (int i = 0; i < resizer_.Tasks.Count(); ++i) {
+    const TJob& task = resizer_.Tasks.Items(i);
+    wanted = wanted || (task.Enabled && !task.IgnoreExifOrientation);
+  }
+  if (!wanted) return true;
+  pictures.Upright = UprightGraphic(pictures.Stored, orientation, message);
+  return pictures.Upright != nullptr;
+}
+
+void TResizeWorker::FailFile(const TResizerFile& file, const std::string& message) {
+  AddFileError(file.FileName, message);
+  resizer_.ReportOutcome(FailedFile(file.FileName, message, MillisecondsOnFile()));
+}
+
 void TResizeWorker::ProcessFile(TResizerFile& file) {
   fileStart_ = std::chrono::steady_clock::now();
   TGraphicPtr graphic;
   std::string message;
   bool decoded = LoadGraphicFromStream(file.Data, ExtractFileExt(file.FileName), graphic, message, file.FileName);
+  const int orientation = PendingOrientation(file.Data);
   file.ReleaseData();
-  if (!decoded || !graphic) {
-    AddFileError(file.FileName, message);
-    resizer_.ReportOutcome(FailedFile(file.FileName, message, MillisecondsOnFile()));
-    return;
-  }
-  std::vector<TResizeRequest> resized = ResizeAllAtOnce(file, *graphic);
+  if (!decoded || !graphic) return FailFile(file, message);
+  TSourcePictures pictures{*graphic, nullptr};
+  if (!MakeUpright(pictures, orientation, message)) return FailFile(file, message);
+  std::vector<TResizeRequest> resized = ResizeAllAtOnce(file, pictures);
   for (int i = 0; i < resizer_.Tasks.Count() && !thread_.Stopping(); ++i) {
     TJob& task = resizer_.Tasks.Items(i);
     TResizeRequest& request = resized[size_t(i)];
-    if (!task.Enabled || !RunTask(i, file, *graphic, request.Done ? &request.Result : nullptr)) continue;
+    if (!task.Enabled || !RunTask(i, file, pictures.For(task), request.Done ? &request.Result : nullptr)) continue;
     ++tasksDoneForFile_;
     resizer_.IncOutputsWritten();
     resizer_.AddProgress(1);
@@ -113,15 +135,17 @@ std::string TResizeWorker::Refusal(const TResizerFile& file, int taskIndex, cons
 }
 
 // Every task that will resize gets its size made from one pass over the
-// picture; the others (and any the filtered path refuses) resize on their own.
-std::vector<TResizeRequest> TResizeWorker::ResizeAllAtOnce(const TResizerFile& file, const TGraphic& graphic) {
+// picture it resizes (stored or upright); the others (and any the filtered
+// path refuses) resize on their own.
+std::vector<TResizeRequest> TResizeWorker::ResizeAllAtOnce(const TResizerFile& file, const TSourcePictures& pictures) {
   std::vector<TResizeRequest> requests(size_t(resizer_.Tasks.Count()));
-  std::vector<TResizeRequest> wanted;
-  std::vector<size_t> owner;
+  std::vector<TResizeRequest> wanted[2];
+  std::vector<size_t> owner[2];
   for (int i = 0; i < resizer_.Tasks.Count(); ++i) {
     const TJob& task = resizer_.Tasks.Items(i);
     std::string extension;
     if (!task.Enabled || !Refusal(file, i, OutputPath(task, file.FileName, extension)).empty()) continue;
+    const TGraphic& graphic = pictures.For(task);
     TResizeRequest request;
     request.Filter = task.ResamplingFilter;
     try {
@@ -130,11 +154,14 @@ std::vector<TResizeRequest> TResizeWorker::ResizeAllAtOnce(const TResizerFile& f
       continue;  // reported when the task runs
     }
     if (request.Width <= 0 || request.Height <= 0) continue;  // reported when the task runs
-    wanted.push_back(std::move(request));
-    owner.push_back(size_t(i));
+    const size_t group = &graphic == &pictures.Stored ? 0 : 1;
+    wanted[group].push_back(std::move(request));
+    owner[group].push_back(size_t(i));
   }
-  ResizeToSizes(graphic, wanted, resizer_.FastJpegDecoding);
-  for (size_t k = 0; k < wanted.size(); ++k) requests[owner[k]] = std::move(wanted[k]);
+  ResizeToSizes(pictures.Stored, wanted[0], resizer_.FastJpegDecoding);
+  if (pictures.Upright) ResizeToSizes(*pictures.Upright, wanted[1], resizer_.FastJpegDecoding);
+  for (size_t group = 0; group < 2; ++group)
+    for (size_t k = 0; k < wanted[group].size(); ++k) requests[owner[group][k]] = std::move(wanted[group][k]);
   return requests;
 }
 

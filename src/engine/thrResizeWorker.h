@@ -37,8 +37,19 @@ class TResizeWorker {
   void ProcessFile(TResizerFile& file);
   /// The output path of a task for a file, and the extension it is written with.
   std::string OutputPath(const TJob& task, const std::string& fileName, std::string& extension) const;
-  /// The filtered resizes of every task that will run, from one pass over the picture (indexed like Tasks).
-  std::vector<TResizeRequest> ResizeAllAtOnce(const TResizerFile& file, const TGraphic& graphic);
+  /// A decoded source, and its upright copy when some task applies the source's orientation.
+  struct TSourcePictures {
+    const TGraphic& Stored;
+    TGraphicPtr Upright;
+    /// The picture Task resizes.
+    const TGraphic& For(const TJob& task) const;
+  };
+  /// The upright copy is made only when a task will use it; false when it cannot be made.
+  bool MakeUpright(TSourcePictures& pictures, int orientation, std::string& message) const;
+  /// Records a file that gave no picture to resize.
+  void FailFile(const TResizerFile& file, const std::string& message);
+  /// The filtered resizes of every task that will run, from one pass over each picture (indexed like Tasks).
+  std::vector<TResizeRequest> ResizeAllAtOnce(const TResizerFile& file, const TSourcePictures& pictures);
   /// Why the task's output for the file must not be written; empty when it may.
   std::string Refusal(const TResizerFile& file, int taskIndex, const std::string& outputPath) const;
   /// Runs one task on the decoded picture (Resized: its picture already resized, or

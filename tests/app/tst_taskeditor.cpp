@@ -174,7 +174,7 @@ class TTaskEditorTest : public QObject {
          {"cxCheckListBox1", "cxTextEdit1", "AdvGlowButton1", "JvXPButton1", "JvXPButton3", "cxRadioButton1",
           "cxRadioButton2", "cxRadioButton3", "cxRadioButton4", "cxSpinEdit1", "cxSpinEdit2", "cxSpinEdit3",
           "cxSpinEdit4", "cxSpinEdit5", "cxCheckBox1", "cxTextEdit2", "cxCheckBox2", "cxTextEdit3", "cxCheckBox4",
-          "WaterMarkOptionsBtn", "ComboBox1", "cxComboBox1"}) {
+          "WaterMarkOptionsBtn", "ComboBox1", "cxComboBox1", "IgnoreOrientationCheck"}) {
       auto* control = Find<QWidget>(page, name);
       QVERIFY2(control->focusPolicy() & Qt::TabFocus, name);
       QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
@@ -291,6 +291,28 @@ class TTaskEditorTest : public QObject {
     formats->setCurrentIndex(0);
     page.CommitEditor();
     QVERIFY(Settings(page)[1].contains("|ext |"));
+  }
+
+  void orientationTickFollowsTheTask() {
+    TResizeTasks stored;
+    stored.Add();
+    stored.Add().IgnoreExifOrientation = true;
+    scalora::SaveTaskListFile(JobsFile().toStdString(), stored, 0);
+    TTaskEditorPage page;
+    QVERIFY(page.LoadTasks());
+    auto* tick = Find<QCheckBox>(page, "IgnoreOrientationCheck");
+    QVERIFY(!tick->isChecked());
+    TaskList(page)->setCurrentRow(1);
+    QVERIFY(tick->isChecked());
+    tick->click();
+    TaskList(page)->setCurrentRow(0);
+    tick->click();
+    page.CommitEditor();
+    TResizeTasks tasks;
+    page.CopyCheckedTasks(tasks);
+    QCOMPARE(tasks.Count(), 2);
+    QVERIFY(tasks.Items(0).IgnoreExifOrientation);
+    QVERIFY(!tasks.Items(1).IgnoreExifOrientation);
   }
 
   void waterMarkNeedsAnImageFile() {

@@ -156,7 +156,7 @@ TEST(BatchCommand, EveryTaskKeyIsDocumented) {
     std::string troffName;
     for (char c : std::string(key.Name)) troffName += c == '-' ? "\\-" : std::string(1, c);
     EXPECT_TRUE(Contains(help, "--" + std::string(key.Name) + " ")) << key.Name;
-    EXPECT_TRUE(Contains(page, "\\-\\-" + troffName + " ")) << key.Name;
+    EXPECT_TRUE(Contains(page, "\\-\\-" + troffName + (IsSwitch(key) ? "\n" : " "))) << key.Name;
   }
   EXPECT_EQ(completed, names);
 }

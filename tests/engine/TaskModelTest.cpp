@@ -114,6 +114,7 @@ void FillAllFields(TJob& job) {
   job.Extension = ".png";
   job.UseWaterMark = true;
   job.BackgroundColor = 0x3366CC;
+  job.IgnoreExifOrientation = true;
   job.ListIndex = 7;
   job.WaterMarkData->WriteWideString("WaterMarkFileName", u"/pics/logo.gif");
   job.WaterMarkData->OpenKey("Deeper", true)->WriteDWord("Opacity", 128);
@@ -136,6 +137,7 @@ void ExpectSameSettings(const TJob& a, const TJob& b) {
   EXPECT_EQ(a.Extension, b.Extension);
   EXPECT_EQ(a.UseWaterMark, b.UseWaterMark);
   EXPECT_EQ(a.BackgroundColor, b.BackgroundColor);
+  EXPECT_EQ(a.IgnoreExifOrientation, b.IgnoreExifOrientation);
   EXPECT_EQ(b.WaterMarkData->ReadWideString("WaterMarkFileName"), u"/pics/logo.gif");
   TKey* deeper = b.WaterMarkData->OpenKey("Deeper", false);
   ASSERT_NE(deeper, nullptr);
@@ -150,7 +152,7 @@ TEST(Job, SaveAndLoadKeepEverySetting) {
   job.SaveToKey(key);
   for (const char* name : {"Caption", "SizeOption", "Procentage", "Width", "Height", "WidthAndHeight.Width",
                            "WidthAndHeight.Height", "resamplingFilter", "Extension", "Sufix", "Prefix", "UseSufix",
-                           "UsePrefix", "Enabled", "UseWaterMark", "BackgroundColor"})
+                           "UsePrefix", "Enabled", "UseWaterMark", "BackgroundColor", "IgnoreExifOrientation"})
     EXPECT_TRUE(key.ValueExists(name)) << name;
   EXPECT_EQ(key.ReadDWord("Procentage"), 33u);
   TJob loaded;
@@ -202,6 +204,22 @@ TEST(Job, BackgroundColorIsStoredOnlyWhenSet) {
   EXPECT_EQ(job.BackgroundColor, 0x00FF00u);
   job.LoadFromKey(plain);
   EXPECT_FALSE(job.BackgroundColor);
+}
+
+// Applying the orientation is the default, so only a task that turns it off stores a value.
+TEST(Job, IgnoreExifOrientationIsStoredOnlyWhenSet) {
+  TRezizaz plain(16384), ignoring(16384);
+  TJob job;
+  job.SaveToKey(plain);
+  EXPECT_FALSE(plain.ValueExists("IgnoreExifOrientation"));
+  job.IgnoreExifOrientation = true;
+  job.SaveToKey(ignoring);
+  EXPECT_TRUE(ignoring.ReadBool("IgnoreExifOrientation"));
+  TJob loaded;
+  loaded.LoadFromKey(ignoring);
+  EXPECT_TRUE(loaded.IgnoreExifOrientation);
+  loaded.LoadFromKey(plain);
+  EXPECT_FALSE(loaded.IgnoreExifOrientation);
 }
 
 TEST(Job, SizeAbove16BitsEndsTheLoad) {

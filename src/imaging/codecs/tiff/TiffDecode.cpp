@@ -188,7 +188,10 @@ bool ReadRgba(TTiffMemory& file, const TTiffLayout& l, TBitmap& bitmap, std::str
   TBitmap raster;
   if (!AllocateBitmap(raster, l.Width, l.Height, pf32bit, message)) return false;
   auto* pixels = reinterpret_cast<uint32_t*>(raster.ScanLine(0));
-  if (!TIFFReadRGBAImageOriented(tif, l.Width, l.Height, pixels, ORIENTATION_TOPLEFT, 0)) {
+  // libtiff mirrors 2..4 upright but handles 5..8 as 1..4 without the turn; asking
+  // for that same layout keeps 5..8 as stored, to be turned whole later.
+  uint16_t wanted = l.Orientation >= ORIENTATION_LEFTTOP ? uint16_t(l.Orientation - 4) : ORIENTATION_TOPLEFT;
+  if (!TIFFReadRGBAImageOriented(tif, l.Width, l.Height, pixels, wanted, 0)) {
     message = file.Error("The TIFF image data cannot be read");
     return false;
   }

@@ -1,0 +1,168 @@
+#include "imaging/Orientation.h"
+
+#include <cstring>
+
+#include "imaging/RasterGraphic.h"
+
+namespace scalora {
+
+namespace {
+
+constexpr uint16_t kOrientationTag = 0x0112;
+constexpr uint16_t kShortType = 3;
+
+bool HasAt(std::span<const uint8_t> data, size_t at, const char* magic, size_t length) {
+  return data.size() >= length && at <= data.size() - length && std::memcmp(data.data() + at, magic, length) == 0;
+}
+
+uint32_t Big32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t Little32(const uint8_t* p) { return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
+
+struct TTiffReader {
+  std::span<const uint8_t> Block;
+  bool Big = false;
+  uint16_t U16(size_t at) const {
+    const uint8_t* p = Block.data() + at;
+    return Big ? uint16_t(p[0] << 8 | p[1]) : uint16_t(p[1] << 8 | p[0]);
+  }
+  uint32_t U32(size_t at) const { return Big ? Big32(Block.data() + at) : Little32(Block.data() + at); }
+};
+
+int ValidOrientation(uint32_t value) { return value >= 1 && value <= 8 ? int(value) : kUpright; }
+
+// JPEG: the first APP1 segment that holds "Exif\0\0" and a TIFF block, before the scan.
+int JpegOrientation(std::span<const uint8_t> file) {
+  size_t at = 2;
+  while (at + 4 <= file.size() && file[at] == 0xFF) {
+    uint8_t marker = file[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0xDA || marker == 0xD9) break;
+    size_t length = size_t(file[at + 2]) << 8 | file[at + 3];
+    if (length < 2 || at + 2 + length > file.size()) break;
+    std::span<const uint8_t> segment = file.subspan(at + 4, length - 2);
+    if (marker == 0xE1 && HasAt(segment, 0, "Exif\0\0", 6)) return TiffBlockOrientation(segment.subspan(6));
+    at += 2 + length;
+  }
+  return kUpright;
+}
+
+int PngOrientation(std::span<const uint8_t> file) {
+  size_t at = 8;
+  while (at + 12 <= file.size()) {
+    size_t length = Big32(file.data() + at);
+    if (length > file.size() - at - 12) break;
+    if (HasAt(file, at + 4, "eXIf", 4)) return TiffBlockOrientation(file.subspan(at + 8, length));
+    if (HasAt(file, at + 4, "IEND", 4)) break;
+    at += 12 + length;
+  }
+  return kUpright;
+}
+
+// WebP: the EXIF chunk of the extended layout; some writers keep the JPEG "Exif\0\0" prefix.
+int WebpOrientation(std::span<const uint8_t> file) {
+  size_t at = 12;
+  while (at + 8 <= file.size()) {
+    size_t length = Little32(file.data() + at + 4);
+    if (length > file.size() - at - 8) break;
+    std::span<const uint8_t> chunk = file.subspan(at + 8, length);
+    if (HasAt(file, at, "EXIF", 4))
+      return TiffBlockOrientation(HasAt(chunk, 0, "Exif\0\0", 6) ? chunk.subspan(6) : chunk);
+    at += 8 + length + (length & 1);
+  }
+  return kUpright;
+}
+
+// Source pixel of upright pixel (x, y) for a stored picture of Width x Height.
+void StoredPosition(int orientation, int x, int y, int width, int height, int& sx, int& sy) {
+  switch (orientation) {
+    case 2: sx = width - 1 - x, sy = y; break;
+    case 3: sx = width - 1 - x, sy = height - 1 - y; break;
+    case 4: sx = x, sy = height - 1 - y; break;
+    case 5: sx = y, sy = x; break;
+    case 6: sx = y, sy = height - 1 - x; break;
+    case 7: sx = width - 1 - y, sy = height - 1 - x; break;
+    case 8: sx = width - 1 - y, sy = x; break;
+    default: sx = x, sy = y; break;
+  }
+}
+
+template <size_t Bytes>
+void CopyRow(const uint8_t* base, ptrdiff_t at, ptrdiff_t step, uint8_t* to, int count) {
+  for (int x = 0; x < count; ++x, at += step, to += Bytes) std::memcpy(to, base + at, Bytes);
+}
+
+// Along an upright row the stored position moves by a fixed step, so each
+// row is one walk through the stored bytes (offsets, never a pointer past them).
+void CopyTurned(const TBitmap& stored, TBitmap& upright, int orientation, size_t bytes) {
+  const int width = stored.Width(), height = stored.Height();
+  const auto row = bytes == 1 ? CopyRow<1> : bytes == 2 ? CopyRow<2> : bytes == 3 ? CopyRow<3> : CopyRow<4>;
+  int sx0 = 0, sy0 = 0, sx1 = 0, sy1 = 0;
+  for (int y = 0; y < upright.Height(); ++y) {
+    StoredPosition(orientation, 0, y, width, height, sx0, sy0);
+    StoredPosition(orientation, 1, y, width, height, sx1, sy1);
+    const ptrdiff_t pixel = ptrdiff_t(bytes);
+    const ptrdiff_t step = ptrdiff_t(sy1 - sy0) * stored.Stride() + ptrdiff_t(sx1 - sx0) * pixel;
+    row(stored.ScanLine(0), ptrdiff_t(sy0) * stored.Stride() + ptrdiff_t(sx0) * pixel, step, upright.ScanLine(y),
+        upright.Width());
+  }
+}
+
+}  // namespace
+
+int TiffBlockOrientation(std::span<const uint8_t> block) {
+  TTiffReader tiff{block, HasAt(block, 0, "MM\0*", 4)};
+  if (!tiff.Big && !HasAt(block, 0, "II*\0", 4)) return kUpright;
+  if (block.size() < 8) return kUpright;
+  size_t directory = tiff.U32(4);
+  if (directory > block.size() - 2) return kUpright;
+  size_t count = tiff.U16(directory);
+  size_t entries = directory + 2;
+  for (size_t i = 0; i < count && entries + 12 * (i + 1) <= block.size(); ++i) {
+    size_t entry = entries + 12 * i;
+    if (tiff.U16(entry) != kOrientationTag) continue;
+    if (tiff.U16(entry + 2) != kShortType || tiff.U32(entry + 4) != 1) return kUpright;
+    return ValidOrientation(tiff.U16(entry + 8));
+  }
+  return kUpright;
+}
+
+int PendingOrientation(std::span<const uint8_t> file) {
+  if (HasAt(file, 0, "\xFF\xD8", 2)) return JpegOrientation(file);
+  if (HasAt(file, 0, "\x89PNG\r\n\x1A\n", 8)) return PngOrientation(file);
+  if (HasAt(file, 0, "RIFF", 4) && HasAt(file, 8, "WEBP", 4)) return WebpOrientation(file);
+  int tiff = TiffBlockOrientation(file);
+  return tiff >= 5 ? tiff : kUpright;
+}
+
+TBitmap UprightBitmap(const TBitmap& stored, int orientation) {
+  if (orientation == kUpright) return stored;
+  bool turned = orientation >= 5;
+  const int width = stored.Width(), height = stored.Height();
+  TBitmap upright(turned ? height : width, turned ? width : height, stored.PixelFormat());
+  upright.SetPalette(stored.Palette());
+  if (stored.HasTransparentColor()) upright.SetTransparentColor(stored.TransparentColor());
+  upright.SetTransparent(stored.Transparent());
+  upright.SetMonochrome(stored.Monochrome());
+  const int bits = BitsPerPixel(stored.PixelFormat());
+  if (bits >= 8)
+    CopyTurned(stored, upright, orientation, size_t(bits / 8));
+  else
+    for (int y = 0; y < upright.Height(); ++y)
+      for (int x = 0; x < upright.Width(); ++x) {
+        int sx = 0, sy = 0;
+        StoredPosition(orientation, x, y, width, height, sx, sy);
+        upright.SetPixel(x, y, stored.GetPixel(sx, sy));
+      }
+  return upright;
+}
+
+TGraphicPtr UprightGraphic(const TGraphic& source, int orientation, std::string& message) {
+  TBitmap stored;
+  if (!source.ToRaster(stored, message)) return nullptr;
+  return std::make_unique<TRasterGraphic>(UprightBitmap(stored, orientation));
+}
+
+}  // namespace scalora

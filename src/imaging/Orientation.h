@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "imaging/Bitmap.h"
+#include "imaging/Graphic.h"
+
+namespace scalora {
+
+/// EXIF orientations: 1 is upright; 2..8 say how the stored pixels must be
+/// mirrored or turned to show upright.
+constexpr int kUpright = 1;
+
+/// The orientation tag of a TIFF-structured block (starting at its "II" or "MM"
+/// mark), from its first directory; kUpright when missing, out of range or damaged.
+int TiffBlockOrientation(std::span<const uint8_t> block);
+
+/// The orientation still to apply to what our reader decodes from a file:
+/// the EXIF tag of a JPEG (APP1), PNG (eXIf) or WebP (EXIF chunk); for TIFF
+/// only 5..8, since its reader already turns 2..4 upright. kUpright otherwise.
+int PendingOrientation(std::span<const uint8_t> file);
+
+/// Stored pixels made upright for Orientation (kUpright gives a plain copy).
+TBitmap UprightBitmap(const TBitmap& stored, int orientation);
+
+/// An upright raster copy of Source; nullptr with a message when it has no raster.
+TGraphicPtr UprightGraphic(const TGraphic& source, int orientation, std::string& message);
+
+}  // namespace scalora

@@ -1,0 +1,99 @@
+// Reading the EXIF orientation of picture files, and turning stored pixels upright.
+#include "imaging/Orientation.h"
+
+#include <gtest/gtest.h>
+
+#include "common/ExifFixtures.h"
+#include "common/TestUtil.h"
+#include "imaging/FormatRegistry.h"
+
+namespace scalora {
+namespace {
+
+using testing::ExifBlock;
+using testing::ReferenceUpright;
+using testing::WithOrientation;
+
+TEST(Orientation, TiffBlockInBothByteOrders) {
+  for (bool big : {false, true})
+    for (int value = 0; value <= 9; ++value)
+      EXPECT_EQ(TiffBlockOrientation(ExifBlock(value, big)), value >= 1 && value <= 8 ? value : 1)
+          << value << (big ? " big" : " little");
+}
+
+TEST(Orientation, DamagedTiffBlocksReadUpright) {
+  const std::vector<uint8_t> good = ExifBlock(6);
+  std::vector<std::vector<uint8_t>> damaged;
+  for (size_t size : {size_t(0), size_t(4), size_t(9), size_t(20), good.size() - 6})
+    damaged.emplace_back(good.begin(), good.begin() + long(size));  // cut anywhere
+  std::vector<uint8_t> farDirectory = good;
+  farDirectory[4] = 0xF0;  // directory past the end
+  std::vector<uint8_t> hugeCount = good;
+  hugeCount[8] = 0xFF, hugeCount[9] = 0xFF;
+  std::vector<uint8_t> longType = good;
+  longType[24] = 4;  // the orientation as LONG is not the tag's type
+  std::vector<uint8_t> twoValues = good;
+  twoValues[26] = 2;
+  std::vector<uint8_t> noMark = good;
+  noMark[0] = 'X';
+  for (auto* block : {&farDirectory, &longType, &twoValues, &noMark}) damaged.push_back(*block);
+  for (size_t i = 0; i < damaged.size(); ++i) EXPECT_EQ(TiffBlockOrientation(damaged[i]), 1) << i;
+  EXPECT_EQ(TiffBlockOrientation(hugeCount), 6) << "a count past the end stops at the end";
+}
+
+TEST(Orientation, FoundInEveryContainer) {
+  TBitmap picture(5, 3, pf24bit);
+  picture.Fill(0x336699);
+  for (const char* extension : {".jpg", ".png", ".webp", ".tif"}) {
+    TGraphicPtr graphic;
+    std::string message;
+    ASSERT_TRUE(MakeOutputGraphic(picture, graphic, extension, message)) << message;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(graphic->SaveToBytes(bytes, message)) << message;
+    EXPECT_EQ(PendingOrientation(bytes), 1) << extension;
+    for (int value = 2; value <= 8; ++value) {
+      const std::vector<uint8_t> file = WithOrientation(bytes, value);
+      // The TIFF reader itself turns 2..4 upright; the rest is left to do.
+      const int pending = std::string(extension) == ".tif" && value < 5 ? 1 : value;
+      EXPECT_EQ(PendingOrientation(file), pending) << extension << " " << value;
+      TGraphicPtr decoded;
+      ASSERT_TRUE(LoadGraphicFromStream(file, extension, decoded, message, "x")) << extension << " " << message;
+      for (size_t cut : {size_t(13), file.size() / 2}) {
+        std::vector<uint8_t> head(file.begin(), file.begin() + long(cut));
+        EXPECT_LE(PendingOrientation(head), 8);
+      }
+    }
+  }
+  EXPECT_EQ(PendingOrientation(testing::ReadFileBytes(testing::CorpusDir() + "jpeg/hopper_orientation_6.jpe")), 6)
+      << "written by other software";
+}
+
+TEST(Orientation, OtherBytesReadUpright) {
+  const std::vector<std::vector<uint8_t>> inputs = {
+      {}, {0xFF, 0xD8}, {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x01}, {0xFF, 0xD8, 0xFF, 0xE1, 0xFF, 0xFF, 'E'},
+      {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P', 'E', 'X', 'I', 'F', 0xFF, 0xFF, 0xFF, 0xFF},
+      {'B', 'M', 0, 0}};
+  for (size_t i = 0; i < inputs.size(); ++i) EXPECT_EQ(PendingOrientation(inputs[i]), 1) << i;
+}
+
+TEST(Orientation, EveryValueMatchesTheReferenceTurn) {
+  for (TPixelFormat format : {pf1bit, pf4bit, pf8bit, pf16bit, pf24bit, pf32bit}) {
+    TBitmap stored(7, 4, format);
+    for (int y = 0; y < stored.Height(); ++y)
+      for (int x = 0; x < stored.Width(); ++x) stored.SetPixel(x, y, 0xFF000000u | uint32_t(x * 40) << 16 | uint32_t(y * 70));
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+      const TBitmap upright = UprightBitmap(stored, orientation);
+      const TBitmap reference = ReferenceUpright(stored, orientation);
+      ASSERT_EQ(upright.Width(), reference.Width()) << orientation;
+      ASSERT_EQ(upright.Height(), reference.Height()) << orientation;
+      EXPECT_EQ(upright.PixelFormat(), format);
+      EXPECT_EQ(upright.Palette(), stored.Palette());
+      for (int y = 0; y < upright.Height(); ++y)
+        for (int x = 0; x < upright.Width(); ++x)
+          ASSERT_EQ(upright.GetPixel(x, y), reference.GetPixel(x, y)) << format << " " << orientation << " " << x << "," << y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace scalora
