@@ -45,7 +45,7 @@ std::string OptionLine(const std::string& option, const std::string& help) {
 std::string TaskKeyLines() {
   std::string text;
   for (const TTaskKey& key : TaskKeys())
-    text += OptionLine("--" + std::string(key.Name) + " " + key.Value, key.Help);
+    text += OptionLine("--" + std::string(key.Name) + (key.Switch ? "" : " ") + key.Value, key.Help);
   return text;
 }
 
@@ -343,7 +343,11 @@ bool ParseBatchOptions(const std::vector<std::string>& args, TBatchOptions& opti
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   AddRunOptions(app, options);
   std::vector<std::string> taskValues(TaskKeys().size());
-  for (size_t i = 0; i < TaskKeys().size(); ++i) app.add_option("--" + std::string(TaskKeys()[i].Name), taskValues[i]);
+  for (size_t i = 0; i < TaskKeys().size(); ++i) {
+    const std::string name = "--" + std::string(TaskKeys()[i].Name);
+    if (TaskKeys()[i].Switch) taskValues[i] = "yes";
+    TaskKeys()[i].Switch ? app.add_flag(name) : app.add_option(name, taskValues[i]);
+  }
   std::vector<std::string> taskSpecs;
   app.add_option("--task", taskSpecs)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_option("paths", options.Paths)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);

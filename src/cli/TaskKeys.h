@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ResizerTypes.h"
+#include "imaging/codecs/Codecs.h"
 #include "imaging/qlmWaterMartDrawer.h"
 
 namespace scalora {
@@ -17,7 +18,7 @@ class TJob;
 struct TTaskDraft {
   std::string Caption;
   std::optional<TSizeOption> Rule;  // none: the picture keeps its size
-  uint16_t Size = 0;                // the percent, width or height
+  uint16_t Size = 0;                // the percent, width, height or edge
   uint16_t BoxWidth = 0;            // --size WxH and WxH!
   uint16_t BoxHeight = 0;
   TStretchFilter Filter = sfLanczos3;
@@ -28,6 +29,8 @@ struct TTaskDraft {
   TqlmWaterMarkDrawer Drawer;
   bool DrawerChanged = false;        // a watermark option was given
   std::optional<TColor> Background;  // flattened onto for outputs without alpha
+  uint8_t Quality = kDefaultQuality;  // of the lossy writers
+  bool OnlyShrink = false;
 };
 
 /// One per-task setting: "--NAME VALUE" on its own, "NAME=VALUE" inside --task.
@@ -37,6 +40,7 @@ struct TTaskKey {
   const char* Help;
   bool SizeRule;
   bool (*Apply)(const std::string& value, TTaskDraft& draft);  // false: a bad value
+  bool Switch = false;  // "--NAME" alone means "NAME=yes"; no Value
 };
 
 /// Every per-task setting, in the order the usage lists them.
