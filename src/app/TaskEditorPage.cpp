@@ -55,12 +55,12 @@ constexpr int kRulesOfSpin[][2] = {{scalora::soPercentage, scalora::soPercentage
                                    {scalora::soCustom, scalora::soCustom},
                                    {scalora::soCustom, scalora::soCustom},
                                    {scalora::soLongEdge, scalora::soShortEdge}};
-// The two edge rules share one row of radios and the row of their spin below it.
+// The two edge rules take a row each, and share the row of their spin below them.
 constexpr int kEdgeRow = 8;
 
 bool SpinServes(int spin, int rule) { return kRulesOfSpin[spin][0] == rule || kRulesOfSpin[spin][1] == rule; }
 
-int RowOfSpin(int spin) { return spin == 5 ? kEdgeRow + 1 : 2 * kRulesOfSpin[spin][0] + 1; }
+int RowOfSpin(int spin) { return spin == 5 ? kEdgeRow + 2 : 2 * kRulesOfSpin[spin][0] + 1; }
 
 // Marks the format entry made for a stored extension that the list does not offer.
 constexpr int kMarkedFormatRole = Qt::UserRole + 1;
@@ -292,12 +292,11 @@ QWidget* TTaskEditorPage::BuildSizeGroup() {
        QT_TR_NOOP("Fit the <b>shorter side</b> to the value, keeping the aspect.")}};
   const int ids[] = {scalora::soPercentage, scalora::soFixedWidth, scalora::soFixedHeight,
                      scalora::soCustom,     scalora::soLongEdge,   scalora::soShortEdge};
-  // Each rule on a row of its own with its inputs on the row below; the edge rules share one.
+  // Each rule on a row of its own with its inputs on the row below; the edge rules share theirs.
   for (int i = 0; i < 6; ++i) {
     auto* radio = Named(Captioned(new QRadioButton(group), rules[i].caption), rules[i].name, rules[i].hint);
     sizeRules_->addButton(radio, ids[i]);
-    if (i < 4) layout->addWidget(radio, 2 * i, 0, 1, 4);
-    else layout->addWidget(radio, kEdgeRow, i == 4 ? 0 : 2, 1, 2);
+    layout->addWidget(radio, i < 4 ? 2 * i : kEdgeRow + i - 4, 0, 1, 4);
   }
   static constexpr const char* widthHint = QT_TR_NOOP("Insert <b>Width Value</b> to resize Image(s).");
   static constexpr const char* heightHint = QT_TR_NOOP("Insert <b>Height Value</b> to resize Image(s).");
@@ -320,9 +319,6 @@ QWidget* TTaskEditorPage::BuildSizeGroup() {
     unit->setBuddy(sizeSpins_[spin]);
     layout->addWidget(unit, RowOfSpin(spin), columnOfSpin[spin] + 1);
   }
-  onlyShrink_ = Named(Captioned(new QCheckBox(group), QT_TR_NOOP("Only Shrink")), "OnlyShrinkCheck",
-                      QT_TR_NOOP("Check here to <b>never enlarge</b> Image(s) smaller than the new size."));
-  layout->addWidget(onlyShrink_, kEdgeRow + 2, 0, 1, 4);
   layout->setColumnStretch(3, 1);
   return group;
 }
@@ -365,7 +361,10 @@ QWidget* TTaskEditorPage::BuildFilterGroup() {
     for (int entry = 0; entry < filterBox_->count(); ++entry) filterBox_->setItemText(entry, names[entry]);
   });
   filterBox_->setCurrentIndex(kLanczos3Entry);
-  return GroupOf(QT_TR_NOOP("Resamping Filter"), this, {filterBox_});
+  // Beside the filter, as the size group has no room left in the fixed window.
+  onlyShrink_ = Named(Captioned(new QCheckBox(this), QT_TR_NOOP("Only Shrink")), "OnlyShrinkCheck",
+                      QT_TR_NOOP("Check here to <b>never enlarge</b> Image(s) smaller than the new size."));
+  return GroupOf(QT_TR_NOOP("Resamping Filter"), this, {filterBox_, onlyShrink_});
 }
 
 QWidget* TTaskEditorPage::BuildFormatGroup() {
