@@ -709,6 +709,42 @@
         <source>Check this to &lt;b&gt;resize photos as stored&lt;/b&gt;, without turning them upright by their EXIF orientation.</source>
         <translation>Ankreuzen, um &lt;b&gt;Fotos wie gespeichert zu verkleinern&lt;/b&gt;, ohne sie nach ihrer EXIF-Ausrichtung aufzurichten.</translation>
     </message>
+    <message>
+        <source>Long Edge</source>
+        <translation>Lange Seite</translation>
+    </message>
+    <message>
+        <source>Fit the &lt;b&gt;longer side&lt;/b&gt; to the value, keeping the aspect.</source>
+        <translation>Die &lt;b&gt;längere Seite&lt;/b&gt; auf den Wert bringen, Seitenverhältnis bleibt.</translation>
+    </message>
+    <message>
+        <source>Short Edge</source>
+        <translation>Kurze Seite</translation>
+    </message>
+    <message>
+        <source>Fit the &lt;b&gt;shorter side&lt;/b&gt; to the value, keeping the aspect.</source>
+        <translation>Die &lt;b&gt;kürzere Seite&lt;/b&gt; auf den Wert bringen, Seitenverhältnis bleibt.</translation>
+    </message>
+    <message>
+        <source>Insert the &lt;b&gt;Edge Length&lt;/b&gt; to resize Image(s).</source>
+        <translation>Die &lt;b&gt;Seitenlänge&lt;/b&gt; für die Größenänderung eingeben.</translation>
+    </message>
+    <message>
+        <source>Only Shrink</source>
+        <translation>Nur verkleinern</translation>
+    </message>
+    <message>
+        <source>Check here to &lt;b&gt;never enlarge&lt;/b&gt; Image(s) smaller than the new size.</source>
+        <translation>Ankreuzen, um kleinere Bilder &lt;b&gt;nie zu vergrößern&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>The &lt;b&gt;Quality&lt;/b&gt; of JPEG, WebP and AVIF files; 100 makes WebP lossless.</source>
+        <translation>Die &lt;b&gt;Qualität&lt;/b&gt; von JPEG-, WebP- und AVIF-Dateien; 100 speichert WebP verlustfrei.</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualität</translation>
+    </message>
 </context>
 <context>
     <name>TWaterMartSettingsForm</name>

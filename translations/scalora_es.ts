@@ -709,6 +709,42 @@
         <source>Check this to &lt;b&gt;resize photos as stored&lt;/b&gt;, without turning them upright by their EXIF orientation.</source>
         <translation>Marque para &lt;b&gt;redimensionar las fotos tal como están guardadas&lt;/b&gt;, sin enderezarlas según su orientación EXIF.</translation>
     </message>
+    <message>
+        <source>Long Edge</source>
+        <translation>Lado largo</translation>
+    </message>
+    <message>
+        <source>Fit the &lt;b&gt;longer side&lt;/b&gt; to the value, keeping the aspect.</source>
+        <translation>Ajustar el &lt;b&gt;lado más largo&lt;/b&gt; al valor, manteniendo la proporción.</translation>
+    </message>
+    <message>
+        <source>Short Edge</source>
+        <translation>Lado corto</translation>
+    </message>
+    <message>
+        <source>Fit the &lt;b&gt;shorter side&lt;/b&gt; to the value, keeping the aspect.</source>
+        <translation>Ajustar el &lt;b&gt;lado más corto&lt;/b&gt; al valor, manteniendo la proporción.</translation>
+    </message>
+    <message>
+        <source>Insert the &lt;b&gt;Edge Length&lt;/b&gt; to resize Image(s).</source>
+        <translation>Introducir la &lt;b&gt;longitud del lado&lt;/b&gt; para redimensionar las imágenes.</translation>
+    </message>
+    <message>
+        <source>Only Shrink</source>
+        <translation>Solo reducir</translation>
+    </message>
+    <message>
+        <source>Check here to &lt;b&gt;never enlarge&lt;/b&gt; Image(s) smaller than the new size.</source>
+        <translation>Marcar para &lt;b&gt;no ampliar nunca&lt;/b&gt; las imágenes más pequeñas que el nuevo tamaño.</translation>
+    </message>
+    <message>
+        <source>The &lt;b&gt;Quality&lt;/b&gt; of JPEG, WebP and AVIF files; 100 makes WebP lossless.</source>
+        <translation>La &lt;b&gt;calidad&lt;/b&gt; de los archivos JPEG, WebP y AVIF; 100 guarda WebP sin pérdida.</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Calidad</translation>
+    </message>
 </context>
 <context>
     <name>TWaterMartSettingsForm</name>

@@ -709,6 +709,42 @@
         <source>Check this to &lt;b&gt;resize photos as stored&lt;/b&gt;, without turning them upright by their EXIF orientation.</source>
         <translation>Cochez pour &lt;b&gt;redimensionner les photos telles qu’enregistrées&lt;/b&gt;, sans les redresser selon leur orientation EXIF.</translation>
     </message>
+    <message>
+        <source>Long Edge</source>
+        <translation>Côté long</translation>
+    </message>
+    <message>
+        <source>Fit the &lt;b&gt;longer side&lt;/b&gt; to the value, keeping the aspect.</source>
+        <translation>Ajuster le &lt;b&gt;côté le plus long&lt;/b&gt; à la valeur, en gardant les proportions.</translation>
+    </message>
+    <message>
+        <source>Short Edge</source>
+        <translation>Côté court</translation>
+    </message>
+    <message>
+        <source>Fit the &lt;b&gt;shorter side&lt;/b&gt; to the value, keeping the aspect.</source>
+        <translation>Ajuster le &lt;b&gt;côté le plus court&lt;/b&gt; à la valeur, en gardant les proportions.</translation>
+    </message>
+    <message>
+        <source>Insert the &lt;b&gt;Edge Length&lt;/b&gt; to resize Image(s).</source>
+        <translation>Saisir la &lt;b&gt;longueur du côté&lt;/b&gt; pour redimensionner les images.</translation>
+    </message>
+    <message>
+        <source>Only Shrink</source>
+        <translation>Réduire seulement</translation>
+    </message>
+    <message>
+        <source>Check here to &lt;b&gt;never enlarge&lt;/b&gt; Image(s) smaller than the new size.</source>
+        <translation>Cocher pour &lt;b&gt;ne jamais agrandir&lt;/b&gt; les images plus petites que la nouvelle taille.</translation>
+    </message>
+    <message>
+        <source>The &lt;b&gt;Quality&lt;/b&gt; of JPEG, WebP and AVIF files; 100 makes WebP lossless.</source>
+        <translation>La &lt;b&gt;qualité&lt;/b&gt; des fichiers JPEG, WebP et AVIF ; 100 rend le WebP sans perte.</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualité</translation>
+    </message>
 </context>
 <context>
     <name>TWaterMartSettingsForm</name>

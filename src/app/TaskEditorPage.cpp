@@ -45,11 +45,22 @@ constexpr TStretchFilter kFilterOfEntry[] = {scalora::sfNone,   scalora::sfBox, 
                                              scalora::sfLanczos3, scalora::sfMitchell};
 constexpr int kLanczos3Entry = 6;
 
-// The five size spins: the field each edits and the size rule that enables it.
-constexpr uint16_t TJob::*kSizeFields[] = {&TJob::Percentage, &TJob::Width, &TJob::Height, &TJob::CustomWidth,
-                                            &TJob::CustomHeight};
-constexpr int kRuleOfSpin[] = {scalora::soPercentage, scalora::soFixedWidth, scalora::soFixedHeight,
-                               scalora::soCustom, scalora::soCustom};
+// The size spins: the field each edits and the size rules that enable it.
+constexpr uint16_t TJob::*kSizeFields[] = {&TJob::Percentage,  &TJob::Width,        &TJob::Height,
+                                            &TJob::CustomWidth, &TJob::CustomHeight, &TJob::EdgeLength};
+constexpr int kSizeSpinCount = static_cast<int>(std::size(kSizeFields));
+constexpr int kRulesOfSpin[][2] = {{scalora::soPercentage, scalora::soPercentage},
+                                   {scalora::soFixedWidth, scalora::soFixedWidth},
+                                   {scalora::soFixedHeight, scalora::soFixedHeight},
+                                   {scalora::soCustom, scalora::soCustom},
+                                   {scalora::soCustom, scalora::soCustom},
+                                   {scalora::soLongEdge, scalora::soShortEdge}};
+// The two edge rules take a row each, and share the row of their spin below them.
+constexpr int kEdgeRow = 8;
+
+bool SpinServes(int spin, int rule) { return kRulesOfSpin[spin][0] == rule || kRulesOfSpin[spin][1] == rule; }
+
+int RowOfSpin(int spin) { return spin == 5 ? kEdgeRow + 2 : 2 * kRulesOfSpin[spin][0] + 1; }
 
 // Marks the format entry made for a stored extension that the list does not offer.
 constexpr int kMarkedFormatRole = Qt::UserRole + 1;
@@ -274,12 +285,18 @@ QWidget* TTaskEditorPage::BuildSizeGroup() {
       {"cxRadioButton1", QT_TR_NOOP("Percentage"), QT_TR_NOOP("Use a <b>Percentage Value</b> to resize Image(s).")},
       {"cxRadioButton2", QT_TR_NOOP("Set Width"), QT_TR_NOOP("Use a <b>Fixed Width Value</b> to resize Image(s).")},
       {"cxRadioButton3", QT_TR_NOOP("Set Height"), QT_TR_NOOP("Use a <b>Fixed Height Value</b> to resize Image(s).")},
-      {"cxRadioButton4", QT_TR_NOOP("Custom"), QT_TR_NOOP("Use <b>a Custom Size</b> to resize Image(s).")}};
-  // Each rule on a row of its own with its inputs on the row below.
-  for (int rule = 0; rule < 4; ++rule) {
-    auto* radio = Named(Captioned(new QRadioButton(group), rules[rule].caption), rules[rule].name, rules[rule].hint);
-    sizeRules_->addButton(radio, rule);
-    layout->addWidget(radio, 2 * rule, 0, 1, 4);
+      {"cxRadioButton4", QT_TR_NOOP("Custom"), QT_TR_NOOP("Use <b>a Custom Size</b> to resize Image(s).")},
+      {"LongEdgeRadio", QT_TR_NOOP("Long Edge"),
+       QT_TR_NOOP("Fit the <b>longer side</b> to the value, keeping the aspect.")},
+      {"ShortEdgeRadio", QT_TR_NOOP("Short Edge"),
+       QT_TR_NOOP("Fit the <b>shorter side</b> to the value, keeping the aspect.")}};
+  const int ids[] = {scalora::soPercentage, scalora::soFixedWidth, scalora::soFixedHeight,
+                     scalora::soCustom,     scalora::soLongEdge,   scalora::soShortEdge};
+  // Each rule on a row of its own with its inputs on the row below; the edge rules share theirs.
+  for (int i = 0; i < 6; ++i) {
+    auto* radio = Named(Captioned(new QRadioButton(group), rules[i].caption), rules[i].name, rules[i].hint);
+    sizeRules_->addButton(radio, ids[i]);
+    layout->addWidget(radio, i < 4 ? 2 * i : kEdgeRow + i - 4, 0, 1, 4);
   }
   static constexpr const char* widthHint = QT_TR_NOOP("Insert <b>Width Value</b> to resize Image(s).");
   static constexpr const char* heightHint = QT_TR_NOOP("Insert <b>Height Value</b> to resize Image(s).");
@@ -288,18 +305,19 @@ QWidget* TTaskEditorPage::BuildSizeGroup() {
       {"cxSpinEdit2", widthHint},
       {"cxSpinEdit3", heightHint},
       {"cxSpinEdit4", widthHint},
-      {"cxSpinEdit5", heightHint}};
-  const int columnOfSpin[] = {0, 0, 0, 0, 2};
-  for (int i = 0; i < 5; ++i) {
+      {"cxSpinEdit5", heightHint},
+      {"EdgeSpin", QT_TR_NOOP("Insert the <b>Edge Length</b> to resize Image(s).")}};
+  const int columnOfSpin[] = {0, 0, 0, 0, 2, 0};
+  for (int i = 0; i < kSizeSpinCount; ++i) {
     sizeSpins_[i] = Named(new TSizeSpin(group), spins[i].first, spins[i].second);
     sizeSpins_[i]->setFixedWidth(kSizeSpinWidth);
-    layout->addWidget(sizeSpins_[i], 2 * kRuleOfSpin[i] + 1, columnOfSpin[i]);
+    layout->addWidget(sizeSpins_[i], RowOfSpin(i), columnOfSpin[i]);
   }
   const std::pair<const char*, int> units[] = {{QT_TR_NOOP("%"), 0}, {QT_TR_NOOP("(w)"), 3}, {QT_TR_NOOP("(h)"), 4}};
   for (const auto& [text, spin] : units) {
     auto* unit = Captioned(new QLabel(group), text);
     unit->setBuddy(sizeSpins_[spin]);
-    layout->addWidget(unit, 2 * kRuleOfSpin[spin] + 1, columnOfSpin[spin] + 1);
+    layout->addWidget(unit, RowOfSpin(spin), columnOfSpin[spin] + 1);
   }
   layout->setColumnStretch(3, 1);
   return group;
@@ -343,7 +361,10 @@ QWidget* TTaskEditorPage::BuildFilterGroup() {
     for (int entry = 0; entry < filterBox_->count(); ++entry) filterBox_->setItemText(entry, names[entry]);
   });
   filterBox_->setCurrentIndex(kLanczos3Entry);
-  return GroupOf(QT_TR_NOOP("Resamping Filter"), this, {filterBox_});
+  // Beside the filter, as the size group has no room left in the fixed window.
+  onlyShrink_ = Named(Captioned(new QCheckBox(this), QT_TR_NOOP("Only Shrink")), "OnlyShrinkCheck",
+                      QT_TR_NOOP("Check here to <b>never enlarge</b> Image(s) smaller than the new size."));
+  return GroupOf(QT_TR_NOOP("Resamping Filter"), this, {filterBox_, onlyShrink_});
 }
 
 QWidget* TTaskEditorPage::BuildFormatGroup() {
@@ -352,7 +373,18 @@ QWidget* TTaskEditorPage::BuildFormatGroup() {
   ignoreOrientation_ = Named(Captioned(new QCheckBox(this), QT_TR_NOOP("Ignore EXIF")), "IgnoreOrientationCheck",
                              QT_TR_NOOP("Check this to <b>resize photos as stored</b>, without turning them "
                                         "upright by their EXIF orientation."));
-  return GroupOf(QT_TR_NOOP("Output Format"), this, {formatBox_, ignoreOrientation_});
+  auto* quality = new QWidget(this);
+  auto* row = new QHBoxLayout(quality);
+  row->setContentsMargins(0, 0, 0, 0);
+  qualitySpin_ = Named(new QSpinBox(quality), "QualitySpin",
+                       QT_TR_NOOP("The <b>Quality</b> of JPEG, WebP and AVIF files; 100 makes WebP lossless."));
+  qualitySpin_->setRange(1, 100);
+  qualitySpin_->setValue(scalora::kDefaultQuality);
+  auto* label = Captioned(new QLabel(quality), QT_TR_NOOP("Quality"));
+  label->setBuddy(qualitySpin_);
+  row->addWidget(label);
+  row->addWidget(qualitySpin_, 1);
+  return GroupOf(QT_TR_NOOP("Output Format"), this, {formatBox_, quality, ignoreOrientation_});
 }
 
 void TTaskEditorPage::ConnectControls() {
@@ -462,7 +494,10 @@ void TTaskEditorPage::CommitEditor() {
   task.Caption = captionEdit_->text().toStdString();
   if (QListWidgetItem* row = taskList_->item(task.ListIndex)) row->setText(captionEdit_->text());
   if (sizeRules_->checkedId() >= 0) task.SizeOption = static_cast<scalora::TSizeOption>(sizeRules_->checkedId());
-  for (int i = 0; i < 5; ++i) task.*kSizeFields[i] = static_cast<uint16_t>(sizeSpins_[i]->value());
+  for (int i = 0; i < kSizeSpinCount; ++i) task.*kSizeFields[i] = static_cast<uint16_t>(sizeSpins_[i]->value());
+  task.OnlyShrink = onlyShrink_->isChecked();
+  qualitySpin_->interpretText();
+  task.Quality = static_cast<uint8_t>(qualitySpin_->value());
   task.UsePrefix = usePrefix_->isChecked();
   task.UseSuffix = useSuffix_->isChecked();
   task.Prefix = prefixEdit_->text().toStdString();
@@ -486,7 +521,7 @@ void TTaskEditorPage::CopyCheckedTasks(scalora::TResizeTasks& into) const {
 
 void TTaskEditorPage::UpdateSizeInputs() {
   const int rule = sizeRules_->checkedId();
-  for (int i = 0; i < 5; ++i) sizeSpins_[i]->setEnabled(kRuleOfSpin[i] == rule);
+  for (int i = 0; i < kSizeSpinCount; ++i) sizeSpins_[i]->setEnabled(SpinServes(i, rule));
   prefixEdit_->setEnabled(usePrefix_->isChecked());
   suffixEdit_->setEnabled(useSuffix_->isChecked());
 }
@@ -563,7 +598,9 @@ void TTaskEditorPage::ShowTask() {
     for (QAbstractButton* radio : sizeRules_->buttons()) radio->setChecked(false);
     sizeRules_->setExclusive(true);
   }
-  for (int i = 0; i < 5; ++i) sizeSpins_[i]->setValue(task.*kSizeFields[i]);
+  for (int i = 0; i < kSizeSpinCount; ++i) sizeSpins_[i]->setValue(task.*kSizeFields[i]);
+  onlyShrink_->setChecked(task.OnlyShrink);
+  qualitySpin_->setValue(task.Quality);
   usePrefix_->setChecked(task.UsePrefix);
   useSuffix_->setChecked(task.UseSuffix);
   prefixEdit_->setText(FromUtf8(task.Prefix));

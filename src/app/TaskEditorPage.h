@@ -80,7 +80,9 @@ class TTaskEditorPage : public QWidget {
   QListWidget* taskList_ = nullptr;
   QLineEdit* captionEdit_ = nullptr;
   QButtonGroup* sizeRules_ = nullptr;
-  QSpinBox* sizeSpins_[5] = {};
+  QSpinBox* sizeSpins_[6] = {};
+  QCheckBox* onlyShrink_ = nullptr;
+  QSpinBox* qualitySpin_ = nullptr;
   QCheckBox* usePrefix_ = nullptr;
   QLineEdit* prefixEdit_ = nullptr;
   QCheckBox* useSuffix_ = nullptr;

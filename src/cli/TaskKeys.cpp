@@ -182,9 +182,17 @@ const std::vector<TTaskKey> kTaskKeys = {
     {"height", "H", "make the height H pixels, keeping the aspect", true,
      [](const std::string& v, TTaskDraft& d) { return SetRule(d, soFixedHeight, v); }},
     {"size", "WxH[!]", "fit inside W x H keeping the aspect; WxH! gives exactly W x H", true, SetBox},
+    {"long-edge", "N", "make the longer side N pixels, keeping the aspect", true,
+     [](const std::string& v, TTaskDraft& d) { return SetRule(d, soLongEdge, v); }},
+    {"short-edge", "N", "make the shorter side N pixels, keeping the aspect", true,
+     [](const std::string& v, TTaskDraft& d) { return SetRule(d, soShortEdge, v); }},
+    {"only-shrink", "", "never enlarge: smaller pictures keep their size", false,
+     [](const std::string& v, TTaskDraft& d) { return ParseName(v, kSwitches, d.OnlyShrink); }},
     {"filter", "NAME", "box, triangle, hermite, bell, spline, lanczos3 (default), mitchell, none", false,
      [](const std::string& v, TTaskDraft& d) { return ParseName(v, FilterNames(), d.Filter); }},
     {"format", "EXT", "write this format, such as jpg or .png (default: the source's)", false, SetFormat},
+    {"quality", "Q", "quality of JPEG, WebP and AVIF outputs, 1..100 (default 90;\n100 makes WebP lossless)", false,
+     [](const std::string& v, TTaskDraft& d) { return ParseInto(v, 1, 100, d.Quality); }},
     {"prefix", "TEXT", "put TEXT before each output's name", false,
      [](const std::string& v, TTaskDraft& d) { return SetText(d.Prefix, v, true); }},
     {"suffix", "TEXT", "put TEXT after each output's name, before its extension", false,
@@ -256,7 +264,7 @@ bool ApplyTaskKeys(const TKeyValues& values, TTaskDraft& draft, std::string& err
       return false;
     }
     if (key->SizeRule && ++rules > 1) {
-      error = "give only one size rule (percent, width, height or size) per task";
+      error = "give only one size rule (percent, width, height, size, long-edge or short-edge) per task";
       return false;
     }
     if (!key->Apply(value, draft)) {
@@ -301,6 +309,7 @@ bool DraftToJob(const TTaskDraft& draft, const std::string& caption, TJob& job, 
   if (draft.Rule == soPercentage) job.Percentage = draft.Size;
   if (draft.Rule == soFixedWidth) job.Width = draft.Size;
   if (draft.Rule == soFixedHeight) job.Height = draft.Size;
+  if (draft.Rule == soLongEdge || draft.Rule == soShortEdge) job.EdgeLength = draft.Size;
   if (draft.Rule == soCustom || draft.Rule == soFitInside) {
     job.CustomWidth = draft.BoxWidth;
     job.CustomHeight = draft.BoxHeight;
@@ -312,6 +321,8 @@ bool DraftToJob(const TTaskDraft& draft, const std::string& caption, TJob& job, 
   job.UseSuffix = !draft.Suffix.empty();
   job.BackgroundColor = draft.Background;
   job.IgnoreExifOrientation = draft.IgnoreOrientation;
+  job.Quality = draft.Quality;
+  job.OnlyShrink = draft.OnlyShrink;
   job.UseWaterMark = !draft.Watermark.empty();
   if (!job.UseWaterMark) return true;
   draft.Drawer.SaveToKey(job.WaterMarkData.get());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ResizerTypes.h"
+#include "imaging/codecs/Codecs.h"
 #include "imaging/qlmWaterMartDrawer.h"
 
 namespace scalora {
@@ -17,7 +18,7 @@ class TJob;
 struct TTaskDraft {
   std::string Caption;
   std::optional<TSizeOption> Rule;  // none: the picture keeps its size
-  uint16_t Size = 0;                // the percent, width or height
+  uint16_t Size = 0;                // the percent, width, height or edge
   uint16_t BoxWidth = 0;            // --size WxH and WxH!
   uint16_t BoxHeight = 0;
   TStretchFilter Filter = sfLanczos3;
@@ -29,6 +30,8 @@ struct TTaskDraft {
   bool DrawerChanged = false;        // a watermark option was given
   std::optional<TColor> Background;  // flattened onto for outputs without alpha
   bool IgnoreOrientation = false;    // resize as stored, whatever the EXIF orientation says
+  uint8_t Quality = kDefaultQuality;  // of the lossy writers
+  bool OnlyShrink = false;
 };
 
 /// One per-task setting: "--NAME VALUE" on its own, "NAME=VALUE" inside --task.

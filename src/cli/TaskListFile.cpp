@@ -49,6 +49,8 @@ std::string SizeRuleText(const TJob& job) {
     case soFixedHeight: return "height " + std::to_string(job.Height);
     case soCustom: return "size " + box + "!";
     case soFitInside: return "size " + box;
+    case soLongEdge: return "long-edge " + std::to_string(job.EdgeLength);
+    case soShortEdge: return "short-edge " + std::to_string(job.EdgeLength);
   }
   return "size rule " + std::to_string(int(job.SizeOption));
 }
@@ -104,9 +106,11 @@ bool ReadTaskListFile(const std::string& fileName, TResizeTasks& tasks, std::str
 std::string DescribeTask(const TJob& job) {
   const std::string prefix = job.UsePrefix ? job.Prefix : "";
   const std::string suffix = job.UseSuffix ? job.Suffix : "";
-  return std::string(job.Enabled ? "[x] " : "[ ] ") + "\"" + job.Caption + "\": " + SizeRuleText(job) + ", " +
-         FilterText(job.ResamplingFilter) + ", names " + prefix + "*" + suffix + ", " +
-         (job.Extension.empty() ? "source's format" : "format " + job.Extension) + ", " + WatermarkText(job);
+  return std::string(job.Enabled ? "[x] " : "[ ] ") + "\"" + job.Caption + "\": " + SizeRuleText(job) +
+         (job.OnlyShrink ? " (only shrink)" : "") + ", " + FilterText(job.ResamplingFilter) + ", names " + prefix +
+         "*" + suffix + ", " + (job.Extension.empty() ? "source's format" : "format " + job.Extension) +
+         (job.Quality != kDefaultQuality ? " at quality " + std::to_string(job.Quality) : "") + ", " +
+         WatermarkText(job);
 }
 
 }  // namespace scalora

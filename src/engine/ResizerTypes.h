@@ -13,6 +13,8 @@ enum TSizeOption : uint8_t {
   soFixedHeight = 2,
   soCustom = 3,
   soFitInside = 4,  // within CustomWidth x CustomHeight, keeping the aspect
+  soLongEdge = 5,   // the longer side becomes EdgeLength, keeping the aspect
+  soShortEdge = 6,  // the shorter side becomes EdgeLength, keeping the aspect
 };
 
 /// The value stored under "resamplingFilter": the index for sfBox..sfMitchell, -1 for sfNone.

@@ -20,6 +20,9 @@ constexpr int kBoxBlockSize = 16384;
 const char* const kWaterMarkKey = "WaterMarkData";
 const char* const kBackgroundColor = "BackgroundColor";
 const char* const kIgnoreExifOrientation = "IgnoreExifOrientation";
+const char* const kQuality = "Quality";
+const char* const kOnlyShrink = "OnlyShrink";
+const char* const kEdgeLength = "EdgeLength";
 
 // Rounds half to even (the default floating-point rounding mode) and checks the 32-bit range.
 int32_t RoundedSize(double value) {
@@ -53,6 +56,17 @@ void FitInside(int width, int height, uint16_t boxWidth, uint16_t boxHeight, int
   }
 }
 
+// The shorter side gets Edge exactly, the other at least one pixel.
+void FitShortEdge(int width, int height, uint16_t edge, int32_t& newWidth, int32_t& newHeight) {
+  if (width <= height) {
+    newWidth = edge;
+    newHeight = std::max(1, RoundedSize(height * Ratio(edge, width)));
+  } else {
+    newHeight = edge;
+    newWidth = std::max(1, RoundedSize(width * Ratio(edge, height)));
+  }
+}
+
 }  // namespace
 
 TJob::TJob() : WaterMarkData(std::make_unique<TRezizaz>(kBoxBlockSize)) {}
@@ -78,6 +92,9 @@ void TJob::Assign(const TJob& source) {
   ResamplingFilter = source.ResamplingFilter;
   BackgroundColor = source.BackgroundColor;
   IgnoreExifOrientation = source.IgnoreExifOrientation;
+  Quality = source.Quality;
+  OnlyShrink = source.OnlyShrink;
+  EdgeLength = source.EdgeLength;
   UseWaterMark = source.UseWaterMark.load();
   WaterMarkData = std::make_unique<TRezizaz>(kBoxBlockSize);
   WaterMarkData->CopyFrom(source.WaterMarkData.get());
@@ -109,6 +126,9 @@ void TJob::LoadFromKey(TKey& key) {
   BackgroundColor.reset();
   if (key.ValueExists(kBackgroundColor)) BackgroundColor = key.ReadDWord(kBackgroundColor) & 0xFFFFFFu;
   IgnoreExifOrientation = key.ValueExists(kIgnoreExifOrientation) && key.ReadBool(kIgnoreExifOrientation);
+  Quality = key.ValueExists(kQuality) ? uint8_t(std::clamp<uint32_t>(key.ReadDWord(kQuality), 1, 100)) : kDefaultQuality;
+  OnlyShrink = key.ValueExists(kOnlyShrink) && key.ReadBool(kOnlyShrink);
+  EdgeLength = key.ValueExists(kEdgeLength) ? ReadSize(key, kEdgeLength) : kDefaultEdgeLength;
   if (TKey* stored = key.OpenKey(kWaterMarkKey, false)) WaterMarkData->CopyFrom(stored);
 }
 
@@ -131,11 +151,22 @@ void TJob::SaveToKey(TKey& key) {
   if (BackgroundColor) key.WriteDWord(kBackgroundColor, *BackgroundColor);
   // Written only when set, so task lists that never ticked it stay the same byte for byte.
   if (IgnoreExifOrientation) key.WriteBool(kIgnoreExifOrientation, true);
+  if (Quality != kDefaultQuality) key.WriteDWord(kQuality, Quality);
+  if (OnlyShrink) key.WriteBool(kOnlyShrink, true);
+  if (EdgeLength != kDefaultEdgeLength) key.WriteDWord(kEdgeLength, EdgeLength);
   WaterMarkData->RenameKey(kWaterMarkKey);
   key.OpenKey(kWaterMarkKey, true)->CopyFrom(WaterMarkData.get());
 }
 
 void TJob::ComputeTargetSize(int width, int height, int32_t& newWidth, int32_t& newHeight) const {
+  ComputeRuleSize(width, height, newWidth, newHeight);
+  if (OnlyShrink && (newWidth > width || newHeight > height)) {
+    newWidth = width;
+    newHeight = height;
+  }
+}
+
+void TJob::ComputeRuleSize(int width, int height, int32_t& newWidth, int32_t& newHeight) const {
   switch (SizeOption) {
     case soPercentage:
       newWidth = RoundedSize(static_cast<double>(int64_t{width} * Percentage) / 100.0);
@@ -155,6 +186,12 @@ void TJob::ComputeTargetSize(int width, int height, int32_t& newWidth, int32_t& 
       return;
     case soFitInside:
       FitInside(width, height, CustomWidth, CustomHeight, newWidth, newHeight);
+      return;
+    case soLongEdge:
+      FitInside(width, height, EdgeLength, EdgeLength, newWidth, newHeight);
+      return;
+    case soShortEdge:
+      FitShortEdge(width, height, EdgeLength, newWidth, newHeight);
       return;
   }
   throw EScaloraError("Unknown size rule " + std::to_string(static_cast<int>(SizeOption)) +

@@ -10,6 +10,7 @@
 
 #include "engine/ResizerTypes.h"
 #include "imaging/Bitmap.h"
+#include "imaging/codecs/Codecs.h"
 
 namespace scalora {
 
@@ -37,6 +38,7 @@ class TJob {
   void SaveToKey(TKey& key);
 
   /// The new size for a Width x Height source by the size rule, rounding half to even.
+  /// With OnlyShrink a size larger than the source on either side gives the source's size.
   /// Throws EScaloraError for an empty source under a fixed side, a result beyond
   /// 32 bits and an unknown size rule.
   void ComputeTargetSize(int width, int height, int32_t& newWidth, int32_t& newHeight) const;
@@ -49,6 +51,8 @@ class TJob {
   /// True when WaterMarkData names, as text, a watermark file that exists.
   bool HasWaterMarkFile() const;
 
+  static constexpr uint16_t kDefaultEdgeLength = 800;
+
   std::string Extension;  // with the dot; empty keeps the source's format
   std::string Caption = "New Job";
   TSizeOption SizeOption = soFixedWidth;
@@ -57,6 +61,7 @@ class TJob {
   uint16_t Height = 600;
   uint16_t CustomWidth = 800;
   uint16_t CustomHeight = 0;
+  uint16_t EdgeLength = kDefaultEdgeLength;  // of the long or short edge; stored only when not the default
   std::string Suffix;
   std::string Prefix;
   bool UseSuffix = false;
@@ -66,6 +71,10 @@ class TJob {
   std::optional<TColor> BackgroundColor;
   /// Resize the pixels as stored, leaving a source's EXIF orientation unapplied.
   bool IgnoreExifOrientation = false;
+  // For the lossy writers, 1..100; stored only when not the default.
+  uint8_t Quality = kDefaultQuality;
+  // Pictures smaller than the target keep their size; stored only when set.
+  bool OnlyShrink = false;
   bool Enabled = true;
   int32_t ListIndex = 0;  // row in the window's list; never stored
   // Workers of a run switch it off, under Lock, when the watermark image cannot be read.
@@ -76,6 +85,9 @@ class TJob {
   std::mutex Lock;
   std::unique_ptr<TBitmap> WaterMarkBitmap;
   std::string WaterMarkBitmapFile;
+
+ private:
+  void ComputeRuleSize(int width, int height, int32_t& newWidth, int32_t& newHeight) const;
 };
 
 /// An ordered list that owns its tasks.

@@ -212,7 +212,7 @@ bool TResizeWorker::WriteOutput(TJob& task, const std::string& fileName, const T
   outcome.Error = ApplyWaterMark(task, bitmap, fileName);
   if (task.BackgroundColor && !OutputKeepsAlpha(extension)) FlattenOnto(bitmap, *task.BackgroundColor);
   TGraphicPtr output;
-  if (!MakeOutputGraphic(bitmap, output, extension, message) || !output) return false;
+  if (!MakeOutputGraphic(bitmap, output, extension, message, task.Quality) || !output) return false;
   std::vector<uint8_t> bytes;
   if (!output->SaveToBytes(bytes, message) || !WriteFileReplacing(outputPath, bytes, resizer_.Overwrite, message))
     return false;

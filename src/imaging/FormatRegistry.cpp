@@ -20,7 +20,7 @@ namespace {
 const TCodec kBmp{"Windows bitmaps", DecodeBmp, WriteBmp};
 const TCodec kIco{"Windows icons", DecodeIco, WriteIco};
 const TCodec kMetafile{"Windows metafiles", DecodeMetafile, nullptr};
-const TCodec kJpeg{"JPG images", DecodeJpeg, WriteJpeg};
+const TCodec kJpeg{"JPG images", DecodeJpeg, WriteJpeg, WriteJpegAt};
 const TCodec kTga{"Truevision images", DecodeTga, WriteTga};
 const TCodec kTiff{"Tagged image file format images", DecodeTiff, WriteTiff};
 const TCodec kEps{"Encapsulated Postscript images", DecodeEps, nullptr};
@@ -36,8 +36,8 @@ const TCodec kCut{"Dr. Halo images", DecodeCut, nullptr};
 const TCodec kPsp{"Paintshop Pro images", DecodePsp, nullptr};
 const TCodec kPng{"Portable network graphic images", DecodePng, WritePng};
 const TCodec kGed{"Arts & Letters thumbnail images", DecodeGed, nullptr};
-const TCodec kWebp{"WebP images", DecodeWebp, WriteWebp};
-const TCodec kAvif{"AVIF images", DecodeAvif, WriteAvif};
+const TCodec kWebp{"WebP images", DecodeWebp, WriteWebp, WriteWebpAt};
+const TCodec kAvif{"AVIF images", DecodeAvif, WriteAvif, WriteAvifAt};
 const TCodec kHeif{"HEIF images", DecodeHeif, nullptr};
 const TCodec kJxl{"JPEG XL images", DecodeJxl, nullptr};
 
@@ -227,7 +227,7 @@ bool LoadWatermarkBitmap(const std::string& fileName, TBitmap& bitmap) {
 }
 
 bool MakeOutputGraphic(const TBitmap& bitmap, TGraphicPtr& graphic, const std::string& extension,
-                       std::string& message) {
+                       std::string& message, int quality) {
   graphic.reset();
   if (LowerCase(extension) == ".ico") {
     bool made = MakeIcon(bitmap, bitmap.Width(), bitmap.Height(), graphic, true, true, bitmap.PixelFormat(),
@@ -245,7 +245,12 @@ bool MakeOutputGraphic(const TBitmap& bitmap, TGraphicPtr& graphic, const std::s
     message = "Writing " + entry->Codec->CommonDescription + " is not supported";
     return false;
   }
-  graphic = std::make_unique<TRasterGraphic>(bitmap, entry->Writer());
+  TBitmapWriter writer = entry->Writer();
+  if (const TLossyWriteFunc lossy = entry->Write ? nullptr : entry->Codec->WriteLossy)
+    writer = [lossy, quality](const TBitmap& b, std::vector<uint8_t>& bytes, std::string& m) {
+      return lossy(b, quality, bytes, m);
+    };
+  graphic = std::make_unique<TRasterGraphic>(bitmap, std::move(writer));
   return true;
 }
 

@@ -14,6 +14,7 @@ struct TCodec {
   std::string CommonDescription;
   TDecodeFunc Decode = nullptr;
   TWriteFunc Write = nullptr;  // null: the format has no encoder
+  TLossyWriteFunc WriteLossy = nullptr;  // the encoder at a chosen quality, for lossy formats
 };
 
 /// One registered extension (lower case, no dot) with its codec.
@@ -65,9 +66,10 @@ bool GraphicToBitmap(const TGraphic* graphic, TBitmap& bitmap);
 bool LoadWatermarkBitmap(const std::string& fileName, TBitmap& bitmap);
 
 /// The graphic to write for Extension; false with Message when nothing can be written.
-/// Throws for the metafile codec, which cannot take a bitmap.
+/// Lossy formats are written at Quality (1..100). Throws for the metafile codec,
+/// which cannot take a bitmap.
 bool MakeOutputGraphic(const TBitmap& bitmap, TGraphicPtr& graphic, const std::string& extension,
-                       std::string& message);
+                       std::string& message, int quality = kDefaultQuality);
 
 /// Builds an icon of Width x Height from Bitmap: the picture centred on a
 /// background of Color (shrunk or grown to fit when allowed), transparent where

@@ -106,6 +106,10 @@ QStringList Settings(const TTaskEditorPage& page) {
                  .arg(t.ResamplingFilter)
                  .arg(QString::fromStdString(t.Extension))
                  .arg(t.UseWaterMark.load());
+    // The newer values only when they differ from their defaults.
+    if (t.EdgeLength != TJob::kDefaultEdgeLength) lines.last() += QString("|edge %1").arg(t.EdgeLength);
+    if (t.OnlyShrink) lines.last() += "|only shrink";
+    if (t.Quality != scalora::kDefaultQuality) lines.last() += QString("|quality %1").arg(t.Quality);
   }
   return lines;
 }
@@ -174,7 +178,8 @@ class TTaskEditorTest : public QObject {
          {"cxCheckListBox1", "cxTextEdit1", "AdvGlowButton1", "JvXPButton1", "JvXPButton3", "cxRadioButton1",
           "cxRadioButton2", "cxRadioButton3", "cxRadioButton4", "cxSpinEdit1", "cxSpinEdit2", "cxSpinEdit3",
           "cxSpinEdit4", "cxSpinEdit5", "cxCheckBox1", "cxTextEdit2", "cxCheckBox2", "cxTextEdit3", "cxCheckBox4",
-          "WaterMarkOptionsBtn", "ComboBox1", "cxComboBox1", "IgnoreOrientationCheck"}) {
+          "WaterMarkOptionsBtn", "ComboBox1", "cxComboBox1", "LongEdgeRadio", "ShortEdgeRadio", "EdgeSpin",
+          "OnlyShrinkCheck", "QualitySpin", "IgnoreOrientationCheck"}) {
       auto* control = Find<QWidget>(page, name);
       QVERIFY2(control->focusPolicy() & Qt::TabFocus, name);
       QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
@@ -201,11 +206,13 @@ class TTaskEditorTest : public QObject {
 
   void sizeRuleEnablesItsInputs_data() {
     QTest::addColumn<QString>("radio");
-    QTest::addColumn<QString>("enabled");  // one letter per spin, 1 to 5
-    QTest::newRow("Percentage") << "cxRadioButton1" << "yxxxx";
-    QTest::newRow("Set Width") << "cxRadioButton2" << "xyxxx";
-    QTest::newRow("Set Height") << "cxRadioButton3" << "xxyxx";
-    QTest::newRow("Custom") << "cxRadioButton4" << "xxxyy";
+    QTest::addColumn<QString>("enabled");  // one letter per spin, 1 to 5, then the edge's
+    QTest::newRow("Percentage") << "cxRadioButton1" << "yxxxxx";
+    QTest::newRow("Set Width") << "cxRadioButton2" << "xyxxxx";
+    QTest::newRow("Set Height") << "cxRadioButton3" << "xxyxxx";
+    QTest::newRow("Custom") << "cxRadioButton4" << "xxxyyx";
+    QTest::newRow("Long Edge") << "LongEdgeRadio" << "xxxxxy";
+    QTest::newRow("Short Edge") << "ShortEdgeRadio" << "xxxxxy";
   }
 
   void sizeRuleEnablesItsInputs() {
@@ -215,7 +222,7 @@ class TTaskEditorTest : public QObject {
     page.LoadTasks();
     Click(page, radio.toLatin1().constData());
     QString seen;
-    for (const char* spin : {"cxSpinEdit1", "cxSpinEdit2", "cxSpinEdit3", "cxSpinEdit4", "cxSpinEdit5"})
+    for (const char* spin : {"cxSpinEdit1", "cxSpinEdit2", "cxSpinEdit3", "cxSpinEdit4", "cxSpinEdit5", "EdgeSpin"})
       seen += Find<QSpinBox>(page, spin)->isEnabled() ? 'y' : 'x';
     QCOMPARE(seen, enabled);
   }
@@ -234,7 +241,7 @@ class TTaskEditorTest : public QObject {
   void typedSizeStopsAtTheMaximum() {
     TTaskEditorPage page;
     page.LoadTasks();
-    for (const char* name : {"cxSpinEdit1", "cxSpinEdit2", "cxSpinEdit3", "cxSpinEdit4", "cxSpinEdit5"}) {
+    for (const char* name : {"cxSpinEdit1", "cxSpinEdit2", "cxSpinEdit3", "cxSpinEdit4", "cxSpinEdit5", "EdgeSpin"}) {
       QCOMPARE(Find<QSpinBox>(page, name)->minimum(), 0);
       QCOMPARE(Find<QSpinBox>(page, name)->maximum(), 65535);
     }
@@ -384,9 +391,13 @@ class TTaskEditorTest : public QObject {
       Click(page, "cxCheckBox1");
       Find<QLineEdit>(page, "cxTextEdit2")->setText("s_");
       Find<QComboBox>(page, "cxComboBox1")->setCurrentIndex(2);
+      Click(page, "OnlyShrinkCheck");
+      TypeInto(Find<QSpinBox>(page, "QualitySpin"), "70");
       Click(page, "JvXPButton1");
       Click(page, "cxRadioButton1");
       TypeInto(Find<QSpinBox>(page, "cxSpinEdit1"), "25");
+      Click(page, "ShortEdgeRadio");
+      TypeInto(Find<QSpinBox>(page, "EdgeSpin"), "1500");
       Find<QComboBox>(page, "ComboBox1")->setCurrentIndex(0);
       TaskList(page)->item(1)->setCheckState(Qt::Unchecked);
       QCOMPARE(page.CheckedTaskCount(), 2);
@@ -402,7 +413,10 @@ class TTaskEditorTest : public QObject {
     QCOMPARE(TaskList(page)->item(1)->checkState(), Qt::Unchecked);
     TaskList(page)->item(1)->setCheckState(Qt::Checked);
     QCOMPARE(Settings(page), settings);
+    QVERIFY2(settings[1].endsWith("|wm 0|only shrink|quality 70"), qPrintable(settings[1]));
+    QVERIFY2(settings[2].contains("|rule 6|25 ") && settings[2].endsWith("|wm 0|edge 1500"), qPrintable(settings[2]));
     QCOMPARE(Find<QSpinBox>(page, "cxSpinEdit1")->value(), 25);
+    QVERIFY(Find<QAbstractButton>(page, "ShortEdgeRadio")->isChecked());
   }
 
   void unreadableListIsKeptAside() {

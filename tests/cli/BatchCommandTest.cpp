@@ -90,6 +90,11 @@ TEST(BatchOptions, BadUsage) {
       {{"--tasks", "jobs.box", "--background", "white", "a.jpg"}, "cannot be combined"},
       {{"--percent", "50", "--background", "pink", "a.jpg"}, "bad value 'pink' for background"},
       {{"--percent", "50", "--background", "#12345", "a.jpg"}, "bad value '#12345' for background"},
+      {{"--long-edge", "8", "--short-edge", "8", "a.jpg"}, "only one size rule"},
+      {{"--long-edge", "0", "a.jpg"}, "bad value '0' for long-edge"},
+      {{"--percent", "50", "--quality", "0", "a.jpg"}, "bad value '0' for quality"},
+      {{"--percent", "50", "--quality", "101", "a.jpg"}, "bad value '101' for quality"},
+      {{"--task", "percent=50,only-shrink=maybe", "a.jpg"}, "bad value 'maybe' for only-shrink"},
   };
   for (const auto& [args, text] : cases) {
     TBatchOptions o;
@@ -170,7 +175,12 @@ TEST(BatchCommand, SizeFormsAndConversionOnly) {
   };
   const TCase cases[] = {
       {{"--size", "30x30"}, 30, 20},  {{"--size", "30x30!"}, 30, 30}, {{"--width", "15"}, 15, 10},
-      {{"--height", "10"}, 15, 10},   {{"--percent", "50"}, 30, 20},  {{"--format", "png"}, 60, 40},
+      {{"--height", "10"}, 15, 10},   {{"--percent", "50"}, 30, 20},
+      {{"--long-edge", "30"}, 30, 20}, {{"--short-edge", "20"}, 30, 20}, {{"--short-edge", "80"}, 120, 80},
+      // Only shrink: a smaller picture keeps its size, a larger one still shrinks.
+      {{"--short-edge", "80", "--only-shrink"}, 60, 40}, {{"--only-shrink", "--width", "30"}, 30, 20},
+      {{"--task", "long-edge=90,only-shrink=yes"}, 60, 40}, {{"--task", "long-edge=90,only-shrink=no"}, 90, 60},
+      {{"--format", "png"}, 60, 40},  // last: the conversion below starts from it
   };
   for (const TCase& c : cases) {
     std::vector<std::string> args = c.args;
@@ -363,6 +373,42 @@ TEST(BatchCommand, BackgroundFlattensOutputsWithoutAlpha) {
       EXPECT_NEAR(int((right >> shift) & 0xFF), int((0xFF0000FFu >> shift) & 0xFF), 3) << shift;
     }
   }
+}
+
+// Lower quality gives smaller files; no --quality writes exactly what quality 90
+// and the plain writer write; WebP at 100 is lossless (not always larger) and keeps every pixel.
+TEST(BatchCommand, QualityOfTheLossyFormats) {
+  TTempDir dir;
+  TBitmap picture(48, 32, pf24bit);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 48; ++x) picture.SetPixel(x, y, 0xFF000000u | uint32_t(x * 5 + y * 3) << 8 | uint32_t(x * y % 251));
+  std::vector<uint8_t> bytes;
+  std::string message;
+  ASSERT_TRUE(WriteBmp(picture, bytes, message)) << message;
+  testing::WriteFileBytes(dir / "p.bmp", bytes);
+  for (const std::string format : {"jpg", "webp", "avif"}) {
+    SCOPED_TRACE(format);
+    std::vector<std::vector<uint8_t>> outputs;
+    for (const char* quality : {"", "10", "90", "100"}) {
+      std::vector<std::string> args = {"-q", "--format", format, "-o", dir / quality, dir / "p.bmp"};
+      if (*quality) args.insert(args.end(), {"--quality", quality});
+      std::string output;
+      ASSERT_EQ(RunBatchTool(args, output), 0) << output;
+      outputs.push_back(testing::ReadFileBytes(dir / (std::string(quality) + "/p." + format)));
+    }
+    std::vector<uint8_t> plain;
+    ASSERT_TRUE(FindFormatEntry(format)->Writer()(picture, plain, message)) << message;
+    EXPECT_EQ(outputs[0], plain);
+    EXPECT_EQ(outputs[0], outputs[2]);
+    EXPECT_LT(outputs[1].size(), outputs[2].size());
+    if (format != "webp") {
+      EXPECT_LT(outputs[2].size(), outputs[3].size());
+    }
+  }
+  TBitmap lossless;
+  ASSERT_TRUE(LoadWatermarkBitmap(dir / "100/p.webp", lossless));
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 48; ++x) ASSERT_EQ(lossless.GetPixel(x, y) & 0xFFFFFFu, picture.GetPixel(x, y) & 0xFFFFFFu);
 }
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& log) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 #include "box/clRezizaz.h"
 #include "common/TestUtil.h"
@@ -220,6 +222,70 @@ TEST(Job, IgnoreExifOrientationIsStoredOnlyWhenSet) {
   EXPECT_TRUE(loaded.IgnoreExifOrientation);
   loaded.LoadFromKey(plain);
   EXPECT_FALSE(loaded.IgnoreExifOrientation);
+}
+
+// Long and short edge keep the aspect; the named side gets the length exactly.
+// Only shrink keeps the source's size whenever the rule would grow either side.
+TEST(Job, EdgeRulesAndOnlyShrink) {
+  struct TCase {
+    int W, H;
+    TSizeOption Rule;
+    bool OnlyShrink;
+    int32_t NewW, NewH;
+  };
+  const TCase cases[] = {
+      {4000, 3000, soLongEdge, false, 1000, 750},  {3000, 4000, soLongEdge, false, 750, 1000},
+      {4000, 3000, soShortEdge, false, 1333, 1000}, {3000, 4000, soShortEdge, false, 1000, 1333},
+      {500, 500, soShortEdge, false, 1000, 1000},   {100000, 10, soLongEdge, false, 1000, 1},
+      {500, 400, soLongEdge, false, 1000, 800},     {500, 400, soLongEdge, true, 500, 400},
+      {4000, 3000, soLongEdge, true, 1000, 750},    {1200, 900, soShortEdge, true, 1200, 900},
+      {2000, 500, soFixedWidth, true, 1000, 250},   {200, 100, soPercentage, true, 200, 100},
+      // The exact size grows the height: nothing may grow, so the source's size stays.
+      {2000, 500, soCustom, true, 2000, 500},       {1000, 1000, soFitInside, true, 1000, 1000},
+  };
+  for (const TCase& c : cases) {
+    TJob job;
+    job.SizeOption = c.Rule;
+    job.EdgeLength = job.Width = job.CustomWidth = job.CustomHeight = 1000;
+    job.Percentage = 150;
+    job.OnlyShrink = c.OnlyShrink;
+    int32_t w = -1, h = -1;
+    job.ComputeTargetSize(c.W, c.H, w, h);
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.NewW, c.NewH))
+        << c.W << "x" << c.H << " rule " << int(c.Rule) << " only shrink " << c.OnlyShrink;
+  }
+  TJob empty;
+  empty.SizeOption = soShortEdge;
+  int32_t w = 0, h = 0;
+  EXPECT_THROW(empty.ComputeTargetSize(0, 10, w, h), EScaloraError);
+}
+
+// Defaults write nothing new, so existing task lists save byte for byte; set
+// values survive a round trip, and a stored quality out of range is brought into it.
+TEST(Job, QualityOnlyShrinkAndEdgeAreStoredOnlyWhenSet) {
+  TRezizaz plain(16384), set(16384);
+  TJob job;
+  job.SaveToKey(plain);
+  for (const char* name : {"Quality", "OnlyShrink", "EdgeLength"}) EXPECT_FALSE(plain.ValueExists(name)) << name;
+  job.Quality = 55;
+  job.OnlyShrink = true;
+  job.EdgeLength = 1234;
+  job.SizeOption = soShortEdge;
+  job.SaveToKey(set);
+  TJob back;
+  back.LoadFromKey(set);
+  EXPECT_EQ(back.Quality, 55);
+  EXPECT_TRUE(back.OnlyShrink);
+  EXPECT_EQ(back.EdgeLength, 1234);
+  EXPECT_EQ(back.SizeOption, soShortEdge);
+  TJob copy;
+  copy.Assign(back);
+  EXPECT_EQ(std::make_tuple(copy.Quality, copy.OnlyShrink, copy.EdgeLength), std::make_tuple(55, true, 1234));
+  set.WriteDWord("Quality", 400);
+  back.LoadFromKey(set);
+  EXPECT_EQ(back.Quality, 100);
+  back.LoadFromKey(plain);
+  EXPECT_EQ(std::make_tuple(back.Quality, back.OnlyShrink, back.EdgeLength), std::make_tuple(90, false, 800));
 }
 
 TEST(Job, SizeAbove16BitsEndsTheLoad) {

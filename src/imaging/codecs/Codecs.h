@@ -22,6 +22,11 @@ struct TDecodeInput {
 
 using TDecodeFunc = bool (*)(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
 using TWriteFunc = bool (*)(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
+/// A writer that trades size for fidelity: Quality runs from 1 (smallest) to 100 (best).
+using TLossyWriteFunc = bool (*)(const TBitmap& bitmap, int quality, std::vector<uint8_t>& bytes,
+                                 std::string& message);
+/// The quality of lossy outputs when a task sets none.
+constexpr int kDefaultQuality = 90;
 
 // Readers.
 bool DecodeBmp(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
@@ -65,5 +70,10 @@ bool WriteSgi(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& m
 bool WritePsd(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
 bool WriteWebp(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
 bool WriteAvif(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
+// The lossy writers at a chosen quality; the plain ones above use kDefaultQuality.
+bool WriteJpegAt(const TBitmap& bitmap, int quality, std::vector<uint8_t>& bytes, std::string& message);
+/// Quality 100 writes lossless WebP.
+bool WriteWebpAt(const TBitmap& bitmap, int quality, std::vector<uint8_t>& bytes, std::string& message);
+bool WriteAvifAt(const TBitmap& bitmap, int quality, std::vector<uint8_t>& bytes, std::string& message);
 
 }  // namespace scalora

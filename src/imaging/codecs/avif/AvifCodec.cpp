@@ -1,8 +1,9 @@
 // AVIF through libavif: the first picture of the file, converted to 8-bit BGR
 // (or BGRA when it has an alpha plane) straight into the bitmap. Writing uses
-// 4:2:0 at the photo quality, with alpha when the bitmap has any.
+// 4:2:0 at the task's quality, with alpha when the bitmap has any.
 #include <avif/avif.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "imaging/ImageLimits.h"
@@ -13,8 +14,14 @@ namespace scalora {
 
 namespace {
 
-// Quantizers for quality 90 of 100 (63 is the coarsest), as photo viewers expect of "high".
-constexpr int kAvifQuantizer = 10;
+// The quantizer (0 finest, 63 coarsest) for a quality of 1..100. Quality 90
+// gives 10, which photo viewers treat as "high"; each step above it one finer,
+// and the range below it spread evenly down to 63.
+int QuantizerFor(int quality) {
+  const int q = std::clamp(quality, 1, 100);
+  if (q >= 90) return 100 - q;
+  return 10 + ((90 - q) * 53 + 44) / 89;
+}
 // Encoding speed 0 (slowest) to 10: 6 keeps batch runs quick at little cost in size.
 constexpr int kAvifSpeed = 6;
 
@@ -69,6 +76,10 @@ bool DecodeAvif(const TDecodeInput& input, TGraphicPtr& graphic, std::string& me
 }
 
 bool WriteAvif(const TBitmap& source, std::vector<uint8_t>& bytes, std::string& message) {
+  return WriteAvifAt(source, kDefaultQuality, bytes, message);
+}
+
+bool WriteAvifAt(const TBitmap& source, int quality, std::vector<uint8_t>& bytes, std::string& message) {
   if (source.Empty()) return Fail(message, "There is no picture to write");
   TBitmap bitmap(source.Width(), source.Height(), source.HasAlpha() ? pf32bit : pf24bit);
   for (int y = 0; y < bitmap.Height(); ++y)
@@ -82,8 +93,9 @@ bool WriteAvif(const TBitmap& source, std::vector<uint8_t>& bytes, std::string& 
   if (result != AVIF_RESULT_OK) return Failed(result, "The picture cannot be converted for AVIF", message);
   encoder->maxThreads = 1;
   encoder->speed = kAvifSpeed;
-  encoder->minQuantizer = encoder->maxQuantizer = kAvifQuantizer;
-  encoder->minQuantizerAlpha = encoder->maxQuantizerAlpha = kAvifQuantizer;
+  const int quantizer = QuantizerFor(quality);
+  encoder->minQuantizer = encoder->maxQuantizer = quantizer;
+  encoder->minQuantizerAlpha = encoder->maxQuantizerAlpha = quantizer;
   avifRWData output = AVIF_DATA_EMPTY;
   result = avifEncoderWrite(encoder.get(), image.get(), &output);
   if (result == AVIF_RESULT_OK) bytes.assign(output.data, output.data + output.size);

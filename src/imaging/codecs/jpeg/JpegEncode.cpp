@@ -1,4 +1,4 @@
-// Baseline JFIF at quality 90 from 24-bit or 32-bit rows (other formats converted to 24 bits); every
+// Baseline JFIF at the given quality from 24-bit or 32-bit rows (other formats converted to 24 bits); every
 // other encoder setting is the library's default.
 #include <cstdlib>
 
@@ -10,10 +10,9 @@ namespace scalora {
 
 namespace {
 
-constexpr int kQuality = 90;
-
 struct TJpegWriteJob {
   const TBitmap* Bitmap = nullptr;
+  int Quality = kDefaultQuality;
   uint8_t* Row = nullptr;  // conversion buffer for bitmaps other than 24 and 32 bits
   unsigned char* Output = nullptr;
   unsigned long OutputSize = 0;
@@ -30,7 +29,7 @@ void EncodeStep(jpeg_compress_struct& info, void* arg) {
   info.input_components = wide ? 4 : 3;
   info.in_color_space = wide ? JCS_EXT_BGRX : JCS_EXT_BGR;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, kQuality, TRUE);
+  jpeg_set_quality(&info, job.Quality, TRUE);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
     int y = int(info.next_scanline);
@@ -49,6 +48,10 @@ void EncodeStep(jpeg_compress_struct& info, void* arg) {
 }  // namespace
 
 bool WriteJpeg(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message) {
+  return WriteJpegAt(bitmap, kDefaultQuality, bytes, message);
+}
+
+bool WriteJpegAt(const TBitmap& bitmap, int quality, std::vector<uint8_t>& bytes, std::string& message) {
   if (bitmap.Empty() || bitmap.Width() > JPEG_MAX_DIMENSION || bitmap.Height() > JPEG_MAX_DIMENSION) {
     message = "The image size cannot be stored in a JPEG file";
     return false;
@@ -56,6 +59,7 @@ bool WriteJpeg(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& 
   std::vector<uint8_t> row(size_t(bitmap.Width()) * 3);
   TJpegWriteJob job;
   job.Bitmap = &bitmap;
+  job.Quality = quality;
   job.Row = row.data();
   jpeg_compress_struct info{};
   TJpegErrorState state;

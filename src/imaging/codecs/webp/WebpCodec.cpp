@@ -1,6 +1,6 @@
 // WebP through libwebp: still pictures decode straight into the bitmap (24 bits,
 // or 32 when the file has alpha); an animation gives its first frame. Writing
-// is lossy at the photo quality, keeping alpha when the bitmap has any.
+// is lossy at the task's quality (100 is lossless), keeping alpha when the bitmap has any.
 #include <webp/decode.h>
 #include <webp/demux.h>
 #include <webp/encode.h>
@@ -15,7 +15,18 @@ namespace scalora {
 
 namespace {
 
-constexpr float kWebpQuality = 90;
+// Quality 100 asks for the best there is, and lossless costs no more than lossy at 100.
+size_t Encode(const std::vector<uint8_t>& pixels, const TBitmap& bitmap, bool alpha, int quality, uint8_t** output) {
+  const int width = bitmap.Width();
+  const int height = bitmap.Height();
+  const int stride = width * (alpha ? 4 : 3);
+  if (quality >= 100)
+    return alpha ? WebPEncodeLosslessBGRA(pixels.data(), width, height, stride, output)
+                 : WebPEncodeLosslessBGR(pixels.data(), width, height, stride, output);
+  const float q = float(quality);
+  return alpha ? WebPEncodeBGRA(pixels.data(), width, height, stride, q, output)
+               : WebPEncodeBGR(pixels.data(), width, height, stride, q, output);
+}
 
 bool DecodeStill(std::span<const uint8_t> data, const WebPBitstreamFeatures& features, TBitmap& bitmap,
                  std::string& message) {
@@ -68,6 +79,10 @@ bool DecodeWebp(const TDecodeInput& input, TGraphicPtr& graphic, std::string& me
 }
 
 bool WriteWebp(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message) {
+  return WriteWebpAt(bitmap, kDefaultQuality, bytes, message);
+}
+
+bool WriteWebpAt(const TBitmap& bitmap, int quality, std::vector<uint8_t>& bytes, std::string& message) {
   if (bitmap.Empty()) return Fail(message, "There is no picture to write");
   const bool alpha = bitmap.HasAlpha();
   const int channels = alpha ? 4 : 3;
@@ -77,9 +92,7 @@ bool WriteWebp(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& 
     alpha ? RowToBgra(bitmap, y, row) : RowToBgr(bitmap, y, row);
   }
   uint8_t* output = nullptr;
-  const int stride = bitmap.Width() * channels;
-  const size_t size = alpha ? WebPEncodeBGRA(pixels.data(), bitmap.Width(), bitmap.Height(), stride, kWebpQuality, &output)
-                            : WebPEncodeBGR(pixels.data(), bitmap.Width(), bitmap.Height(), stride, kWebpQuality, &output);
+  const size_t size = Encode(pixels, bitmap, alpha, quality, &output);
   if (size == 0) {
     WebPFree(output);
     return Fail(message, "The picture cannot be encoded as WebP (at most 16383 x 16383 pixels)");
