@@ -9,6 +9,7 @@
 #include "common/TestUtil.h"
 #include "imaging/FormatRegistry.h"
 #include "imaging/ImageLimits.h"
+#include "imaging/Orientation.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/png/Png.h"
 
@@ -98,6 +99,14 @@ INSTANTIATE_TEST_SUITE_P(Samples, PhotoFormatSample,
                              if (c == '.') c = '_';
                            return name;
                          });
+
+// Turned a quarter anticlockwise, then flipped top to bottom: EXIF orientation 5.
+TEST(PhotoFormats, AvifComesOutAsItsFileSaysToShowIt) {
+  const TBitmap picture = Load(SamplePath("photo-turned.avif"));
+  EXPECT_EQ(picture.Width(), 64);
+  EXPECT_EQ(picture.Height(), 96);
+  EXPECT_LE(MeanColorDifference(picture, UprightBitmap(Reference("photo.png"), 5)), kLossyMean);
+}
 
 TEST(PhotoFormats, OurWebpAndAvifReadBackWithTheirAlpha) {
   TTempDir dir;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "imaging/ImageLimits.h"
+#include "imaging/Orientation.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/common/CodecUtil.h"
 
@@ -50,6 +51,15 @@ avifRGBImage RgbView(const avifImage* image, TBitmap& bitmap) {
   return rgb;
 }
 
+// The EXIF orientation that shows the picture as its file says: turned by
+// 'irot' (quarter turns anticlockwise), then mirrored by 'imir'.
+int ContainerOrientation(const avifImage* image) {
+  static constexpr int kOrientations[4][3] = {{1, 4, 2}, {8, 5, 7}, {3, 2, 4}, {6, 7, 5}};
+  const int turns = (image->transformFlags & AVIF_TRANSFORM_IROT) ? image->irot.angle & 3 : 0;
+  const int mirror = (image->transformFlags & AVIF_TRANSFORM_IMIR) ? 1 + (image->imir.mode & 1) : 0;
+  return kOrientations[turns][mirror];
+}
+
 }  // namespace
 
 bool DecodeAvif(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message) {
@@ -71,6 +81,9 @@ bool DecodeAvif(const TDecodeInput& input, TGraphicPtr& graphic, std::string& me
   avifRGBImage rgb = RgbView(decoder->image, bitmap);
   result = avifImageYUVToRGB(decoder->image, &rgb);
   if (result != AVIF_RESULT_OK) return Failed(result, "The AVIF image cannot be converted", message);
+  // Like HEIF and JPEG XL pictures, AVIF ones come out as their files say to show them.
+  if (const int orientation = ContainerOrientation(decoder->image); orientation != kUpright)
+    bitmap = UprightBitmap(bitmap, orientation);
   graphic = MakeRasterResult(std::move(bitmap));
   return true;
 }
