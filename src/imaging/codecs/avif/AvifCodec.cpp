@@ -94,9 +94,7 @@ bool WriteAvif(const TBitmap& source, std::vector<uint8_t>& bytes, std::string& 
 
 bool WriteAvifAt(const TBitmap& source, int quality, std::vector<uint8_t>& bytes, std::string& message) {
   if (source.Empty()) return Fail(message, "There is no picture to write");
-  TBitmap bitmap(source.Width(), source.Height(), source.HasAlpha() ? pf32bit : pf24bit);
-  for (int y = 0; y < bitmap.Height(); ++y)
-    bitmap.PixelFormat() == pf32bit ? RowToBgra(source, y, bitmap.ScanLine(y)) : RowToBgr(source, y, bitmap.ScanLine(y));
+  TBitmap bitmap = BgrCopy(source);
   std::unique_ptr<avifImage, TImageDeleter> image(
       avifImageCreate(uint32_t(bitmap.Width()), uint32_t(bitmap.Height()), 8, AVIF_PIXEL_FORMAT_YUV420));
   std::unique_ptr<avifEncoder, TEncoderDeleter> encoder(avifEncoderCreate());

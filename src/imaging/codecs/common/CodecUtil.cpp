@@ -100,6 +100,14 @@ void RowToBgra(const TBitmap& bitmap, int y, uint8_t* out) {
   }
 }
 
+TBitmap BgrCopy(const TBitmap& source) {
+  const bool alpha = source.HasAlpha();
+  TBitmap copy(source.Width(), source.Height(), alpha ? pf32bit : pf24bit);
+  for (int y = 0; y < copy.Height(); ++y)
+    alpha ? RowToBgra(source, y, copy.ScanLine(y)) : RowToBgr(source, y, copy.ScanLine(y));
+  return copy;
+}
+
 void CopyRgbRows(const uint8_t* pixels, size_t stride, int channels, TBitmap& bitmap) {
   for (int y = 0; y < bitmap.Height(); ++y) {
     const uint8_t* in = pixels + size_t(y) * stride;

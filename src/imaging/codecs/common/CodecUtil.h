@@ -45,6 +45,9 @@ void PutU32BE(std::vector<uint8_t>& out, uint32_t v);
 void RowToBgr(const TBitmap& bitmap, int y, uint8_t* out);
 /// One row of Bitmap as B, G, R, A bytes per pixel (any pixel format).
 void RowToBgra(const TBitmap& bitmap, int y, uint8_t* out);
+/// Source as a 24-bit B, G, R bitmap, or 32-bit B, G, R, A when it has any
+/// alpha below 255: the layout the WebP and AVIF encoders take.
+TBitmap BgrCopy(const TBitmap& source);
 /// Copies interleaved R, G, B (and A when Channels is 4) rows of Stride bytes
 /// into a 24- or 32-bit bitmap of the same size.
 void CopyRgbRows(const uint8_t* pixels, size_t stride, int channels, TBitmap& bitmap);

@@ -16,16 +16,19 @@ namespace scalora {
 namespace {
 
 // Quality 100 asks for the best there is, and lossless costs no more than lossy at 100.
-size_t Encode(const std::vector<uint8_t>& pixels, const TBitmap& bitmap, bool alpha, int quality, uint8_t** output) {
-  const int width = bitmap.Width();
-  const int height = bitmap.Height();
-  const int stride = width * (alpha ? 4 : 3);
+// Pixels is a BgrCopy.
+size_t Encode(const TBitmap& pixels, int quality, uint8_t** output) {
+  const bool alpha = pixels.PixelFormat() == pf32bit;
+  const uint8_t* rows = pixels.ScanLine(0);
+  const int width = pixels.Width();
+  const int height = pixels.Height();
+  const int stride = int(pixels.Stride());
   if (quality >= 100)
-    return alpha ? WebPEncodeLosslessBGRA(pixels.data(), width, height, stride, output)
-                 : WebPEncodeLosslessBGR(pixels.data(), width, height, stride, output);
+    return alpha ? WebPEncodeLosslessBGRA(rows, width, height, stride, output)
+                 : WebPEncodeLosslessBGR(rows, width, height, stride, output);
   const float q = float(quality);
-  return alpha ? WebPEncodeBGRA(pixels.data(), width, height, stride, q, output)
-               : WebPEncodeBGR(pixels.data(), width, height, stride, q, output);
+  return alpha ? WebPEncodeBGRA(rows, width, height, stride, q, output)
+               : WebPEncodeBGR(rows, width, height, stride, q, output);
 }
 
 bool DecodeStill(std::span<const uint8_t> data, const WebPBitstreamFeatures& features, TBitmap& bitmap,
@@ -84,15 +87,8 @@ bool WriteWebp(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& 
 
 bool WriteWebpAt(const TBitmap& bitmap, int quality, std::vector<uint8_t>& bytes, std::string& message) {
   if (bitmap.Empty()) return Fail(message, "There is no picture to write");
-  const bool alpha = bitmap.HasAlpha();
-  const int channels = alpha ? 4 : 3;
-  std::vector<uint8_t> pixels(size_t(bitmap.Width()) * size_t(bitmap.Height()) * size_t(channels));
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    uint8_t* row = pixels.data() + size_t(y) * size_t(bitmap.Width()) * size_t(channels);
-    alpha ? RowToBgra(bitmap, y, row) : RowToBgr(bitmap, y, row);
-  }
   uint8_t* output = nullptr;
-  const size_t size = Encode(pixels, bitmap, alpha, quality, &output);
+  const size_t size = Encode(BgrCopy(bitmap), quality, &output);
   if (size == 0) {
     WebPFree(output);
     return Fail(message, "The picture cannot be encoded as WebP (at most 16383 x 16383 pixels)");
