@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <thread>
@@ -55,6 +56,8 @@ void AddRunOptions(CLI::App& app, TBatchOptions& o) {
   app.add_option("-o,--output", o.OutputFolder);
   app.add_flag("-r,--recursive", o.Recursive);
   app.add_flag("--hidden", o.Hidden);
+  app.add_flag("--keep-tree", o.KeepTree);
+  app.add_flag("-n,--dry-run", o.DryRun);
   app.add_option("-j,--threads", o.Threads)->check(CLI::Range(1, TResizer::kMaxThreads));
   app.add_option("--buffer", o.BufferMB)->check(CLI::Range(1, 1 << 20));
   app.add_flag("!--no-overwrite", o.Overwrite);
@@ -95,6 +98,10 @@ bool CheckCombination(TBatchOptions& o, std::string& error) {
   else if (o.TasksFile.empty() && !commandLineTasks)
     error = "no task: give a size (--width, --height, --percent, --size), --format, --task or --tasks FILE";
   else if (o.Paths.empty() && o.FilesFrom.empty() && o.SaveTasksFile.empty())
+    error = "no image files or folders given";
+  else if (o.DryRun && (!o.ReportFile.empty() || !o.FailedList.empty() || !o.SaveTasksFile.empty()))
+    error = "--dry-run writes nothing: it cannot be combined with --report, --failed-list or --save-tasks";
+  else if (o.DryRun && o.Paths.empty() && o.FilesFrom.empty())
     error = "no image files or folders given";
   return error.empty() && CheckTaskValues(o, error);
 }
@@ -194,7 +201,39 @@ int PrintReport(TResizer& run, double seconds, std::ostream& out, std::ostream& 
 struct TRunFiles {
   std::vector<std::string> Files;
   std::vector<std::string> Whole;
+  TSubFolders SubFolders;  // of the whole list
 };
+
+// A run set up as the command line says, not started.
+std::unique_ptr<TResizer> MakeRun(const TBatchOptions& o, const TRunFiles& files, const TResizeTasks& tasks) {
+  auto run = std::make_unique<TResizer>(files.Files, o.OutputFolder, o.Threads, int64_t{o.BufferMB} * 1048576,
+                                        o.Overwrite);
+  if (o.Shard.Count > 1) run->WholeFileList = files.Whole;
+  run->SubFolders = files.SubFolders;
+  for (int i = 0; i < tasks.Count(); ++i) run->Tasks.Add().Assign(tasks.Items(i));
+  run->FastJpegDecoding = o.FastJpeg;
+  run->InPlace = o.InPlace;
+  return run;
+}
+
+std::string DimensionsText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+// A line per file and task: source, its size, the output's size and path, and why it would not be written.
+int DryRunFiles(const TBatchOptions& o, const TRunFiles& files, const TResizeTasks& tasks, std::ostream& out,
+                std::ostream& err) {
+  std::unique_ptr<TResizer> run = MakeRun(o, files, tasks);
+  const int unreadable = run->DryRun([&out](const TPlannedOutput& planned) {
+    out << planned.Source << '\t' << DimensionsText(planned.SourceWidth, planned.SourceHeight) << '\t'
+        << DimensionsText(planned.Width, planned.Height) << '\t' << planned.OutputPath
+        << (planned.Refusal.empty() ? "" : "\t(not written: " + planned.Refusal + ")") << '\n';
+  });
+  for (int i = 0; i < run->Errors().Count(); ++i) {
+    TErrorMessage entry = run->Errors().Get(i);
+    err << Diagnostic(entry.FileName + ": " + entry.Message);
+  }
+  if (ApplicationTerminating()) return beInterrupted;
+  return unreadable > 0 ? beErrors : beSuccess;
+}
 
 int RunFiles(const TBatchOptions& o, const TRunFiles& files, const TResizeTasks& tasks, std::ostream& out,
              std::ostream& err, bool terminal) {
@@ -204,12 +243,9 @@ int RunFiles(const TBatchOptions& o, const TRunFiles& files, const TResizeTasks&
     err << Diagnostic(error);
     return beUsage;
   }
-  TResizer run(files.Files, o.OutputFolder, o.Threads, int64_t{o.BufferMB} * 1048576, o.Overwrite);
-  if (o.Shard.Count > 1) run.WholeFileList = files.Whole;
+  std::unique_ptr<TResizer> owner = MakeRun(o, files, tasks);
+  TResizer& run = *owner;
   run.OnOutcome = [&record](const TTaskOutcome& outcome) { record.Add(outcome); };
-  for (int i = 0; i < tasks.Count(); ++i) run.Tasks.Add().Assign(tasks.Items(i));
-  run.FastJpegDecoding = o.FastJpeg;
-  run.InPlace = o.InPlace;
   if (!o.OutputFolder.empty()) ForceFolders(IncludeTrailingSlash(o.OutputFolder));
   TFileLinePrinter printer(out, run.FileCount);
   if (!o.Quiet && !terminal) run.OnFileDone = [&printer](const std::string& name) { printer.Print(name); };
@@ -231,10 +267,13 @@ bool GatherFiles(const TBatchOptions& o, const TResizeTasks& tasks, std::istream
                  std::string& error) {
   std::vector<std::string> paths = o.Paths;
   if (!o.FilesFrom.empty() && !ReadFileList(o.FilesFrom, o.Nul, in, paths, error)) return false;
-  for (const TBatchInput& input : ExpandBatchInputs(paths, {o.Recursive, o.Hidden, o.OutputFolder}, tasks)) {
+  const std::vector<TBatchInput> inputs =
+      ExpandBatchInputs(paths, {o.Recursive, o.Hidden, o.OutputFolder, o.KeepTree}, tasks);
+  for (const TBatchInput& input : inputs) {
     if (InShard(input, o.Shard)) files.Files.push_back(input.Path);
     files.Whole.push_back(input.Path);
   }
+  if (o.KeepTree && !o.OutputFolder.empty()) files.SubFolders = InputSubFolders(inputs);
   if (files.Whole.empty()) error = "no supported image files found";
   return !files.Whole.empty();
 }
@@ -260,7 +299,7 @@ int RunBatch(const TBatchOptions& o, std::istream& in, std::ostream& out, std::o
     err << Diagnostic(error);
     return beUsage;
   }
-  return RunFiles(o, files, tasks, out, err, terminal);
+  return o.DryRun ? DryRunFiles(o, files, tasks, out, err) : RunFiles(o, files, tasks, out, err, terminal);
 }
 
 extern "C" void OnInterrupt(int) { SetApplicationTerminating(); }
@@ -291,6 +330,10 @@ std::string BatchUsage() {
                     "take the pictures of sub-folders too; the output folder and\nearlier outputs of the run are "
                     "never taken") +
          OptionLine("--hidden", "take hidden files and folders (names starting with '.') too") +
+         OptionLine("--keep-tree", "with -o: the outputs of pictures found in a folder go into\nthe same "
+                                   "sub-folders below DIR (made as needed)") +
+         OptionLine("-n, --dry-run", "print each file and task as SOURCE, its size, the output's\nsize and "
+                                     "OUTPUT (tab-separated); write nothing") +
          OptionLine("-j, --threads N", "worker threads, 1..20 (default 4)") +
          OptionLine("--buffer MB", "read-buffer limit in MB (default 50)") +
          OptionLine("--no-overwrite", "keep existing outputs; they are reported as skipped") +
@@ -325,7 +368,8 @@ std::string BatchUsage() {
          "  scalora-batch --tasks mine.box --shard 2/8 --report r2.jsonl -o /shared/out /shared/photos/\n"
          "\n"
          "Exit status: 0 every output written or skipped, 1 some failed, 2 bad usage or an\n"
-         "unreadable task list or watermark (nothing done), 130 interrupted.\n";
+         "unreadable task list or watermark (nothing done), 130 interrupted; with --dry-run,\n"
+         "1 when some file cannot be read.\n";
 }
 
 std::string FormatListText() {

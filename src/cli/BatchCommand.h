@@ -30,6 +30,8 @@ struct TBatchOptions {
   std::string OutputFolder;
   bool Recursive = false;
   bool Hidden = false;
+  bool KeepTree = false;  // outputs of files found in folders keep their sub-folders below OutputFolder
+  bool DryRun = false;    // print what would be written, write nothing
   int Threads = 4;
   int BufferMB = 50;
   bool Overwrite = true;

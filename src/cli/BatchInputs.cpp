@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <set>
 
-#include "engine/OutputPlan.h"
 #include "engine/clResizeTasks.h"
 #include "imaging/FormatRegistry.h"
 #include "support/FileUtils.h"
@@ -58,13 +57,14 @@ std::vector<TBatchInput> FolderFiles(const std::string& folder, const TInputRule
 
 // Every output the tasks would write, with the input it comes from.
 std::set<std::pair<std::string, std::string>> PlannedOutputs(const std::vector<TBatchInput>& inputs,
-                                                             const TResizeTasks& tasks, const std::string& folder) {
+                                                             const TResizeTasks& tasks, const TInputRules& rules) {
   std::set<std::pair<std::string, std::string>> outputs;
-  const std::string outputFolder = folder.empty() ? "" : IncludeTrailingSlash(folder);
+  TOutputPlan plan({});
+  if (rules.KeepTree) plan.SetSubFolders(InputSubFolders(inputs));
   for (const TBatchInput& input : inputs) {
     for (int i = 0; i < tasks.Count(); ++i) {
       std::string extension;
-      outputs.emplace(Normal(TaskOutputPath(tasks.Items(i), outputFolder, input.Path, extension)),
+      outputs.emplace(Normal(plan.OutputPath(tasks.Items(i), rules.OutputFolder, input.Path, extension)),
                       Normal(input.Path));
     }
   }
@@ -72,6 +72,15 @@ std::set<std::pair<std::string, std::string>> PlannedOutputs(const std::vector<T
 }
 
 }  // namespace
+
+TSubFolders InputSubFolders(const std::vector<TBatchInput>& inputs) {
+  TSubFolders subFolders;
+  for (const TBatchInput& input : inputs) {
+    std::string subFolder = input.Root.empty() ? "" : RelativeSubFolder(input.Path, input.Root);
+    if (!subFolder.empty()) subFolders[input.Path] = std::move(subFolder);
+  }
+  return subFolders;
+}
 
 std::vector<TBatchInput> ExpandBatchInputs(const std::vector<std::string>& paths, const TInputRules& rules,
                                            const TResizeTasks& tasks) {
@@ -86,7 +95,7 @@ std::vector<TBatchInput> ExpandBatchInputs(const std::vector<std::string>& paths
     std::vector<TBatchInput> found = FolderFiles(path, rules, extensions, outputFolder);
     inputs.insert(inputs.end(), found.begin(), found.end());
   }
-  const auto outputs = PlannedOutputs(inputs, tasks, rules.OutputFolder);
+  const auto outputs = PlannedOutputs(inputs, tasks, rules);
   std::vector<TBatchInput> files;
   for (const TBatchInput& input : inputs) {
     const std::string self = Normal(input.Path);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/OutputPlan.h"
+
 namespace scalora {
 
 class TResizeTasks;
@@ -12,6 +14,7 @@ struct TInputRules {
   bool Recursive = false;    // sub-folders too
   bool Hidden = false;       // files and folders whose names start with '.' too
   std::string OutputFolder;  // never searched; empty: outputs go beside their sources
+  bool KeepTree = false;     // outputs of files found in folders keep their sub-folders
 };
 
 /// An input file and the folder it was found under (empty: named on its own).
@@ -19,6 +22,9 @@ struct TBatchInput {
   std::string Path;
   std::string Root;
 };
+
+/// The sub-folders the outputs of files found in folders go to when the folder tree is kept.
+TSubFolders InputSubFolders(const std::vector<TBatchInput>& inputs);
 
 /// Paths with every folder replaced by its readable image files, each folder's
 /// files sorted by name without regard to case. Files found in folders are left

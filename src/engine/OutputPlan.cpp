@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <tuple>
 
+#include "engine/OutputFile.h"
 #include "engine/clResizeTasks.h"
 #include "support/AtomicFile.h"
 #include "support/FileUtils.h"
@@ -51,10 +53,24 @@ std::set<TFileId> SourceIds(const std::vector<std::string>& files, std::vector<b
 
 }  // namespace
 
+std::string NothingToWrite(int width, int height) {
+  return "New size " + std::to_string(width) + " x " + std::to_string(height) + ": nothing to write";
+}
+
+std::string RelativeSubFolder(const std::string& file, const std::string& root) {
+  namespace fs = std::filesystem;
+  // Lexically normal paths hold no "." and no ".." below the root, so the
+  // result cannot lead out of the output folder.
+  const fs::path relative = fs::path(file).lexically_normal().lexically_relative(fs::path(root).lexically_normal());
+  const fs::path folder = relative.parent_path();
+  if (relative.empty() || folder.empty() || *relative.begin() == "..") return "";
+  return folder.string() + "/";
+}
+
 std::string TaskOutputPath(const TJob& task, const std::string& outputFolder, const std::string& fileName,
-                           std::string& extension) {
+                           std::string& extension, const std::string& subFolder) {
   extension = task.Extension.empty() ? ExtractFileExt(fileName) : task.Extension;
-  std::string folder = outputFolder.empty() ? ExtractFilePath(fileName) : outputFolder;
+  std::string folder = outputFolder.empty() ? ExtractFilePath(fileName) : IncludeTrailingSlash(outputFolder) + subFolder;
   return task.BuildOutputPath(folder, ExtractBaseName(fileName), extension);
 }
 
@@ -72,18 +88,23 @@ void TOutputPlan::SetWholeList(std::vector<std::string> whole) {
   files_ = std::move(whole);
 }
 
+std::string TOutputPlan::OutputPath(const TJob& task, const std::string& outputFolder, const std::string& fileName,
+                                    std::string& extension) const {
+  auto it = subFolders_.find(fileName);
+  return TaskOutputPath(task, outputFolder, fileName, extension, it == subFolders_.end() ? "" : it->second);
+}
+
 void TOutputPlan::Prepare(const TResizeTasks& tasks, const std::string& outputFolder, bool inPlace) {
   std::vector<bool> present;
   const std::set<TFileId> sources = SourceIds(files_, present);
   std::map<TNameId, TClaimant> firstClaimant;
   std::map<std::string, std::optional<TFileId>> folderIds;
-  std::set<std::string> folders;
   for (int file = 0; file < int(files_.size()); ++file) {
     for (int task = 0; task < tasks.Count(); ++task) {
       if (!present[size_t(file)] || !tasks.Items(task).Enabled) continue;
       std::string extension;
-      std::string path = TaskOutputPath(tasks.Items(task), outputFolder, files_[size_t(file)], extension);
-      folders.insert(ExtractFilePath(path));
+      std::string path = OutputPath(tasks.Items(task), outputFolder, files_[size_t(file)], extension);
+      folders_.insert(ExtractFilePath(path));
       TFileId existing;
       auto [claim, first] = firstClaimant.emplace(NameIdOf(path, folderIds), TClaimant{file, task});
       if (!first)
@@ -93,12 +114,16 @@ void TOutputPlan::Prepare(const TResizeTasks& tasks, const std::string& outputFo
         refusals_[{file, task}] = kReplacesSource;
     }
   }
-  for (const std::string& folder : folders) RemoveStaleTempFiles(folder);
 }
 
-std::string TOutputPlan::Refusal(int fileIndex, int taskIndex) const {
+void TOutputPlan::RemoveStaleTempFiles() const {
+  for (const std::string& folder : folders_) scalora::RemoveStaleTempFiles(folder);
+}
+
+std::string TOutputPlan::Refusal(int fileIndex, int taskIndex, const std::string& outputPath, bool overwrite) const {
   auto it = refusals_.find({runToPlan_.at(size_t(fileIndex)), taskIndex});
-  return it == refusals_.end() ? std::string() : it->second;
+  if (it != refusals_.end()) return it->second;
+  return !overwrite && FileExists(outputPath) ? kFileAlreadyExists : "";
 }
 
 // The source, and the task too when the other claimant's task is a different one.

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -14,10 +15,22 @@ class TResizeTasks;
 /// The text of the error for an output that would replace one of the run's sources.
 inline constexpr const char* kReplacesSource = "Output would replace its source file";
 
-/// The output path of Task for the source FileName: in OutputFolder, or beside the
-/// source when it is empty. Extension receives the extension it is written with.
+/// The text of the error for a task whose size rule gives an empty picture.
+std::string NothingToWrite(int width, int height);
+
+/// The sub-folders below the output folder of the sources that keep their folder
+/// tree, by source path ("x/y/"); other sources go straight into the output folder.
+using TSubFolders = std::unordered_map<std::string, std::string>;
+
+/// The folder of File below Root, compared lexically ("x/y/"; "" for a file
+/// directly in Root, and for one that does not lie below Root).
+std::string RelativeSubFolder(const std::string& file, const std::string& root);
+
+/// The output path of Task for the source FileName: in OutputFolder (in its
+/// SubFolder), or beside the source when OutputFolder is empty. Extension
+/// receives the extension it is written with.
 std::string TaskOutputPath(const TJob& task, const std::string& outputFolder, const std::string& fileName,
-                           std::string& extension);
+                           std::string& extension, const std::string& subFolder = {});
 
 /// Decides, before anything is written, which (file, task) outputs of a run are
 /// refused: one that would replace a source file of the run (unless InPlace), and
@@ -32,11 +45,21 @@ class TOutputPlan {
   /// subsequence (a shard of it); throws std::invalid_argument when they are not.
   void SetWholeList(std::vector<std::string> whole);
 
-  /// Decides every refusal and clears stale temporary files from the output
-  /// folders. Call once, before the first file of the run is handed to a worker.
+  /// Where the outputs of the listed sources go below the output folder (set before Prepare).
+  void SetSubFolders(TSubFolders subFolders) { subFolders_ = std::move(subFolders); }
+  /// TaskOutputPath with the source's sub-folder.
+  std::string OutputPath(const TJob& task, const std::string& outputFolder, const std::string& fileName,
+                         std::string& extension) const;
+  /// True when the source's outputs go into a sub-folder of the output folder.
+  bool HasSubFolder(const std::string& fileName) const { return subFolders_.count(fileName) > 0; }
+
+  /// Decides every refusal. Call once, before the first file of the run is handed to a worker.
   void Prepare(const TResizeTasks& tasks, const std::string& outputFolder, bool inPlace);
-  /// Empty when the output of the task for the file may be written, else the error text.
-  std::string Refusal(int fileIndex, int taskIndex) const;
+  /// Clears stale temporary files from the output folders Prepare found.
+  void RemoveStaleTempFiles() const;
+  /// Empty when the output of the task for the file may be written at OutputPath,
+  /// else the error text (kFileAlreadyExists for an existing one without Overwrite).
+  std::string Refusal(int fileIndex, int taskIndex, const std::string& outputPath, bool overwrite) const;
 
  private:
   using TClaimant = std::pair<int, int>;  // file index, task index
@@ -46,6 +69,8 @@ class TOutputPlan {
   std::vector<std::string> files_;  // the files weighed: the run's, or the whole list
   std::vector<int> runToPlan_;      // a run file's index in files_
   std::map<TClaimant, std::string> refusals_;
+  TSubFolders subFolders_;
+  std::set<std::string> folders_;  // of every output claimed
 };
 
 }  // namespace scalora

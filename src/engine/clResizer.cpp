@@ -4,6 +4,9 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/Termination.h"
+#include "imaging/FormatRegistry.h"
+#include "imaging/Orientation.h"
 #include "support/FileUtils.h"
 
 namespace scalora {
@@ -14,8 +17,10 @@ TResizer::TResizer(const std::vector<std::string>& files, const std::string& out
       FileCount(static_cast<int32_t>(files.size())),
       OutputFolder(IncludeTrailingSlash(outputFolder)),
       ThreadCount(std::clamp(threadCount, 1, kMaxThreads)),
+      files_(files),
+      missingFileText_(std::move(missingFileText)),
       outputs_(files),
-      loader_(queue_, files, errors_, std::move(missingFileText)) {
+      loader_(queue_, files, errors_, missingFileText_) {
   loader_.SetReadBufferLimit(readBufferLimit);
 }
 
@@ -38,13 +43,60 @@ void TResizer::Start() {
   loader_.OnFailed = [this](const std::string& fileName, const std::string& message) {
     ReportOutcome(FailedFile(fileName, message));
   };
-  if (!WholeFileList.empty()) outputs_.SetWholeList(WholeFileList);
-  loader_.Start([this] { outputs_.Prepare(Tasks, OutputFolder, InPlace); });
+  loader_.Start([this] {
+    PlanOutputs();
+    outputs_.RemoveStaleTempFiles();
+  });
   workers_.reserve(static_cast<size_t>(ThreadCount));
   for (int i = 0; i < ThreadCount; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     workers_.push_back(std::make_unique<TResizeWorker>(*this, queue_));
     workers_.back()->Start();
+  }
+}
+
+void TResizer::PlanOutputs() {
+  if (!WholeFileList.empty()) outputs_.SetWholeList(WholeFileList);
+  outputs_.SetSubFolders(SubFolders);
+  outputs_.Prepare(Tasks, OutputFolder, InPlace);
+}
+
+int TResizer::DryRun(const std::function<void(const TPlannedOutput&)>& onOutput) {
+  PlanOutputs();
+  const int failedBefore = errors_.Count();
+  for (size_t i = 0; i < files_.size() && !ApplicationTerminating(); ++i) PlanFile(files_[i], int(i), onOutput);
+  return errors_.Count() - failedBefore;
+}
+
+void TResizer::PlanFile(const std::string& fileName, int index,
+                        const std::function<void(const TPlannedOutput&)>& onOutput) {
+  std::string message;
+  std::unique_ptr<TResizerFile> file = TFileLoader::ReadSource(fileName, index, missingFileText_, message);
+  TGraphicPtr graphic;
+  if (!file || !LoadGraphicFromStream(file->Data, ExtractFileExt(fileName), graphic, message, fileName) || !graphic)
+    return errors_.AddError(fileName, message);
+  // JPEG sources are not decoded here: their reader keeps the data until pixels are asked for.
+  int orientation = PendingOrientation(file->Data);
+  if (!TurnsUpright(*graphic, orientation)) orientation = kUpright;
+  for (int task = 0; task < Tasks.Count(); ++task) {
+    const TJob& job = Tasks.Items(task);
+    if (!job.Enabled) continue;
+    TPlannedOutput output;
+    output.Source = fileName;
+    output.SourceWidth = graphic->Width();
+    output.SourceHeight = graphic->Height();
+    if (!job.IgnoreExifOrientation) UprightSize(orientation, output.SourceWidth, output.SourceHeight);
+    std::string extension;
+    output.OutputPath = outputs_.OutputPath(job, OutputFolder, fileName, extension);
+    output.Refusal = outputs_.Refusal(index, task, output.OutputPath, Overwrite);
+    try {
+      job.ComputeTargetSize(output.SourceWidth, output.SourceHeight, output.Width, output.Height);
+      if (output.Refusal.empty() && (output.Width <= 0 || output.Height <= 0))
+        output.Refusal = NothingToWrite(output.Width, output.Height);
+    } catch (const std::exception& e) {
+      output.Refusal = e.what();
+    }
+    onOutput(output);
   }
 }
 

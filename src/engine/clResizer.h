@@ -18,6 +18,17 @@
 
 namespace scalora {
 
+/// An output a run would make, as its dry run finds it.
+struct TPlannedOutput {
+  std::string Source;
+  int SourceWidth = 0;  // the picture the task resizes: upright unless the task ignores the orientation
+  int SourceHeight = 0;
+  int Width = 0;  // of the output
+  int Height = 0;
+  std::string OutputPath;
+  std::string Refusal;  // why the run would not write it; empty when it would
+};
+
 /// One run: applies every task of Tasks to every listed file, with one reading
 /// thread and ThreadCount workers. Fill Tasks, then Start; poll IsFinished.
 class TResizer {
@@ -50,9 +61,15 @@ class TResizer {
   /// (set before Start). Output names are given out over all of it, so two shards
   /// never both claim a name and each name goes to the file one whole run gives it to.
   std::vector<std::string> WholeFileList;
+  /// Sources whose outputs go into sub-folders of OutputFolder (set before Start).
+  TSubFolders SubFolders;
 
   /// Starts the loader, then the workers 10 ms apart. Later calls do nothing.
   void Start();
+  /// Instead of Start: reads every file's size and gives, in order, each enabled
+  /// task's output as the run would make it, writing nothing. A file that cannot
+  /// be read gives one error entry and no output. Returns the number of such files.
+  int DryRun(const std::function<void(const TPlannedOutput&)>& onOutput);
 
   int RunningWorkers() const;
   bool IsFinished() const;
@@ -104,6 +121,11 @@ class TResizer {
   std::string currentFile_;
   TErrorMessages errors_;
   TErrorMessages warnings_;
+  void PlanOutputs();
+  void PlanFile(const std::string& fileName, int index, const std::function<void(const TPlannedOutput&)>& onOutput);
+
+  const std::vector<std::string> files_;
+  const std::string missingFileText_;
   TOutputPlan outputs_;
   TLoadedFiles queue_;
   bool started_ = false;

@@ -56,25 +56,30 @@ void TFileLoader::Fail(const std::string& fileName, const std::string& message) 
   if (OnFailed) OnFailed(fileName, message);
 }
 
-void TFileLoader::LoadOne(const std::string& fileName, int index) {
+std::unique_ptr<TResizerFile> TFileLoader::ReadSource(const std::string& fileName, int index,
+                                                      const std::string& missingFileText, std::string& reason) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(fileName, ec)) {  // a folder counts as missing too
-    Fail(fileName, missingFileText_);
-    return;
+    reason = missingFileText;
+    return nullptr;
   }
-  std::string reason;
   try {
     auto file = std::make_unique<TResizerFile>(fileName, index);
-    if (file->LoadData(reason)) {
-      queue_.PushFile(std::move(file));
-      return;
-    }
+    if (file->LoadData(reason)) return file;
   } catch (const std::bad_alloc&) {
     reason = "Not enough memory to read the file";
   } catch (const std::exception& e) {
     reason = std::string("Cannot read file: ") + e.what();
   }
-  Fail(fileName, reason);
+  return nullptr;
+}
+
+void TFileLoader::LoadOne(const std::string& fileName, int index) {
+  std::string reason;
+  if (std::unique_ptr<TResizerFile> file = ReadSource(fileName, index, missingFileText_, reason))
+    queue_.PushFile(std::move(file));
+  else
+    Fail(fileName, reason);
 }
 
 }  // namespace scalora

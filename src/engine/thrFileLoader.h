@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace scalora {
 
 class TErrorMessages;
 class TLoadedFiles;
+class TResizerFile;
 
 /// The run's reading thread: reads the listed files in order into the queue,
 /// waiting while the queue holds ReadBufferLimit bytes or more.
@@ -22,6 +24,11 @@ class TFileLoader {
   /// Nothing runs until Start. MissingFileText is the error for a listed file that is not there.
   TFileLoader(TLoadedFiles& queue, const std::vector<std::string>& files, TErrorMessages& errors,
               std::string missingFileText);
+
+  /// Reads one listed file whole; nullptr with the reason when it is missing (or
+  /// a folder: MissingFileText), too large or unreadable, out of memory too.
+  static std::unique_ptr<TResizerFile> ReadSource(const std::string& fileName, int index,
+                                                  const std::string& missingFileText, std::string& reason);
 
   void SetReadBufferLimit(int64_t bytes) { readBufferLimit_ = bytes; }
   int64_t ReadBufferLimit() const { return readBufferLimit_; }

@@ -85,8 +85,7 @@ const TGraphic& TResizeWorker::TSourcePictures::For(const TJob& task) const {
 }
 
 bool TResizeWorker::MakeUpright(TSourcePictures& pictures, int orientation, std::string& message) const {
-  TGraphicKind kind = pictures.Stored.Kind();
-  if (orientation == kUpright || (kind != TGraphicKind::gkBitmap && kind != TGraphicKind::gkJpeg)) return true;
+  if (!TurnsUpright(pictures.Stored, orientation)) return true;
   bool wanted = false;
   for (int i = 0; i < resizer_.Tasks.Count(); ++i) {
     const TJob& task = resizer_.Tasks.Items(i);
@@ -125,13 +124,11 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
 }
 
 std::string TResizeWorker::OutputPath(const TJob& task, const std::string& fileName, std::string& extension) const {
-  return TaskOutputPath(task, resizer_.OutputFolder, fileName, extension);
+  return resizer_.Outputs().OutputPath(task, resizer_.OutputFolder, fileName, extension);
 }
 
 std::string TResizeWorker::Refusal(const TResizerFile& file, int taskIndex, const std::string& outputPath) const {
-  std::string refusal = resizer_.Outputs().Refusal(file.Index, taskIndex);
-  if (refusal.empty() && !resizer_.Overwrite && FileExists(outputPath)) refusal = kFileAlreadyExists;
-  return refusal;
+  return resizer_.Outputs().Refusal(file.Index, taskIndex, outputPath, resizer_.Overwrite);
 }
 
 // Every task that will resize gets its size made from one pass over the
@@ -204,7 +201,7 @@ bool TResizeWorker::WriteOutput(TJob& task, const std::string& fileName, const T
     int32_t newHeight = 0;
     task.ComputeTargetSize(graphic, newWidth, newHeight);
     if (newWidth <= 0 || newHeight <= 0) {
-      message = "New size " + std::to_string(newWidth) + " x " + std::to_string(newHeight) + ": nothing to write";
+      message = NothingToWrite(newWidth, newHeight);
       return false;
     }
     ResizeBitmap(newWidth, newHeight, task.ResamplingFilter, bitmap, graphic);
@@ -214,8 +211,10 @@ bool TResizeWorker::WriteOutput(TJob& task, const std::string& fileName, const T
   TGraphicPtr output;
   if (!MakeOutputGraphic(bitmap, output, extension, message, task.Quality) || !output) return false;
   std::vector<uint8_t> bytes;
-  if (!output->SaveToBytes(bytes, message) || !WriteFileReplacing(outputPath, bytes, resizer_.Overwrite, message))
-    return false;
+  if (!output->SaveToBytes(bytes, message)) return false;
+  // Made only now, so a run that writes nothing there leaves no empty folders (throws naming the folder).
+  if (resizer_.Outputs().HasSubFolder(fileName)) ForceFolders(ExtractFilePath(outputPath));
+  if (!WriteFileReplacing(outputPath, bytes, resizer_.Overwrite, message)) return false;
   outcome.Width = output->Width();
   outcome.Height = output->Height();
   outcome.Bytes = int64_t(bytes.size());

@@ -1,6 +1,7 @@
 #include "imaging/Orientation.h"
 
 #include <cstring>
+#include <utility>
 
 #include "imaging/RasterGraphic.h"
 
@@ -157,6 +158,15 @@ TBitmap UprightBitmap(const TBitmap& stored, int orientation) {
         upright.SetPixel(x, y, stored.GetPixel(sx, sy));
       }
   return upright;
+}
+
+bool TurnsUpright(const TGraphic& source, int orientation) {
+  const TGraphicKind kind = source.Kind();
+  return orientation != kUpright && (kind == TGraphicKind::gkBitmap || kind == TGraphicKind::gkJpeg);
+}
+
+void UprightSize(int orientation, int& width, int& height) {
+  if (orientation >= 5) std::swap(width, height);
 }
 
 TGraphicPtr UprightGraphic(const TGraphic& source, int orientation, std::string& message) {

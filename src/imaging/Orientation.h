@@ -24,6 +24,12 @@ int PendingOrientation(std::span<const uint8_t> file);
 /// Stored pixels made upright for Orientation (kUpright gives a plain copy).
 TBitmap UprightBitmap(const TBitmap& stored, int orientation);
 
+/// True when UprightGraphic turns Source for Orientation: a raster or JPEG picture not already upright.
+bool TurnsUpright(const TGraphic& source, int orientation);
+
+/// Width and Height of a stored picture made upright: swapped for 5..8.
+void UprightSize(int orientation, int& width, int& height);
+
 /// An upright raster copy of Source; nullptr with a message when it has no raster.
 TGraphicPtr UprightGraphic(const TGraphic& source, int orientation, std::string& message);
 

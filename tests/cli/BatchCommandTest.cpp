@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -42,7 +43,7 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 TEST(BatchOptions, ParsedTheGetoptWay) {
   TBatchOptions o;
   std::string error;
-  ASSERT_TRUE(ParseBatchOptions({"--size=640x480", "--filter", "mitchell", "-rqj3", "--output=out", "a.jpg",
+  ASSERT_TRUE(ParseBatchOptions({"--size=640x480", "--filter", "mitchell", "-rqnj3", "--keep-tree", "--output=out", "a.jpg",
                                  "--suffix", "_s", "--background", "#336699", "--buffer", "8", "--no-overwrite", "--fast-jpeg", "--hidden",
                                  "--task", "width=5", "--task=height=6,format=png", "--", "-odd.jpg", "--width"},
                                 o, error))
@@ -51,7 +52,7 @@ TEST(BatchOptions, ParsedTheGetoptWay) {
             (TKeyValues{{"size", "640x480"}, {"filter", "mitchell"}, {"suffix", "_s"}, {"background", "#336699"}}));
   EXPECT_EQ(o.Tasks, (std::vector<TKeyValues>{{{"width", "5"}}, {{"height", "6"}, {"format", "png"}}}));
   EXPECT_EQ(o.OutputFolder, "out");
-  EXPECT_TRUE(o.Recursive && o.Quiet && !o.Overwrite && o.FastJpeg && o.Hidden);
+  EXPECT_TRUE(o.Recursive && o.Quiet && !o.Overwrite && o.FastJpeg && o.Hidden && o.DryRun && o.KeepTree);
   EXPECT_EQ(o.Threads, 3);
   EXPECT_EQ(o.BufferMB, 8);
   EXPECT_EQ(o.Paths, (std::vector<std::string>{"a.jpg", "-odd.jpg", "--width"}));
@@ -164,6 +165,18 @@ TEST(BatchCommand, EveryTaskKeyIsDocumented) {
     EXPECT_TRUE(Contains(page, "\\-\\-" + troffName + (IsSwitch(key) ? "\n" : " "))) << key.Name;
   }
   EXPECT_EQ(completed, names);
+}
+
+// Switches are completed from the help, so the help and the page must name every option.
+TEST(BatchCommand, EveryOptionOfTheHelpIsInTheManualPage) {
+  const std::string page = testing::ReadFileText(std::string(SCALORA_SOURCE_DIR) + "/docs/scalora-batch.1.in");
+  const std::string help = BatchUsage();
+  const std::regex option("--[a-z][a-z-]*[a-z]");
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it) {
+    std::string troff;
+    for (char c : it->str()) troff += c == '-' ? "\\-" : std::string(1, c);
+    EXPECT_TRUE(Contains(page, troff)) << it->str();
+  }
 }
 
 TEST(BatchCommand, SizeFormsAndConversionOnly) {

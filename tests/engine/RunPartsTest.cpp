@@ -243,7 +243,7 @@ TEST(OutputPlan, TheFirstClaimantOfANameWinsAndTasksAreNamedWhenTheyDiffer) {
       {2, 0, ""},
       {3, 0, "Output name taken by " + dir / "b.png, so " + dir / "./b.png was not written"},
   };
-  for (const auto& c : cases) EXPECT_EQ(plan.Refusal(c.File, c.Task), c.Refusal) << c.File << "," << c.Task;
+  for (const auto& c : cases) EXPECT_EQ(plan.Refusal(c.File, c.Task, "", true), c.Refusal) << c.File << "," << c.Task;
 }
 
 TEST(OutputPlan, APartOfTheListLosesTheNamesTheWholeListGivesAway) {
@@ -255,10 +255,32 @@ TEST(OutputPlan, APartOfTheListLosesTheNamesTheWholeListGivesAway) {
   TOutputPlan part({dir / "b.png", dir / "a.gif"});
   part.SetWholeList(whole);
   part.Prepare(tasks, dir / "out", false);
-  EXPECT_EQ(part.Refusal(0, 0), "");
-  EXPECT_EQ(part.Refusal(1, 0), "Output name taken by " + dir / "a.png, so " + dir / "a.gif was not written");
+  EXPECT_EQ(part.Refusal(0, 0, "", true), "");
+  EXPECT_EQ(part.Refusal(1, 0, "", true), "Output name taken by " + dir / "a.png, so " + dir / "a.gif was not written");
   TOutputPlan stranger({dir / "a.gif", dir / "a.png"});  // not in the whole list's order
   EXPECT_THROW(stranger.SetWholeList(whole), std::invalid_argument);
+}
+
+TEST(OutputPlan, SubFoldersStayBelowTheOutputFolder) {
+  const struct {
+    const char* File;
+    const char* Root;
+    const char* SubFolder;
+  } cases[] = {
+      {"/p/a.jpg", "/p", ""},          {"/p/x/a.jpg", "/p/", "x/"},       {"/p/x/y/a.jpg", "/p", "x/y/"},
+      {"p/./x//a.jpg", "p", "x/"},     {"/p/x/../a.jpg", "/p", ""},       {"/q/a.jpg", "/p", ""},
+      {"/p/../q/x/a.jpg", "/p", ""},   {"/x/a.jpg", "/", "x/"},           {"rel/x/a.jpg", "rel/.", "x/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RelativeSubFolder(c.File, c.Root), c.SubFolder) << c.File << " in " << c.Root;
+  TResizeTasks tasks;
+  tasks.Add().Suffix = "_s";
+  tasks.Items(0).UseSuffix = true;
+  TOutputPlan plan({"/p/x/a.jpg", "/p/b.jpg"});
+  plan.SetSubFolders({{"/p/x/a.jpg", "x/"}});
+  std::string extension;
+  EXPECT_EQ(plan.OutputPath(tasks.Items(0), "/out", "/p/x/a.jpg", extension), "/out/x/a_s.jpg");
+  EXPECT_EQ(plan.OutputPath(tasks.Items(0), "/out/", "/p/b.jpg", extension), "/out/b_s.jpg");
+  EXPECT_EQ(plan.OutputPath(tasks.Items(0), "", "/p/x/a.jpg", extension), "/p/x/a_s.jpg");  // beside the source
 }
 
 TEST(FileLoader, StopsWhenTheApplicationIsTerminating) {
