@@ -8,6 +8,7 @@
 
 #include "BitmapImage.h"
 #include "imaging/FormatRegistry.h"
+#include "imaging/Orientation.h"
 #include "imaging/qlmQuickPixel.h"
 
 namespace {
@@ -59,7 +60,8 @@ void TPreviewBuilder::run() {
 QImage TPreviewBuilder::Build() const {
   scalora::TGraphicPtr graphic;
   std::string message;
-  if (!scalora::LoadGraphicFromFile(QFile::encodeName(path_).toStdString(), graphic, message) || !graphic)
+  // Shown upright, as a run that applies the orientation writes it.
+  if (!scalora::LoadUprightGraphicFromFile(QFile::encodeName(path_).toStdString(), graphic, message) || !graphic)
     return {};
   if (!exchange_->IsCurrent(requestNo_)) return {};
   scalora::TBitmap bitmap;

@@ -194,19 +194,22 @@ bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& data) {
 
 }  // namespace
 
-bool LoadGraphicFromFile(const std::string& fileName, TGraphicPtr& graphic, std::string& message) {
-  graphic.reset();
+bool ReadGraphicFile(const std::string& fileName, std::vector<uint8_t>& data, std::string& message) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(fileName, ec)) {
     message = "File do not exist";
     return false;
   }
+  if (ReadWholeFile(fileName, data)) return true;
+  message = "The file cannot be read";
+  return false;
+}
+
+bool LoadGraphicFromFile(const std::string& fileName, TGraphicPtr& graphic, std::string& message) {
+  graphic.reset();
   std::vector<uint8_t> data;
-  if (!ReadWholeFile(fileName, data)) {
-    message = "The file cannot be read";
-    return false;
-  }
-  return LoadGraphicFromStream(data, ExtractFileExt(fileName), graphic, message, fileName);
+  return ReadGraphicFile(fileName, data, message) &&
+         LoadGraphicFromStream(data, ExtractFileExt(fileName), graphic, message, fileName);
 }
 
 bool GraphicToBitmap(const TGraphic* graphic, TBitmap& bitmap) {

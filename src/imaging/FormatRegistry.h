@@ -58,6 +58,8 @@ std::vector<std::string> ReadableExtensions();
 /// or the decoder's own text.
 bool LoadGraphicFromStream(std::span<const uint8_t> data, const std::string& extension, TGraphicPtr& graphic,
                            std::string& message, const std::string& fileName = {});
+/// Reads FileName whole into Data; false with "File do not exist" when it is missing.
+bool ReadGraphicFile(const std::string& fileName, std::vector<uint8_t>& data, std::string& message);
 /// Reads FileName and decodes it by its extension ("File do not exist" when missing).
 bool LoadGraphicFromFile(const std::string& fileName, TGraphicPtr& graphic, std::string& message);
 /// Bitmap receives the graphic's pixels; false for none and for metafiles.

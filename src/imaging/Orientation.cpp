@@ -3,7 +3,9 @@
 #include <cstring>
 #include <utility>
 
+#include "imaging/FormatRegistry.h"
 #include "imaging/RasterGraphic.h"
+#include "support/FileUtils.h"
 
 namespace scalora {
 
@@ -173,6 +175,19 @@ TGraphicPtr UprightGraphic(const TGraphic& source, int orientation, std::string&
   TBitmap stored;
   if (!source.ToRaster(stored, message)) return nullptr;
   return std::make_unique<TRasterGraphic>(UprightBitmap(stored, orientation));
+}
+
+bool LoadUprightGraphicFromFile(const std::string& fileName, TGraphicPtr& graphic, std::string& message) {
+  std::vector<uint8_t> data;
+  graphic.reset();
+  if (!ReadGraphicFile(fileName, data, message) ||
+      !LoadGraphicFromStream(data, ExtractFileExt(fileName), graphic, message, fileName) || !graphic)
+    return false;
+  const int orientation = PendingOrientation(data);
+  if (!TurnsUpright(*graphic, orientation)) return true;
+  std::string unturned;
+  if (TGraphicPtr upright = UprightGraphic(*graphic, orientation, unturned)) graphic = std::move(upright);
+  return true;
 }
 
 }  // namespace scalora

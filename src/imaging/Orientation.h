@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "imaging/Bitmap.h"
 #include "imaging/Graphic.h"
@@ -32,5 +33,9 @@ void UprightSize(int orientation, int& width, int& height);
 
 /// An upright raster copy of Source; nullptr with a message when it has no raster.
 TGraphicPtr UprightGraphic(const TGraphic& source, int orientation, std::string& message);
+
+/// LoadGraphicFromFile, then turned upright by the file's pending orientation
+/// (left as stored when it has no raster to turn).
+bool LoadUprightGraphicFromFile(const std::string& fileName, TGraphicPtr& graphic, std::string& message);
 
 }  // namespace scalora

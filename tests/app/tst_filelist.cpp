@@ -1,4 +1,5 @@
 // The file page: adding, dropping, removing, the folder-view sync and the preview.
+#include <QBuffer>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -183,6 +184,31 @@ class TFileListTest : public QObject {
     QTRY_COMPARE(PreviewBox()->pixmap().size(), QSize(8, 6));
     Select(P("pics/broken.png"));
     QTRY_VERIFY(PreviewBox()->pixmap().isNull());
+  }
+
+  // Stored 8 x 6, red on the left; the EXIF orientation says to turn it a
+  // quarter clockwise, so upright it is 6 x 8 with red along the top.
+  void previewShowsPhotosUpright() {
+    QImage stored(8, 6, QImage::Format_RGB32);
+    stored.fill(Qt::blue);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 3; ++x) stored.setPixel(x, y, qRgb(255, 0, 0));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && stored.save(&buffer, "JPG", 100));
+    // An APP1 segment right after the start marker: one little-endian IFD entry, orientation (0x0112) = 6.
+    const char exif[] = "\xFF\xE1\x00\x22" "Exif\0\0" "II*\0\x08\0\0\0" "\x01\0"
+                        "\x12\x01\x03\0\x01\0\0\0\x06\0\0\0" "\0\0\0\0";
+    jpeg.insert(2, QByteArray(exif, sizeof exif - 1));
+    QFile file(P("turned.jpg"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size());
+    file.close();
+    page_->AddPaths({P("turned.jpg")});
+    Select(P("turned.jpg"));
+    QTRY_COMPARE(PreviewBox()->pixmap().size(), QSize(6, 8));
+    const QImage shown = PreviewBox()->pixmap().toImage();
+    QVERIFY(qRed(shown.pixel(3, 0)) > 200 && qBlue(shown.pixel(3, 0)) < 60);
+    QVERIFY(qBlue(shown.pixel(3, 7)) > 200 && qRed(shown.pixel(3, 7)) < 60);
   }
 
   void previewShrinksLargeImagesToTheBox() {
