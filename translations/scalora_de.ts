@@ -93,6 +93,14 @@
         <source>(Total Physical Memory Installed : XXX)</source>
         <translation>(Installierter Arbeitsspeicher insgesamt: XXX)</translation>
     </message>
+    <message>
+        <source>&amp;Keep folder structure</source>
+        <translation>Ordnerbaum be&amp;halten</translation>
+    </message>
+    <message>
+        <source>Files from folders go into the &lt;b&gt;same sub-folders&lt;/b&gt; of the output folder.</source>
+        <translation>Dateien aus Ordnern kommen in die &lt;b&gt;gleichen Unterordner&lt;/b&gt; des Zielordners.</translation>
+    </message>
 </context>
 <context>
     <name>TFileSelectPage</name>

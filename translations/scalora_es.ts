@@ -93,6 +93,14 @@
         <source>(Total Physical Memory Installed : XXX)</source>
         <translation>(Memoria física total instalada: XXX)</translation>
     </message>
+    <message>
+        <source>&amp;Keep folder structure</source>
+        <translation>&amp;Mantener subcarpetas</translation>
+    </message>
+    <message>
+        <source>Files from folders go into the &lt;b&gt;same sub-folders&lt;/b&gt; of the output folder.</source>
+        <translation>Los archivos de carpetas van a las &lt;b&gt;mismas subcarpetas&lt;/b&gt; de la carpeta de destino.</translation>
+    </message>
 </context>
 <context>
     <name>TFileSelectPage</name>

@@ -93,6 +93,14 @@
         <source>(Total Physical Memory Installed : XXX)</source>
         <translation>(Mémoire physique totale installée : XXX)</translation>
     </message>
+    <message>
+        <source>&amp;Keep folder structure</source>
+        <translation>Garder l&apos;&amp;arborescence</translation>
+    </message>
+    <message>
+        <source>Files from folders go into the &lt;b&gt;same sub-folders&lt;/b&gt; of the output folder.</source>
+        <translation>Les fichiers pris dans des dossiers vont dans les &lt;b&gt;mêmes sous-dossiers&lt;/b&gt; du dossier de sortie.</translation>
+    </message>
 </context>
 <context>
     <name>TFileSelectPage</name>

@@ -88,6 +88,10 @@ QWidget* TAppOptionsPage::MakeSavingPanel() {
   CheckBox9 = new QCheckBox(panel);
   CheckBox9->setObjectName("CheckBox9");
   CheckBox9->setChecked(true);
+  KeepFolderStructureBox = new QCheckBox(panel);
+  KeepFolderStructureBox->setObjectName("KeepFolderStructure");
+  // Sub-folders exist only below an output folder.
+  connect(RadioButton2, &QRadioButton::toggled, KeepFolderStructureBox, &QWidget::setEnabled);
   Retranslated(this, [=, this] {
     SetPanelTitle(panel, tr("Saving Options"));
     RadioButton1->setText(tr("&Orginal File Folder"));
@@ -98,6 +102,8 @@ QWidget* TAppOptionsPage::MakeSavingPanel() {
     BrowseButton->setText(tr("&Browse..."));
     SetHint(BrowseButton, tr("Select Output Directory"));
     CheckBox9->setText(tr("Over&write existing files"));
+    KeepFolderStructureBox->setText(tr("&Keep folder structure"));
+    SetHint(KeepFolderStructureBox, tr("Files from folders go into the <b>same sub-folders</b> of the output folder."));
   });
 
   auto* grid = new QGridLayout(panel);
@@ -105,7 +111,11 @@ QWidget* TAppOptionsPage::MakeSavingPanel() {
   grid->addWidget(RadioButton2, 1, 0, 1, 2);
   grid->addWidget(JvDirectoryEdit1, 2, 0);
   grid->addWidget(BrowseButton, 2, 1);
-  grid->addWidget(CheckBox9, 3, 0, 1, 2);
+  auto* checks = new QHBoxLayout;
+  checks->addWidget(CheckBox9);
+  checks->addWidget(KeepFolderStructureBox);
+  checks->addStretch();
+  grid->addLayout(checks, 3, 0, 1, 2);
   return panel;
 }
 
@@ -195,6 +205,8 @@ void TAppOptionsPage::ApplySettings(const TAppSettings& settings) {
   cxSpinEdit6->setValue(int(std::lround(settings.ReadBufferMB)));
   cxSpinEdit7->setValue(int(std::lround(settings.ThreadCount)));
   FastJpegCheckBox->setChecked(settings.FastJpegDecoding);
+  KeepFolderStructureBox->setChecked(settings.KeepFolderStructure);
+  KeepFolderStructureBox->setEnabled(!settings.OriginalFolder);
 }
 
 void TAppOptionsPage::StoreSettings(TAppSettings& settings) const {
@@ -205,6 +217,7 @@ void TAppOptionsPage::StoreSettings(TAppSettings& settings) const {
   settings.ReadBufferMB = ReadBufferMB();
   settings.ThreadCount = ThreadCount();
   settings.FastJpegDecoding = FastJpegDecoding();
+  settings.KeepFolderStructure = KeepFolderStructure();
 }
 
 void TAppOptionsPage::SetPhysicalMemory(int64_t bytes) {
@@ -220,6 +233,8 @@ bool TAppOptionsPage::OriginalFolder() const { return RadioButton1->isChecked();
 QString TAppOptionsPage::OutputFolderText() const { return JvDirectoryEdit1->text(); }
 
 bool TAppOptionsPage::Overwrite() const { return CheckBox9->isChecked(); }
+
+bool TAppOptionsPage::KeepFolderStructure() const { return KeepFolderStructureBox->isChecked(); }
 
 bool TAppOptionsPage::FastJpegDecoding() const { return FastJpegCheckBox->isChecked(); }
 

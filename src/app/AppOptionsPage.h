@@ -32,6 +32,8 @@ class TAppOptionsPage : public QWidget {
   bool OriginalFolder() const;
   QString OutputFolderText() const;
   bool Overwrite() const;
+  /// Outputs of files taken from folders keep their sub-folders in the output folder.
+  bool KeepFolderStructure() const;
   /// "Check for Updates on Application Start".
   bool CheckUpdatesOnStart() const;
   int ThreadCount() const;
@@ -58,6 +60,7 @@ class TAppOptionsPage : public QWidget {
   QLineEdit* JvDirectoryEdit1;
   QToolButton* BrowseButton;
   QCheckBox* CheckBox9;
+  QCheckBox* KeepFolderStructureBox;
   QSpinBox* cxSpinEdit7;
   QSpinBox* cxSpinEdit6;
   QLabel* Label16;

@@ -273,8 +273,11 @@ void TFileSelectPage::AddPaths(const QStringList& paths) {
       continue;
     }
     QStringList found;
-    if (!FindImagesIn({info.absoluteFilePath()}, found)) return;
+    QHash<QString, QString> foundIn;
+    if (!FindImagesIn({info.absoluteFilePath()}, found, foundIn)) return;
     SortPathsIgnoringCase(found);
+    for (const QString& file : found)
+      if (!listed_.contains(file)) sourceFolders_.insert(file, foundIn[file]);
     AppendFiles(found, true);
   }
 }
@@ -323,7 +326,10 @@ void TFileSelectPage::RemoveSelected() {
   for (int row : rows) {
     delete listView_->takeTopLevelItem(row);
     const QString path = fileList_.takeAt(row);
-    if (--listed_[path] <= 0) listed_.remove(path);
+    if (--listed_[path] <= 0) {
+      listed_.remove(path);
+      sourceFolders_.remove(path);
+    }
   }
 }
 
@@ -331,6 +337,7 @@ void TFileSelectPage::ClearFiles() {
   listView_->clear();
   fileList_.clear();
   listed_.clear();
+  sourceFolders_.clear();
   folderTree_->CollapseAll();
 }
 
@@ -382,30 +389,46 @@ void TFileSelectPage::ShowFolderView() {
   treeSyncEnabled_ = true;
 }
 
-bool TFileSelectPage::FindImagesIn(const QStringList& folders, QStringList& found) {
-  QStringList result;
+bool TFileSelectPage::FindImagesIn(const QStringList& folders, QStringList& found,
+                                   QHash<QString, QString>& foundIn) {
+  QList<QStringList> results;
   const bool done = RunWithProgress(this, tr("Searching for images..."), [&](const std::atomic<bool>& stop) {
-    for (const QString& folder : folders) result += FindImagesBelow(folder, supportedExtensions_, &stop);
+    for (const QString& folder : folders) results.append(FindImagesBelow(folder, supportedExtensions_, &stop));
   });
-  if (done) found += result;
-  return done;
+  if (!done) return false;
+  for (qsizetype i = 0; i < results.size(); ++i) {
+    for (const QString& file : results[i]) foundIn.insert(file, folders[i]);
+    found += results[i];
+  }
+  return true;
 }
 
-bool TFileSelectPage::FilesFromFolderView(QStringList& files) {
+scalora::TSubFolders TFileSelectPage::SubFolders() const {
+  scalora::TSubFolders subFolders;
+  for (auto it = sourceFolders_.cbegin(); it != sourceFolders_.cend(); ++it) {
+    std::string subFolder = scalora::RelativeSubFolder(Native(it.key()), Native(it.value()));
+    if (!subFolder.empty()) subFolders[Native(it.key())] = std::move(subFolder);
+  }
+  return subFolders;
+}
+
+bool TFileSelectPage::FilesFromFolderView(QStringList& files, QHash<QString, QString>& foundIn) {
   QStringList folders;
   folderTree_->GetCheckedItems(folders, files);
-  if (!FindImagesIn(folders, files)) return false;
+  if (!FindImagesIn(folders, files, foundIn)) return false;
   SortPathsIgnoringCase(files);
   return true;
 }
 
 void TFileSelectPage::SyncFromFolderView() {
   QStringList found;
-  if (!FilesFromFolderView(found)) return;  // stopped: the list stays as it was
+  QHash<QString, QString> foundIn;
+  if (!FilesFromFolderView(found, foundIn)) return;  // stopped: the list stays as it was
   treeFileList_ = found;
   listView_->clear();
   fileList_.clear();
   listed_.clear();
+  sourceFolders_ = std::move(foundIn);
   QStringList supported;
   for (const QString& path : treeFileList_)
     if (IsSupportedFile(path)) supported.append(path);

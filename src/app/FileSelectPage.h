@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "engine/OutputPlan.h"
+
 class QAction;
 class QButtonGroup;
 class QLabel;
@@ -36,6 +38,9 @@ class TFileSelectPage : public QWidget {
   /// The full paths of the list, in order (taken from the folder view first
   /// when it shows).
   QStringList FileList();
+  /// The sub-folder of each listed file that was taken from a folder (added as
+  /// a folder or ticked in the folder view), below that folder; call after FileList.
+  scalora::TSubFolders SubFolders() const;
   /// Rebuilds the list from the ticked folders when the folder view shows.
   void SyncIfFolderView();
 
@@ -76,10 +81,11 @@ class TFileSelectPage : public QWidget {
   void ShowFilePage(QWidget* page);
   void SyncFromFolderView();
   /// False when the user stopped the search.
-  bool FilesFromFolderView(QStringList& files);
-  /// Appends the supported files below Folders to Found, searching on another
-  /// thread; false, with Found unchanged, when the user stopped the search.
-  bool FindImagesIn(const QStringList& folders, QStringList& found);
+  bool FilesFromFolderView(QStringList& files, QHash<QString, QString>& foundIn);
+  /// Appends the supported files below Folders to Found, and the folder of each
+  /// to FoundIn, searching on another thread; false, with both unchanged, when
+  /// the user stopped the search.
+  bool FindImagesIn(const QStringList& folders, QStringList& found, QHash<QString, QString>& foundIn);
   void ShowContextMenu(const QPoint& position);
 
   void ListSelectionChanged();
@@ -104,6 +110,7 @@ class TFileSelectPage : public QWidget {
 
   QStringList fileList_;
   QHash<QString, int> listed_;  // how often each path is in fileList_ (drops may repeat one)
+  QHash<QString, QString> sourceFolders_;  // the folder a listed file was found in, for files taken from folders
   QStringList treeFileList_;
   QSet<QString> supportedExtensions_;
   bool treeSyncEnabled_ = true;

@@ -20,6 +20,7 @@ const QString kOutputFolder = QStringLiteral("jvdirectoryedit1.text");
 const QString kReadBuffer = QStringLiteral("cxspinedit6.value");
 const QString kThreads = QStringLiteral("cxspinedit7.value");
 const QString kFastJpeg = QStringLiteral("FastJpegDecoding");
+const QString kKeepFolders = QStringLiteral("KeepFolderStructure");
 const QString kLanguageId = QStringLiteral("ScaloraForm/LanguageID");
 
 double ReadFloat(const QSettings& store, const QString& name, double fallback) {
@@ -64,6 +65,7 @@ TAppSettings LoadSettings() {
   s.ReadBufferMB = ReadFloat(*store, kReadBuffer, s.ReadBufferMB);
   s.ThreadCount = ReadFloat(*store, kThreads, s.ThreadCount);
   s.FastJpegDecoding = ReadBool(*store, kFastJpeg, s.FastJpegDecoding);
+  s.KeepFolderStructure = ReadBool(*store, kKeepFolders, s.KeepFolderStructure);
   return s;
 }
 
@@ -79,6 +81,7 @@ void SaveSettings(const TAppSettings& s) {
   store->setValue(kReadBuffer, s.ReadBufferMB);
   store->setValue(kThreads, s.ThreadCount);
   store->setValue(kFastJpeg, BoolText(s.FastJpegDecoding));
+  store->setValue(kKeepFolders, BoolText(s.KeepFolderStructure));
   store->sync();
 }
 

@@ -15,6 +15,7 @@ struct TAppSettings {
   double ReadBufferMB = 50;         ///< "Max Read Buffer Size:" in MB
   double ThreadCount = 4;           ///< "Max Thread Count:"
   bool FastJpegDecoding = false;    ///< JPEG sources decoded at a reduced scale where a task shrinks them
+  bool KeepFolderStructure = false; ///< outputs of files from folders keep their sub-folders in OutputFolder
   int PreviewImageIndex = 25;       ///< glyph of the file page's preview toggle
   bool PreviewShown = true;         ///< the preview strip under the file list
 };

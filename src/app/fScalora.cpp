@@ -463,6 +463,7 @@ void TScaloraForm::Finish() {
                                                  bufferBytes, tsAppOptions->Overwrite(),
                                                  ToCorePath(ScaloraTexts::FileDoesNotExist()));
   run->FastJpegDecoding = tsAppOptions->FastJpegDecoding();
+  if (!folder.isEmpty() && tsAppOptions->KeepFolderStructure()) run->SubFolders = tsFileSelect->SubFolders();
   tsOptions->CopyCheckedTasks(run->Tasks);
   ShowPage(tsProcessing);
   tsProcessing->StartRun(std::move(run), files, folder);

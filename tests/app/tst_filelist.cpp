@@ -121,6 +121,26 @@ class TFileListTest : public QObject {
                                              P("pics/sub/C.png")}));
   }
 
+  // Only files below a folder that was added or ticked have a sub-folder.
+  void filesFromFoldersCarryTheirSubFolders() {
+    QVERIFY(files_.WriteImage("other/deep/er/e.png", 8, 6));
+    const auto native = [this](const char* relative) { return P(relative).toStdString(); };
+    page_->AddPaths({P("pics"), P("other/d.png"), P("pics/sub/C.png")});
+    QCOMPARE(page_->SubFolders(), (scalora::TSubFolders{{native("pics/sub/C.png"), "sub/"}}));
+    page_->AddPaths({P("other")});
+    QCOMPARE(page_->SubFolders().size(), size_t(2));
+    QCOMPARE(page_->SubFolders().at(native("other/deep/er/e.png")), std::string("deep/er/"));
+    Select(P("pics/sub/C.png"));
+    page_->RemoveSelected();
+    QCOMPARE(page_->SubFolders().count(native("pics/sub/C.png")), size_t(0));
+    page_->ShowFolderView();
+    page_->FolderTree()->SetChecked(P("other/d.png"), false);
+    page_->FolderTree()->SetChecked(P("other/deep/er/e.png"), false);
+    TickInTree(P("other/deep"));
+    page_->ShowListView();
+    QCOMPARE(page_->SubFolders(), (scalora::TSubFolders{{native("other/deep/er/e.png"), "er/"}}));
+  }
+
   void aRemovedFileStaysOutAfterTheNextSync() {
     page_->ShowFolderView();
     TickInTree(P("pics"));

@@ -1,4 +1,5 @@
 // A whole run from the window, and the runs "Finish" refuses to start.
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -71,6 +72,27 @@ class RunTest : public QObject {
     QVERIFY2(QFile::exists(base + "a_00.png"), "written beside its source");
     for (const char* name : {"Label17", "Label20"}) QVERIFY2(shown(name), name);
     for (const char* name : {"Label18", "Label19", "JvXPButton2"}) QVERIFY2(!shown(name), name);
+  }
+
+  // a/x/1 and b/x/1 both want out/x/1: the first in the list is written, the other is a failure.
+  void aKeptFolderTreeGoesBelowTheOutputFolder() {
+    QTemporaryDir dir;
+    const QString base = dir.path() + "/";
+    QVERIFY(QDir().mkpath(base + "a/x") && QDir().mkpath(base + "b/x"));
+    WritePicture(base + "a/x/1.png", 64, 48);
+    WritePicture(base + "a/2.png", 64, 48);
+    WritePicture(base + "b/x/1.png", 32, 32);
+    auto window = ShowActivatedWindow();
+    window->AddPaths({base + "a", base + "b"});
+    window->findChild<QRadioButton*>("RadioButton2")->setChecked(true);  // another test may have left it off
+    window->findChild<QLineEdit*>("JvDirectoryEdit1")->setText(base + "out");
+    window->findChild<QCheckBox*>("KeepFolderStructure")->setChecked(true);
+    QCOMPARE(ClickAndAnswerBox(NavButton(*window, "AdvGlowButton4")), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(NavButton(*window, "AdvGlowButton2")->isVisible(), 60000);
+    QCOMPARE(QImage(base + "out/x/1_00.png").size(), QSize(800, 600));
+    QVERIFY(QFile::exists(base + "out/2_00.png"));
+    const QString log = window->findChild<QPlainTextEdit*>("cxRichEdit1")->toPlainText();
+    QVERIFY2(log.contains("Output name taken by " + base + "a/x/1.png"), qPrintable(log));
   }
 
   void finishRefusesWhatCannotRun() {

@@ -65,6 +65,7 @@ class SettingsTest : public QObject {
     QCOMPARE(s.PreviewImageIndex, 25);
     QCOMPARE(s.PreviewShown, true);
     QCOMPARE(s.FastJpegDecoding, false);
+    QCOMPARE(s.KeepFolderStructure, false);
     QVERIFY(!QFile::exists(StoreFile()));
   }
 
@@ -79,12 +80,14 @@ class SettingsTest : public QObject {
     s.PreviewImageIndex = 108;
     s.PreviewShown = false;
     s.FastJpegDecoding = true;
+    s.KeepFolderStructure = true;
     SaveSettings(s);
     const QString text = StoreText();
     for (const char* line : {"Radiobutton1.checked=TRUE", "Radiobutton2.checked=FALSE", "checkbox9.checked=FALSE",
                              "cxcheckbox3.checked=FALSE", "cxspinedit6.value=10", "cxspinedit7.value=2",
                              "advGlowbutton12.imageIndex=108", "advGlowbutton12.down=FALSE",
-                             "jvdirectoryedit1.text=/tmp/out put/", "FastJpegDecoding=TRUE"})
+                             "jvdirectoryedit1.text=/tmp/out put/", "FastJpegDecoding=TRUE",
+                             "KeepFolderStructure=TRUE"})
       QVERIFY2(text.contains(line), line);
     const TAppSettings back = LoadSettings();
     QCOMPARE(back.OriginalFolder, true);
@@ -95,13 +98,14 @@ class SettingsTest : public QObject {
     QCOMPARE(back.ThreadCount, 2.0);
     QCOMPARE(back.PreviewShown, false);
     QCOMPARE(back.FastJpegDecoding, true);
+    QCOMPARE(back.KeepFolderStructure, true);
   }
 
   void windowShowsStoredValuesAndSavesThemWhenDestroyed() {
     WriteStore(
         "[General]\nRadiobutton1.checked=yes\nRadiobutton2.checked=TRUE\ncheckbox9.checked=n\n"
         "cxspinedit6.value=12.0\ncxspinedit7.value=30\njvdirectoryedit1.text=/tmp/elsewhere/\n"
-        "FastJpegDecoding=yes\n");
+        "FastJpegDecoding=yes\nKeepFolderStructure=TRUE\n");
     {
       auto window = ShowActivatedWindow();
       QVERIFY2(window->findChild<QRadioButton*>("RadioButton1")->isChecked(), "Orginal File Folder wins");
@@ -112,6 +116,12 @@ class SettingsTest : public QObject {
       QCOMPARE(window->findChild<QSpinBox*>("cxSpinEdit7")->value(), 20);
       QCOMPARE(window->findChild<QLineEdit*>("JvDirectoryEdit1")->text(), QString("/tmp/elsewhere/"));
       QVERIFY(window->findChild<QCheckBox*>("FastJpegCheckBox")->isChecked());
+      auto* keepTree = window->findChild<QCheckBox*>("KeepFolderStructure");
+      QVERIFY2(keepTree->isChecked() && !keepTree->isEnabled(), "no sub-folders beside the sources");
+      window->findChild<QRadioButton*>("RadioButton2")->setChecked(true);
+      QVERIFY(keepTree->isEnabled());
+      keepTree->setChecked(false);
+      window->findChild<QRadioButton*>("RadioButton1")->setChecked(true);
       window->findChild<QSpinBox*>("cxSpinEdit7")->setValue(3);
       window->findChild<QCheckBox*>("FastJpegCheckBox")->setChecked(false);
     }
@@ -120,6 +130,7 @@ class SettingsTest : public QObject {
     QVERIFY(text.contains("Radiobutton2.checked=FALSE"));
     QVERIFY(text.contains("advGlowbutton12.down=TRUE"));
     QVERIFY(text.contains("FastJpegDecoding=FALSE"));
+    QVERIFY(text.contains("KeepFolderStructure=FALSE"));
   }
 };
 
