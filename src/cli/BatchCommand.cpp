@@ -101,8 +101,6 @@ bool CheckCombination(TBatchOptions& o, std::string& error) {
     error = "no image files or folders given";
   else if (o.DryRun && (!o.ReportFile.empty() || !o.FailedList.empty() || !o.SaveTasksFile.empty()))
     error = "--dry-run writes nothing: it cannot be combined with --report, --failed-list or --save-tasks";
-  else if (o.DryRun && o.Paths.empty() && o.FilesFrom.empty())
-    error = "no image files or folders given";
   return error.empty() && CheckTaskValues(o, error);
 }
 
