@@ -1,10 +1,12 @@
 #include "engine/thrResizeWorker.h"
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "box/clRezizaz.h"
 #include "engine/OutputFile.h"
+#include "engine/OutputMetadata.h"
 #include "engine/OutputPlan.h"
 #include "engine/WideText.h"
 #include "engine/clResizer.h"
@@ -84,15 +86,16 @@ const TGraphic& TResizeWorker::TSourcePictures::For(const TJob& task) const {
   return Upright && !task.IgnoreExifOrientation ? *Upright : Stored;
 }
 
+bool TResizeWorker::AnyEnabledTask(const std::function<bool(const TJob&)>& test) const {
+  for (int i = 0; i < resizer_.Tasks.Count(); ++i)
+    if (resizer_.Tasks.Items(i).Enabled && test(resizer_.Tasks.Items(i))) return true;
+  return false;
+}
+
 bool TResizeWorker::MakeUpright(TSourcePictures& pictures, int orientation, std::string& message) const {
   TGraphicKind kind = pictures.Stored.Kind();
   if (orientation == kUpright || (kind != TGraphicKind::gkBitmap && kind != TGraphicKind::gkJpeg)) return true;
-  bool wanted = false;
-  for (int i = 0; i < resizer_.Tasks.Count(); ++i) {
-    const TJob& task = resizer_.Tasks.Items(i);
-    wanted = wanted || (task.Enabled && !task.IgnoreExifOrientation);
-  }
-  if (!wanted) return true;
+  if (!AnyEnabledTask([](const TJob& task) { return !task.IgnoreExifOrientation; })) return true;
   pictures.Upright = UprightGraphic(pictures.Stored, orientation, message);
   return pictures.Upright != nullptr;
 }
@@ -108,6 +111,8 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
   std::string message;
   bool decoded = LoadGraphicFromStream(file.Data, ExtractFileExt(file.FileName), graphic, message, file.FileName);
   const int orientation = PendingOrientation(file.Data);
+  pendingOrientation_ = orientation;
+  ReadSourceMetadata(file);
   file.ReleaseData();
   if (!decoded || !graphic) return FailFile(file, message);
   TSourcePictures pictures{*graphic, nullptr};
@@ -122,6 +127,14 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
     resizer_.AddProgress(1);
   }
   if (!graphic->DecodeWarning().empty()) resizer_.Warnings().AddError(file.FileName, graphic->DecodeWarning());
+}
+
+void TResizeWorker::ReadSourceMetadata(const TResizerFile& file) {
+  sourceMetadata_ = {};
+  if (!AnyEnabledTask([](const TJob& task) { return task.Metadata != mmStrip || task.ConvertToSRGB; })) return;
+  std::string warning;
+  sourceMetadata_ = ReadMetadata(file.Data, warning);
+  if (!warning.empty()) resizer_.Warnings().AddError(file.FileName, warning);
 }
 
 std::string TResizeWorker::OutputPath(const TJob& task, const std::string& fileName, std::string& extension) const {
@@ -211,11 +224,15 @@ bool TResizeWorker::WriteOutput(TJob& task, const std::string& fileName, const T
   }
   outcome.Error = ApplyWaterMark(task, bitmap, fileName);
   if (task.BackgroundColor && !OutputKeepsAlpha(extension)) FlattenOnto(bitmap, *task.BackgroundColor);
+  std::vector<std::string> warnings;
+  const TMetadata metadata = PrepareOutputMetadata(task, sourceMetadata_, pendingOrientation_, bitmap, warnings);
   TGraphicPtr output;
   if (!MakeOutputGraphic(bitmap, output, extension, message, task.Quality) || !output) return false;
   std::vector<uint8_t> bytes;
-  if (!output->SaveToBytes(bytes, message) || !WriteFileReplacing(outputPath, bytes, resizer_.Overwrite, message))
-    return false;
+  const bool encoded =
+      EncodeWithMetadata(*output, bitmap, extension, task.Quality, metadata, bytes, message, warnings);
+  for (const std::string& warning : warnings) resizer_.Warnings().AddError(outputPath, warning);
+  if (!encoded || !WriteFileReplacing(outputPath, bytes, resizer_.Overwrite, message)) return false;
   outcome.Width = output->Width();
   outcome.Height = output->Height();
   outcome.Bytes = int64_t(bytes.size());
