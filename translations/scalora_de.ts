@@ -751,7 +751,7 @@
     </message>
     <message>
         <source>Keep All</source>
-        <translation>Alle behalten</translation>
+        <translation>Behalten</translation>
     </message>
     <message>
         <source>Profile, Copyright</source>
@@ -759,7 +759,7 @@
     </message>
     <message>
         <source>Strip All</source>
-        <translation>Alle entfernen</translation>
+        <translation>Entfernen</translation>
     </message>
     <message>
         <source>To sRGB</source>

@@ -751,7 +751,7 @@
     </message>
     <message>
         <source>Keep All</source>
-        <translation>Conservar todo</translation>
+        <translation>Conservar</translation>
     </message>
     <message>
         <source>Profile, Copyright</source>
@@ -759,7 +759,7 @@
     </message>
     <message>
         <source>Strip All</source>
-        <translation>Quitar todo</translation>
+        <translation>Quitar</translation>
     </message>
     <message>
         <source>To sRGB</source>

@@ -751,7 +751,7 @@
     </message>
     <message>
         <source>Keep All</source>
-        <translation>Tout garder</translation>
+        <translation>Garder</translation>
     </message>
     <message>
         <source>Profile, Copyright</source>
@@ -759,7 +759,7 @@
     </message>
     <message>
         <source>Strip All</source>
-        <translation>Tout retirer</translation>
+        <translation>Retirer</translation>
     </message>
     <message>
         <source>To sRGB</source>
