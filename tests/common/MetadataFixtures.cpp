@@ -73,23 +73,33 @@ std::string ValueIn(const TData& data, const std::string& key) {
 
 }  // namespace
 
+// Each profile is made once: its header holds the time it was made, so a second one may differ.
 std::vector<uint8_t> WideGamutProfile() {
-  const cmsCIExyY white = {0.3127, 0.3290, 1.0};
-  const cmsCIExyYTRIPLE primaries = {{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
-  cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
-  cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-  cmsFreeToneCurve(gamma);
-  return SavedProfile(profile);
+  static const std::vector<uint8_t> bytes = [] {
+    const cmsCIExyY white = {0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries = {{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(gamma);
+    return SavedProfile(profile);
+  }();
+  return bytes;
 }
 
-std::vector<uint8_t> SrgbProfile() { return SavedProfile(cmsCreate_sRGBProfile()); }
+std::vector<uint8_t> SrgbProfile() {
+  static const std::vector<uint8_t> bytes = SavedProfile(cmsCreate_sRGBProfile());
+  return bytes;
+}
 
 std::vector<uint8_t> GreyProfile() {
-  cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
-  cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
-  cmsFreeToneCurve(gamma);
-  return SavedProfile(profile);
+  static const std::vector<uint8_t> bytes = [] {
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
+    cmsFreeToneCurve(gamma);
+    return SavedProfile(profile);
+  }();
+  return bytes;
 }
 
 TMetadata CameraMetadata() {
