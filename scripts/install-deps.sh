@@ -10,7 +10,7 @@ packages=(
   zlib1g-dev libssl-dev openssl
   libjpeg62-turbo-dev libjpeg-turbo-progs libtiff-dev libpng-dev libgif-dev
   libwebp-dev libavif-dev libheif-dev libjxl-dev
-  libcairo2-dev
+  libcairo2-dev libexiv2-dev liblcms2-dev
   libcurl4-openssl-dev libcli11-dev man-db groff-base
   qt6-base-dev qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools qt6-translations-l10n qtkeychain-qt6-dev
   dbus-daemon gnome-keyring libsecret-tools

@@ -753,6 +753,34 @@
         <source>Quality</source>
         <translation>Qualität</translation>
     </message>
+    <message>
+        <source>What of the &lt;b&gt;Metadata&lt;/b&gt; to keep: all (colour profile, EXIF, XMP, IPTC), the colour profile and copyright only, or nothing.</source>
+        <translation>Welche &lt;b&gt;Metadaten&lt;/b&gt; bleiben: alle (Farbprofil, EXIF, XMP, IPTC), nur Farbprofil und Copyright, oder keine.</translation>
+    </message>
+    <message>
+        <source>Keep All</source>
+        <translation>Behalten</translation>
+    </message>
+    <message>
+        <source>Profile, Copyright</source>
+        <translation>Profil, Copyright</translation>
+    </message>
+    <message>
+        <source>Strip All</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>To sRGB</source>
+        <translation>In sRGB</translation>
+    </message>
+    <message>
+        <source>Check this to &lt;b&gt;convert colours to sRGB&lt;/b&gt;, as the web expects, when a photo has another colour profile.</source>
+        <translation>Hier ankreuzen, um &lt;b&gt;Farben nach sRGB umzurechnen&lt;/b&gt;, wie es das Web erwartet, wenn ein Foto ein anderes Farbprofil hat.</translation>
+    </message>
+    <message>
+        <source>Metadata</source>
+        <translation>Metadaten</translation>
+    </message>
 </context>
 <context>
     <name>TWaterMartSettingsForm</name>

@@ -753,6 +753,34 @@
         <source>Quality</source>
         <translation>Calidad</translation>
     </message>
+    <message>
+        <source>What of the &lt;b&gt;Metadata&lt;/b&gt; to keep: all (colour profile, EXIF, XMP, IPTC), the colour profile and copyright only, or nothing.</source>
+        <translation>Qué &lt;b&gt;metadatos&lt;/b&gt; conservar: todos (perfil de color, EXIF, XMP, IPTC), solo el perfil de color y el copyright, o ninguno.</translation>
+    </message>
+    <message>
+        <source>Keep All</source>
+        <translation>Conservar</translation>
+    </message>
+    <message>
+        <source>Profile, Copyright</source>
+        <translation>Perfil, copyright</translation>
+    </message>
+    <message>
+        <source>Strip All</source>
+        <translation>Quitar</translation>
+    </message>
+    <message>
+        <source>To sRGB</source>
+        <translation>A sRGB</translation>
+    </message>
+    <message>
+        <source>Check this to &lt;b&gt;convert colours to sRGB&lt;/b&gt;, as the web expects, when a photo has another colour profile.</source>
+        <translation>Marque aquí para &lt;b&gt;convertir los colores a sRGB&lt;/b&gt;, como espera la web, cuando una foto tiene otro perfil de color.</translation>
+    </message>
+    <message>
+        <source>Metadata</source>
+        <translation>Metadatos</translation>
+    </message>
 </context>
 <context>
     <name>TWaterMartSettingsForm</name>

@@ -753,6 +753,34 @@
         <source>Quality</source>
         <translation>Qualité</translation>
     </message>
+    <message>
+        <source>What of the &lt;b&gt;Metadata&lt;/b&gt; to keep: all (colour profile, EXIF, XMP, IPTC), the colour profile and copyright only, or nothing.</source>
+        <translation>Les &lt;b&gt;métadonnées&lt;/b&gt; à garder : toutes (profil de couleur, EXIF, XMP, IPTC), seulement le profil de couleur et le copyright, ou aucune.</translation>
+    </message>
+    <message>
+        <source>Keep All</source>
+        <translation>Garder</translation>
+    </message>
+    <message>
+        <source>Profile, Copyright</source>
+        <translation>Profil, copyright</translation>
+    </message>
+    <message>
+        <source>Strip All</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>To sRGB</source>
+        <translation>En sRGB</translation>
+    </message>
+    <message>
+        <source>Check this to &lt;b&gt;convert colours to sRGB&lt;/b&gt;, as the web expects, when a photo has another colour profile.</source>
+        <translation>Cochez ici pour &lt;b&gt;convertir les couleurs en sRGB&lt;/b&gt;, comme le web l&apos;attend, quand une photo a un autre profil de couleur.</translation>
+    </message>
+    <message>
+        <source>Metadata</source>
+        <translation>Métadonnées</translation>
+    </message>
 </context>
 <context>
     <name>TWaterMartSettingsForm</name>

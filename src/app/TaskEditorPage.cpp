@@ -265,7 +265,12 @@ QWidget* TTaskEditorPage::BuildOptionsPanel() {
   right->addWidget(BuildFormatGroup());
   right->addStretch();
   layout->addLayout(right, 1, 1);
-  layout->addWidget(BuildCaptionGroup(), 2, 0, 1, 2);
+  // The metadata choices share the last row with the names, as the fixed window has no row to spare.
+  auto* bottom = new QHBoxLayout;
+  bottom->setSpacing(kCompactSpacing);
+  bottom->addWidget(BuildCaptionGroup(), 2);
+  bottom->addWidget(BuildMetadataGroup(), 1);
+  layout->addLayout(bottom, 2, 0, 1, 2);
   layout->setColumnStretch(1, 1);
   layout->setRowStretch(3, 1);
   return panel;
@@ -339,6 +344,22 @@ QWidget* TTaskEditorPage::BuildCaptionGroup() {
   layout->addWidget(suffixEdit_, 1, 1);
   layout->setColumnStretch(1, 1);
   return group;
+}
+
+QWidget* TTaskEditorPage::BuildMetadataGroup() {
+  metadataBox_ = Named(NarrowCombo(this), "MetadataCombo",
+                       QT_TR_NOOP("What of the <b>Metadata</b> to keep: all (colour profile, EXIF, XMP, IPTC), "
+                                  "the colour profile and copyright only, or nothing."));
+  metadataBox_->setMinimumContentsLength(6);
+  metadataBox_->addItems(QStringList(3, QString()));
+  Retranslated(metadataBox_, [this] {
+    const QString names[] = {tr("Keep All"), tr("Profile, Copyright"), tr("Strip All")};
+    for (int entry = 0; entry < metadataBox_->count(); ++entry) metadataBox_->setItemText(entry, names[entry]);
+  });
+  srgb_ = Named(Captioned(new QCheckBox(this), QT_TR_NOOP("To sRGB")), "SrgbCheck",
+                QT_TR_NOOP("Check this to <b>convert colours to sRGB</b>, as the web expects, when a photo has "
+                           "another colour profile."));
+  return GroupOf(QT_TR_NOOP("Metadata"), this, {metadataBox_, srgb_});
 }
 
 QWidget* TTaskEditorPage::BuildWaterMarkGroup() {
@@ -506,6 +527,8 @@ void TTaskEditorPage::CommitEditor() {
   StoreFormat(task);
   task.UseWaterMark = drawWaterMark_->isChecked();
   task.IgnoreExifOrientation = ignoreOrientation_->isChecked();
+  task.Metadata = static_cast<scalora::TMetadataMode>(std::max(0, metadataBox_->currentIndex()));
+  task.ConvertToSRGB = srgb_->isChecked();
 }
 
 int TTaskEditorPage::CheckedTaskCount() const {
@@ -608,6 +631,8 @@ void TTaskEditorPage::ShowTask() {
   if (!task.HasWaterMarkFile()) task.UseWaterMark = false;
   drawWaterMark_->setChecked(task.UseWaterMark);
   ignoreOrientation_->setChecked(task.IgnoreExifOrientation);
+  metadataBox_->setCurrentIndex(task.Metadata);
+  srgb_->setChecked(task.ConvertToSRGB);
   filterBox_->setCurrentIndex(FilterToItem(task.ResamplingFilter));
   ShowFormat(task.Extension);
 }

@@ -50,6 +50,7 @@ class TTaskEditorPage : public QWidget {
   QWidget* BuildOptionsPanel();
   QWidget* BuildSizeGroup();
   QWidget* BuildCaptionGroup();
+  QWidget* BuildMetadataGroup();
   QWidget* BuildWaterMarkGroup();
   QWidget* BuildFilterGroup();
   QWidget* BuildFormatGroup();
@@ -83,6 +84,8 @@ class TTaskEditorPage : public QWidget {
   QSpinBox* sizeSpins_[6] = {};
   QCheckBox* onlyShrink_ = nullptr;
   QSpinBox* qualitySpin_ = nullptr;
+  QComboBox* metadataBox_ = nullptr;
+  QCheckBox* srgb_ = nullptr;
   QCheckBox* usePrefix_ = nullptr;
   QLineEdit* prefixEdit_ = nullptr;
   QCheckBox* useSuffix_ = nullptr;

@@ -79,6 +79,8 @@ const std::vector<std::pair<std::string, TDrawMethod>> kModes = {
 const std::vector<std::pair<std::string, std::pair<bool, bool>>> kFits = {  // shrink, zoom
     {"shrink", {true, false}}, {"zoom", {false, true}}, {"both", {true, true}}, {"none", {false, false}}};
 const std::vector<std::pair<std::string, bool>> kSwitches = {{"yes", true}, {"no", false}};
+const std::vector<std::pair<std::string, TMetadataMode>> kMetadataModes = {
+    {"keep", mmKeep}, {"profile", mmProfile}, {"strip", mmStrip}};
 const std::vector<std::pair<std::string, TPixelCorner>> kCorners = {
     {"top-left", pcTopLeft}, {"top-right", pcTopRight}, {"bottom-left", pcBottomLeft}, {"bottom-right", pcBottomRight}};
 
@@ -207,6 +209,12 @@ const std::vector<TTaskKey> kTaskKeys = {
      }},
     {"ignore-orientation", "", "resize pictures as stored, without turning them upright\nby their EXIF orientation", false,
      [](const std::string& v, TTaskDraft& d) { return ParseName(v, kSwitches, d.IgnoreOrientation); }},
+    {"metadata", "WHAT",
+     "keep (default): the colour profile, EXIF, XMP and IPTC; profile:\nthe colour profile and copyright only;"
+     " strip: none",
+     false, [](const std::string& v, TTaskDraft& d) { return ParseName(v, kMetadataModes, d.Metadata); }},
+    {"srgb", "", "convert pictures with another colour profile to sRGB", false,
+     [](const std::string& v, TTaskDraft& d) { return ParseName(v, kSwitches, d.Srgb); }},
     {"watermark", "IMAGE", "stamp IMAGE on each output", false,
      [](const std::string& v, TTaskDraft& d) { return SetText(d.Watermark, v, false); }},
     {"watermark-opacity", "P", "the mark's opacity, 0..100 % (default 80)", false,
@@ -323,6 +331,8 @@ bool DraftToJob(const TTaskDraft& draft, const std::string& caption, TJob& job, 
   job.IgnoreExifOrientation = draft.IgnoreOrientation;
   job.Quality = draft.Quality;
   job.OnlyShrink = draft.OnlyShrink;
+  job.Metadata = draft.Metadata;
+  job.ConvertToSRGB = draft.Srgb;
   job.UseWaterMark = !draft.Watermark.empty();
   if (!job.UseWaterMark) return true;
   draft.Drawer.SaveToKey(job.WaterMarkData.get());

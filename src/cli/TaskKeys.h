@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ResizerTypes.h"
+#include "imaging/Metadata.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/qlmWaterMartDrawer.h"
 
@@ -32,6 +33,8 @@ struct TTaskDraft {
   bool IgnoreOrientation = false;    // resize as stored, whatever the EXIF orientation says
   uint8_t Quality = kDefaultQuality;  // of the lossy writers
   bool OnlyShrink = false;
+  TMetadataMode Metadata = mmKeep;  // what of the source's metadata outputs carry
+  bool Srgb = false;                // convert to sRGB
 };
 
 /// One per-task setting: "--NAME VALUE" on its own, "NAME=VALUE" inside --task.

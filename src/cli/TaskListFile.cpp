@@ -61,6 +61,11 @@ std::string FilterText(TStretchFilter filter) {
   return "filter " + std::to_string(int(filter));
 }
 
+std::string MetadataText(const TJob& job) {
+  static const char* const kModes[] = {"", "profile and copyright only, ", "no metadata, "};
+  return kModes[job.Metadata] + std::string(job.ConvertToSRGB ? "sRGB, " : "");
+}
+
 std::string WatermarkText(const TJob& job) {
   if (!job.UseWaterMark) return "no watermark";
   if (!job.WaterMarkData->ValueExists("WaterMarkFileName")) return "watermark (no image)";
@@ -110,7 +115,7 @@ std::string DescribeTask(const TJob& job) {
          (job.OnlyShrink ? " (only shrink)" : "") + ", " + FilterText(job.ResamplingFilter) + ", names " + prefix +
          "*" + suffix + ", " + (job.Extension.empty() ? "source's format" : "format " + job.Extension) +
          (job.Quality != kDefaultQuality ? " at quality " + std::to_string(job.Quality) : "") + ", " +
-         WatermarkText(job);
+         MetadataText(job) + WatermarkText(job);
 }
 
 }  // namespace scalora

@@ -22,6 +22,13 @@ const char* const kBackgroundColor = "BackgroundColor";
 const char* const kIgnoreExifOrientation = "IgnoreExifOrientation";
 const char* const kQuality = "Quality";
 const char* const kOnlyShrink = "OnlyShrink";
+const char* const kMetadata = "Metadata";
+const char* const kConvertToSRGB = "ConvertToSRGB";
+
+// A value this version does not know keeps nothing: dropping metadata is safer than leaking it.
+TMetadataMode MetadataFromStored(uint8_t stored) {
+  return stored <= mmStrip ? TMetadataMode(stored) : mmStrip;
+}
 const char* const kEdgeLength = "EdgeLength";
 
 // Rounds half to even (the default floating-point rounding mode) and checks the 32-bit range.
@@ -94,6 +101,8 @@ void TJob::Assign(const TJob& source) {
   IgnoreExifOrientation = source.IgnoreExifOrientation;
   Quality = source.Quality;
   OnlyShrink = source.OnlyShrink;
+  Metadata = source.Metadata;
+  ConvertToSRGB = source.ConvertToSRGB;
   EdgeLength = source.EdgeLength;
   UseWaterMark = source.UseWaterMark.load();
   WaterMarkData = std::make_unique<TRezizaz>(kBoxBlockSize);
@@ -128,6 +137,8 @@ void TJob::LoadFromKey(TKey& key) {
   IgnoreExifOrientation = key.ValueExists(kIgnoreExifOrientation) && key.ReadBool(kIgnoreExifOrientation);
   Quality = key.ValueExists(kQuality) ? uint8_t(std::clamp<uint32_t>(key.ReadDWord(kQuality), 1, 100)) : kDefaultQuality;
   OnlyShrink = key.ValueExists(kOnlyShrink) && key.ReadBool(kOnlyShrink);
+  Metadata = key.ValueExists(kMetadata) ? MetadataFromStored(key.ReadByte(kMetadata)) : mmKeep;
+  ConvertToSRGB = key.ValueExists(kConvertToSRGB) && key.ReadBool(kConvertToSRGB);
   EdgeLength = key.ValueExists(kEdgeLength) ? ReadSize(key, kEdgeLength) : kDefaultEdgeLength;
   if (TKey* stored = key.OpenKey(kWaterMarkKey, false)) WaterMarkData->CopyFrom(stored);
 }
@@ -153,6 +164,8 @@ void TJob::SaveToKey(TKey& key) {
   if (IgnoreExifOrientation) key.WriteBool(kIgnoreExifOrientation, true);
   if (Quality != kDefaultQuality) key.WriteDWord(kQuality, Quality);
   if (OnlyShrink) key.WriteBool(kOnlyShrink, true);
+  if (Metadata != mmKeep) key.WriteByte(kMetadata, Metadata);
+  if (ConvertToSRGB) key.WriteBool(kConvertToSRGB, true);
   if (EdgeLength != kDefaultEdgeLength) key.WriteDWord(kEdgeLength, EdgeLength);
   WaterMarkData->RenameKey(kWaterMarkKey);
   key.OpenKey(kWaterMarkKey, true)->CopyFrom(WaterMarkData.get());

@@ -10,6 +10,7 @@
 
 #include "engine/ResizerTypes.h"
 #include "imaging/Bitmap.h"
+#include "imaging/Metadata.h"
 #include "imaging/codecs/Codecs.h"
 
 namespace scalora {
@@ -75,6 +76,10 @@ class TJob {
   uint8_t Quality = kDefaultQuality;
   // Pictures smaller than the target keep their size; stored only when set.
   bool OnlyShrink = false;
+  // What of the source's metadata outputs carry; stored only when not mmKeep.
+  TMetadataMode Metadata = mmKeep;
+  // Pictures with a colour profile other than sRGB are converted to sRGB; stored only when set.
+  bool ConvertToSRGB = false;
   bool Enabled = true;
   int32_t ListIndex = 0;  // row in the window's list; never stored
   // Workers of a run switch it off, under Lock, when the watermark image cannot be read.

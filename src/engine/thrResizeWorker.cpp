@@ -1,10 +1,12 @@
 #include "engine/thrResizeWorker.h"
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "box/clRezizaz.h"
 #include "engine/OutputFile.h"
+#include "engine/OutputMetadata.h"
 #include "engine/OutputPlan.h"
 #include "engine/WideText.h"
 #include "engine/clResizer.h"
@@ -84,14 +86,15 @@ const TGraphic& TResizeWorker::TSourcePictures::For(const TJob& task) const {
   return Upright && !task.IgnoreExifOrientation ? *Upright : Stored;
 }
 
+bool TResizeWorker::AnyEnabledTask(const std::function<bool(const TJob&)>& test) const {
+  for (int i = 0; i < resizer_.Tasks.Count(); ++i)
+    if (resizer_.Tasks.Items(i).Enabled && test(resizer_.Tasks.Items(i))) return true;
+  return false;
+}
+
 bool TResizeWorker::MakeUpright(TSourcePictures& pictures, int orientation, std::string& message) const {
   if (!TurnsUpright(pictures.Stored, orientation)) return true;
-  bool wanted = false;
-  for (int i = 0; i < resizer_.Tasks.Count(); ++i) {
-    const TJob& task = resizer_.Tasks.Items(i);
-    wanted = wanted || (task.Enabled && !task.IgnoreExifOrientation);
-  }
-  if (!wanted) return true;
+  if (!AnyEnabledTask([](const TJob& task) { return !task.IgnoreExifOrientation; })) return true;
   pictures.Upright = UprightGraphic(pictures.Stored, orientation, message);
   return pictures.Upright != nullptr;
 }
@@ -107,6 +110,8 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
   std::string message;
   bool decoded = LoadGraphicFromStream(file.Data, ExtractFileExt(file.FileName), graphic, message, file.FileName);
   const int orientation = PendingOrientation(file.Data);
+  pendingOrientation_ = orientation;
+  ReadSourceMetadata(file);
   file.ReleaseData();
   if (!decoded || !graphic) return FailFile(file, message);
   TSourcePictures pictures{*graphic, nullptr};
@@ -121,6 +126,14 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
     resizer_.AddProgress(1);
   }
   if (!graphic->DecodeWarning().empty()) resizer_.Warnings().AddError(file.FileName, graphic->DecodeWarning());
+}
+
+void TResizeWorker::ReadSourceMetadata(const TResizerFile& file) {
+  sourceMetadata_ = {};
+  if (!AnyEnabledTask([](const TJob& task) { return task.Metadata != mmStrip || task.ConvertToSRGB; })) return;
+  std::string warning;
+  sourceMetadata_ = ReadMetadata(file.Data, warning);
+  if (!warning.empty()) resizer_.Warnings().AddError(file.FileName, warning);
 }
 
 std::string TResizeWorker::OutputPath(const TJob& task, const std::string& fileName, std::string& extension) const {
@@ -208,10 +221,15 @@ bool TResizeWorker::WriteOutput(TJob& task, const std::string& fileName, const T
   }
   outcome.Error = ApplyWaterMark(task, bitmap, fileName);
   if (task.BackgroundColor && !OutputKeepsAlpha(extension)) FlattenOnto(bitmap, *task.BackgroundColor);
+  std::vector<std::string> warnings;
+  const TMetadata metadata = PrepareOutputMetadata(task, sourceMetadata_, pendingOrientation_, bitmap, warnings);
   TGraphicPtr output;
   if (!MakeOutputGraphic(bitmap, output, extension, message, task.Quality) || !output) return false;
   std::vector<uint8_t> bytes;
-  if (!output->SaveToBytes(bytes, message)) return false;
+  const bool encoded =
+      EncodeWithMetadata(*output, bitmap, extension, task.Quality, metadata, bytes, message, warnings);
+  for (const std::string& warning : warnings) resizer_.Warnings().AddError(outputPath, warning);
+  if (!encoded) return false;
   // Made only now, so a run that writes nothing there leaves no empty folders (throws naming the folder).
   if (resizer_.Outputs().HasSubFolder(fileName)) ForceFolders(ExtractFilePath(outputPath));
   if (!WriteFileReplacing(outputPath, bytes, resizer_.Overwrite, message)) return false;

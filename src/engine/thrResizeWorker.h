@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "imaging/Metadata.h"
 #include "imaging/SizesFromOneDecode.h"
 
 #include "engine/RunThread.h"
@@ -35,6 +37,8 @@ class TResizeWorker {
   /// The next loaded file; nullptr once the loader has finished and the queue is empty.
   std::unique_ptr<TResizerFile> NextFile();
   void ProcessFile(TResizerFile& file);
+  /// Keeps the file's metadata when some task carries it or converts colours by it.
+  void ReadSourceMetadata(const TResizerFile& file);
   /// The output path of a task for a file, and the extension it is written with.
   std::string OutputPath(const TJob& task, const std::string& fileName, std::string& extension) const;
   /// A decoded source, and its upright copy when some task applies the source's orientation.
@@ -44,6 +48,8 @@ class TResizeWorker {
     /// The picture Task resizes.
     const TGraphic& For(const TJob& task) const;
   };
+  /// True when some enabled task passes Test.
+  bool AnyEnabledTask(const std::function<bool(const TJob&)>& test) const;
   /// The upright copy is made only when a task will use it; false when it cannot be made.
   bool MakeUpright(TSourcePictures& pictures, int orientation, std::string& message) const;
   /// Records a file that gave no picture to resize.
@@ -70,6 +76,8 @@ class TResizeWorker {
   TLoadedFiles& queue_;
   int tasksDoneForFile_ = 0;
   bool fileFailed_ = false;
+  TMetadata sourceMetadata_;    // of the file being processed
+  int pendingOrientation_ = 1;  // what its stored pixels still need to show upright
   std::chrono::steady_clock::time_point fileStart_;
   std::atomic<bool> done_{false};
   TRunThread thread_;  // last: stopped before the members above go

@@ -110,6 +110,8 @@ QStringList Settings(const TTaskEditorPage& page) {
     if (t.EdgeLength != TJob::kDefaultEdgeLength) lines.last() += QString("|edge %1").arg(t.EdgeLength);
     if (t.OnlyShrink) lines.last() += "|only shrink";
     if (t.Quality != scalora::kDefaultQuality) lines.last() += QString("|quality %1").arg(t.Quality);
+    if (t.Metadata != scalora::mmKeep) lines.last() += QString("|metadata %1").arg(t.Metadata);
+    if (t.ConvertToSRGB) lines.last() += "|srgb";
   }
   return lines;
 }
@@ -179,7 +181,7 @@ class TTaskEditorTest : public QObject {
           "cxRadioButton2", "cxRadioButton3", "cxRadioButton4", "cxSpinEdit1", "cxSpinEdit2", "cxSpinEdit3",
           "cxSpinEdit4", "cxSpinEdit5", "cxCheckBox1", "cxTextEdit2", "cxCheckBox2", "cxTextEdit3", "cxCheckBox4",
           "WaterMarkOptionsBtn", "ComboBox1", "cxComboBox1", "LongEdgeRadio", "ShortEdgeRadio", "EdgeSpin",
-          "OnlyShrinkCheck", "QualitySpin", "IgnoreOrientationCheck"}) {
+          "OnlyShrinkCheck", "QualitySpin", "IgnoreOrientationCheck", "MetadataCombo", "SrgbCheck"}) {
       auto* control = Find<QWidget>(page, name);
       QVERIFY2(control->focusPolicy() & Qt::TabFocus, name);
       QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
@@ -393,6 +395,8 @@ class TTaskEditorTest : public QObject {
       Find<QComboBox>(page, "cxComboBox1")->setCurrentIndex(2);
       Click(page, "OnlyShrinkCheck");
       TypeInto(Find<QSpinBox>(page, "QualitySpin"), "70");
+      Find<QComboBox>(page, "MetadataCombo")->setCurrentIndex(1);
+      Click(page, "SrgbCheck");
       Click(page, "JvXPButton1");
       Click(page, "cxRadioButton1");
       TypeInto(Find<QSpinBox>(page, "cxSpinEdit1"), "25");
@@ -413,7 +417,7 @@ class TTaskEditorTest : public QObject {
     QCOMPARE(TaskList(page)->item(1)->checkState(), Qt::Unchecked);
     TaskList(page)->item(1)->setCheckState(Qt::Checked);
     QCOMPARE(Settings(page), settings);
-    QVERIFY2(settings[1].endsWith("|wm 0|only shrink|quality 70"), qPrintable(settings[1]));
+    QVERIFY2(settings[1].endsWith("|wm 0|only shrink|quality 70|metadata 1|srgb"), qPrintable(settings[1]));
     QVERIFY2(settings[2].contains("|rule 6|25 ") && settings[2].endsWith("|wm 0|edge 1500"), qPrintable(settings[2]));
     QCOMPARE(Find<QSpinBox>(page, "cxSpinEdit1")->value(), 25);
     QVERIFY(Find<QAbstractButton>(page, "ShortEdgeRadio")->isChecked());

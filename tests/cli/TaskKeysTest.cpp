@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "box/clRezizaz.h"
 #include "cli/TaskKeys.h"
@@ -136,6 +137,21 @@ TEST(TaskKeys, KeyCornersAndPositions) {
   }
 }
 
+TEST(TaskKeys, MetadataAndSrgb) {
+  const std::tuple<TKeyValues, TMetadataMode, bool> cases[] = {
+      {{}, mmKeep, false},
+      {{{"metadata", "profile"}}, mmProfile, false},
+      {{{"metadata", "strip"}, {"srgb", "yes"}}, mmStrip, true},
+      {{{"metadata", "keep"}, {"srgb", "no"}}, mmKeep, false},
+  };
+  for (const auto& [values, mode, srgb] : cases) {
+    TJob job;
+    std::string error;
+    ASSERT_TRUE(MakeJob(values, job, error)) << error;
+    EXPECT_EQ(std::make_tuple(job.Metadata, job.ConvertToSRGB), std::make_tuple(mode, srgb)) << values.size();
+  }
+}
+
 TEST(TaskKeys, BadKeysAndValuesSayWhich) {
   const std::vector<std::pair<TKeyValues, std::string>> cases = {
       {{{"colour", "red"}}, "unknown task key 'colour'"},
@@ -154,6 +170,8 @@ TEST(TaskKeys, BadKeysAndValuesSayWhich) {
       {{{"watermark-scale", "0"}}, "watermark-scale"},
       {{{"watermark-position", "middle"}}, "watermark-position"},
       {{{"watermark-gray", "maybe"}}, "watermark-gray"},
+      {{{"metadata", "all"}}, "bad value 'all' for metadata (WHAT: keep (default)"},
+      {{{"srgb", "maybe"}}, "bad value 'maybe' for srgb (yes|no"},
   };
   for (const auto& [values, text] : cases) {
     TTaskDraft draft;

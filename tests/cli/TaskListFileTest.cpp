@@ -52,6 +52,8 @@ TEST(TaskListFile, TasksInWords) {
   web.Suffix = "_w";
   web.UseSuffix = true;
   web.Extension = ".png";
+  web.Metadata = mmStrip;
+  web.ConvertToSRGB = true;
   web.UseWaterMark = true;
   web.WaterMarkData->WriteWideString("WaterMarkFileName", u"/m/logo.png");
   TJob& off = tasks.Add();
@@ -65,7 +67,7 @@ TEST(TaskListFile, TasksInWords) {
   const std::pair<TSizeOption, std::string> rules[] = {
       {soPercentage, "percent 50"}, {soFixedWidth, "width 800"}, {soFixedHeight, "height 600"}};
   EXPECT_EQ(DescribeTask(web),
-            "[x] \"Web\": size 1600x1200, lanczos3, names *_w, format .png, watermark /m/logo.png");
+            "[x] \"Web\": size 1600x1200, lanczos3, names *_w, format .png, no metadata, sRGB, watermark /m/logo.png");
   EXPECT_EQ(DescribeTask(off), "[ ] \"New Job\": size 80x60!, box, names t_*, source's format, no watermark");
   for (const auto& [rule, text] : rules) {
     TJob job;

@@ -262,15 +262,18 @@ TEST(Job, EdgeRulesAndOnlyShrink) {
 
 // Defaults write nothing new, so existing task lists save byte for byte; set
 // values survive a round trip, and a stored quality out of range is brought into it.
-TEST(Job, QualityOnlyShrinkAndEdgeAreStoredOnlyWhenSet) {
+TEST(Job, ValuesAddedLaterAreStoredOnlyWhenSet) {
   TRezizaz plain(16384), set(16384);
   TJob job;
   job.SaveToKey(plain);
-  for (const char* name : {"Quality", "OnlyShrink", "EdgeLength"}) EXPECT_FALSE(plain.ValueExists(name)) << name;
+  for (const char* name : {"Quality", "OnlyShrink", "EdgeLength", "Metadata", "ConvertToSRGB"})
+    EXPECT_FALSE(plain.ValueExists(name)) << name;
   job.Quality = 55;
   job.OnlyShrink = true;
   job.EdgeLength = 1234;
   job.SizeOption = soShortEdge;
+  job.Metadata = mmProfile;
+  job.ConvertToSRGB = true;
   job.SaveToKey(set);
   TJob back;
   back.LoadFromKey(set);
@@ -278,14 +281,19 @@ TEST(Job, QualityOnlyShrinkAndEdgeAreStoredOnlyWhenSet) {
   EXPECT_TRUE(back.OnlyShrink);
   EXPECT_EQ(back.EdgeLength, 1234);
   EXPECT_EQ(back.SizeOption, soShortEdge);
+  EXPECT_EQ(std::make_tuple(back.Metadata, back.ConvertToSRGB), std::make_tuple(mmProfile, true));
   TJob copy;
   copy.Assign(back);
-  EXPECT_EQ(std::make_tuple(copy.Quality, copy.OnlyShrink, copy.EdgeLength), std::make_tuple(55, true, 1234));
+  EXPECT_EQ(std::make_tuple(copy.Quality, copy.OnlyShrink, copy.EdgeLength, copy.Metadata, copy.ConvertToSRGB),
+            std::make_tuple(55, true, 1234, mmProfile, true));
   set.WriteDWord("Quality", 400);
+  set.WriteByte("Metadata", 9);  // from a later version: keep nothing rather than too much
   back.LoadFromKey(set);
   EXPECT_EQ(back.Quality, 100);
+  EXPECT_EQ(back.Metadata, mmStrip);
   back.LoadFromKey(plain);
-  EXPECT_EQ(std::make_tuple(back.Quality, back.OnlyShrink, back.EdgeLength), std::make_tuple(90, false, 800));
+  EXPECT_EQ(std::make_tuple(back.Quality, back.OnlyShrink, back.EdgeLength, back.Metadata, back.ConvertToSRGB),
+            std::make_tuple(90, false, 800, mmKeep, false));
 }
 
 TEST(Job, SizeAbove16BitsEndsTheLoad) {

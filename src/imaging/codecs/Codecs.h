@@ -13,6 +13,8 @@
 
 namespace scalora {
 
+struct TMetadata;
+
 /// What a decoder gets: the file's bytes and, when known, its path (for side
 /// files such as a palette beside the image).
 struct TDecodeInput {
@@ -75,5 +77,10 @@ bool WriteJpegAt(const TBitmap& bitmap, int quality, std::vector<uint8_t>& bytes
 /// Quality 100 writes lossless WebP.
 bool WriteWebpAt(const TBitmap& bitmap, int quality, std::vector<uint8_t>& bytes, std::string& message);
 bool WriteAvifAt(const TBitmap& bitmap, int quality, std::vector<uint8_t>& bytes, std::string& message);
+/// Puts Metadata's colour profile, EXIF and XMP into encoded WebP Bytes (WebP has no IPTC).
+bool AddWebpMetadata(std::vector<uint8_t>& bytes, const TMetadata& metadata, std::string& message);
+/// WriteAvifAt with Metadata's colour profile, EXIF and XMP in the file (AVIF has no IPTC).
+bool WriteAvifCarrying(const TBitmap& bitmap, int quality, const TMetadata& metadata, std::vector<uint8_t>& bytes,
+                       std::string& message);
 
 }  // namespace scalora

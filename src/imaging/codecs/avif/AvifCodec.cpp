@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "imaging/ImageLimits.h"
+#include "imaging/Metadata.h"
 #include "imaging/Orientation.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/common/CodecUtil.h"
@@ -93,6 +94,11 @@ bool WriteAvif(const TBitmap& source, std::vector<uint8_t>& bytes, std::string& 
 }
 
 bool WriteAvifAt(const TBitmap& source, int quality, std::vector<uint8_t>& bytes, std::string& message) {
+  return WriteAvifCarrying(source, quality, TMetadata{}, bytes, message);
+}
+
+bool WriteAvifCarrying(const TBitmap& source, int quality, const TMetadata& metadata, std::vector<uint8_t>& bytes,
+                       std::string& message) {
   if (source.Empty()) return Fail(message, "There is no picture to write");
   TBitmap bitmap = BgrCopy(source);
   std::unique_ptr<avifImage, TImageDeleter> image(
@@ -102,6 +108,10 @@ bool WriteAvifAt(const TBitmap& source, int quality, std::vector<uint8_t>& bytes
   avifRGBImage rgb = RgbView(image.get(), bitmap);
   avifResult result = avifImageRGBToYUV(image.get(), &rgb);
   if (result != AVIF_RESULT_OK) return Failed(result, "The picture cannot be converted for AVIF", message);
+  if (!metadata.Icc.empty()) avifImageSetProfileICC(image.get(), metadata.Icc.data(), metadata.Icc.size());
+  if (!metadata.Exif.empty()) avifImageSetMetadataExif(image.get(), metadata.Exif.data(), metadata.Exif.size());
+  if (!metadata.Xmp.empty())
+    avifImageSetMetadataXMP(image.get(), reinterpret_cast<const uint8_t*>(metadata.Xmp.data()), metadata.Xmp.size());
   encoder->maxThreads = 1;
   encoder->speed = kAvifSpeed;
   const int quantizer = QuantizerFor(quality);

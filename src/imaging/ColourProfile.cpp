@@ -1,0 +1,87 @@
+// Colour conversion through LittleCMS.
+#include "imaging/ColourProfile.h"
+
+#include <lcms2.h>
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+namespace scalora {
+
+namespace {
+
+struct TProfileCloser {
+  void operator()(void* profile) const { cmsCloseProfile(profile); }
+};
+struct TTransformDeleter {
+  void operator()(void* transform) const { cmsDeleteTransform(transform); }
+};
+using TProfile = std::unique_ptr<void, TProfileCloser>;
+using TTransform = std::unique_ptr<void, TTransformDeleter>;
+
+constexpr const char* kUnusable = "The colour profile cannot be used to convert to sRGB";
+
+// LittleCMS reports damaged profiles through a global handler; the caller reports them itself.
+void SilenceLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] { cmsSetLogErrorHandler(nullptr); });
+}
+
+TProfile OpenProfile(std::span<const uint8_t> icc) {
+  SilenceLibrary();
+  return TProfile(cmsOpenProfileFromMem(icc.data(), cmsUInt32Number(icc.size())));
+}
+
+bool SameXyz(cmsHPROFILE a, cmsHPROFILE b, cmsTagSignature tag) {
+  const auto* x = static_cast<const cmsCIEXYZ*>(cmsReadTag(a, tag));
+  const auto* y = static_cast<const cmsCIEXYZ*>(cmsReadTag(b, tag));
+  constexpr double kTolerance = 0.002;
+  return x && y && std::fabs(x->X - y->X) < kTolerance && std::fabs(x->Y - y->Y) < kTolerance &&
+         std::fabs(x->Z - y->Z) < kTolerance;
+}
+
+bool SameCurve(cmsHPROFILE a, cmsHPROFILE b, cmsTagSignature tag) {
+  const auto* x = static_cast<const cmsToneCurve*>(cmsReadTag(a, tag));
+  const auto* y = static_cast<const cmsToneCurve*>(cmsReadTag(b, tag));
+  if (!x || !y) return false;
+  for (float v = 0.05f; v < 1.0f; v += 0.1f)
+    if (std::fabs(cmsEvalToneCurveFloat(x, v) - cmsEvalToneCurveFloat(y, v)) > 0.003f) return false;
+  return true;
+}
+
+}  // namespace
+
+bool IsSrgbProfile(std::span<const uint8_t> icc) {
+  const TProfile profile = OpenProfile(icc);
+  if (!profile || cmsGetColorSpace(profile.get()) != cmsSigRgbData) return false;
+  const TProfile srgb(cmsCreate_sRGBProfile());
+  for (cmsTagSignature tag : {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag})
+    if (!SameXyz(profile.get(), srgb.get(), tag)) return false;
+  for (cmsTagSignature tag : {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag})
+    if (!SameCurve(profile.get(), srgb.get(), tag)) return false;
+  return true;
+}
+
+bool ConvertToSrgb(TBitmap& bitmap, std::span<const uint8_t> icc, std::string& message) {
+  const TProfile profile = OpenProfile(icc);
+  if (!profile || cmsGetColorSpace(profile.get()) != cmsSigRgbData) {
+    message = kUnusable;
+    return false;
+  }
+  if (bitmap.PixelFormat() != pf24bit && bitmap.PixelFormat() != pf32bit) bitmap.SetPixelFormat(pf24bit);
+  const bool alpha = bitmap.PixelFormat() == pf32bit;
+  const cmsUInt32Number type = alpha ? TYPE_BGRA_8 : TYPE_BGR_8;
+  const TProfile srgb(cmsCreate_sRGBProfile());
+  const TTransform transform(cmsCreateTransform(profile.get(), type, srgb.get(), type, INTENT_RELATIVE_COLORIMETRIC,
+                                                cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_COPY_ALPHA));
+  if (!transform) {
+    message = kUnusable;
+    return false;
+  }
+  for (int y = 0; y < bitmap.Height(); ++y)
+    cmsDoTransform(transform.get(), bitmap.ScanLine(y), bitmap.ScanLine(y), cmsUInt32Number(bitmap.Width()));
+  return true;
+}
+
+}  // namespace scalora

@@ -1,0 +1,244 @@
+// Metadata through exiv2, kept to this file. Every call into it may throw on
+// damaged input, so each public function catches everything and turns it into
+// a warning: a broken block costs the metadata, never the output.
+#include "imaging/Metadata.h"
+
+#include <exiv2/exiv2.hpp>
+#include <exiv2/webpimage.hpp>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "imaging/codecs/Codecs.h"
+
+namespace scalora {
+
+namespace {
+
+std::mutex gXmpLock;
+
+void LockXmp(void* data, bool lock) {
+  auto* mutex = static_cast<std::mutex*>(data);
+  if (lock)
+    mutex->lock();
+  else
+    mutex->unlock();
+}
+
+// The library logs to stderr and its XMP toolkit needs a lock to serve the workers of a run.
+void SetUpLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    Exiv2::XmpParser::initialize(LockXmp, &gXmpLock);
+    Exiv2::enableBMFF(true);
+  });
+}
+
+// Layout tags of the stored picture and blocks carried on their own: wrong or doubled in an output.
+constexpr std::array<std::string_view, 24> kLayoutTags = {
+    "NewSubfileType", "SubfileType", "BitsPerSample", "Compression", "PhotometricInterpretation",
+    "FillOrder", "StripOffsets", "SamplesPerPixel", "RowsPerStrip", "StripByteCounts",
+    "PlanarConfiguration", "Predictor", "TileWidth", "TileLength", "TileOffsets",
+    "TileByteCounts", "ExtraSamples", "SampleFormat", "JPEGTables", "SubIFDs",
+    "ColorMap", "InterColorProfile", "XMLPacket", "IPTCNAA"};
+
+bool IsLayoutTag(const Exiv2::Exifdatum& datum) {
+  const std::string group = datum.groupName();
+  if (group.rfind("SubImage", 0) == 0 || group.rfind("Thumbnail", 0) == 0) return true;
+  if (group.size() > 5 && group.rfind("Image", 0) == 0) return true;  // Image2, Image3: further pages
+  if (group != "Image") return false;
+  const std::string tag = datum.tagName();
+  return tag == "ImageResources" ||
+         std::find(kLayoutTags.begin(), kLayoutTags.end(), tag) != kLayoutTags.end();
+}
+
+template <typename TData, typename TPredicate>
+void EraseIf(TData& data, TPredicate drop) {
+  for (auto it = data.begin(); it != data.end();) it = drop(*it) ? data.erase(it) : std::next(it);
+}
+
+std::vector<uint8_t> ToBytes(const Exiv2::DataBuf& buffer) {
+  if (!buffer.pData_ || buffer.size_ <= 0) return {};
+  return {buffer.pData_, buffer.pData_ + buffer.size_};
+}
+
+std::vector<uint8_t> EncodeExif(const Exiv2::ExifData& exif, Exiv2::ByteOrder order) {
+  if (exif.empty()) return {};
+  Exiv2::Blob blob;
+  Exiv2::ExifParser::encode(blob, order, exif);
+  return blob;
+}
+
+std::unique_ptr<Exiv2::Image> OpenImage(std::span<const uint8_t> bytes) {
+  return std::unique_ptr<Exiv2::Image>(Exiv2::ImageFactory::open(bytes.data(), long(bytes.size())).release());
+}
+
+void ReadBlocks(Exiv2::Image& image, TMetadata& metadata) {
+  image.readMetadata();
+  if (image.iccProfileDefined()) metadata.Icc = ToBytes(*image.iccProfile());
+  Exiv2::ExifData exif = image.exifData();
+  Exiv2::ExifThumb(exif).erase();
+  EraseIf(exif, IsLayoutTag);
+  metadata.Exif = EncodeExif(exif, image.byteOrder() == Exiv2::bigEndian ? Exiv2::bigEndian : Exiv2::littleEndian);
+  metadata.Xmp = image.xmpPacket();
+  if (!image.iptcData().empty()) metadata.Iptc = ToBytes(Exiv2::IptcParser::encode(image.iptcData()));
+}
+
+// Runs Work; what it throws becomes Warning with What in front.
+bool Guarded(const std::function<void()>& work, const std::string& what, std::string& warning) {
+  try {
+    work();
+    return true;
+  } catch (const std::exception& e) {
+    warning = what + ": " + e.what();
+  } catch (...) {
+    warning = what;
+  }
+  return false;
+}
+
+void SetIfPresent(Exiv2::ExifData& exif, const char* key, uint32_t value) {
+  if (exif.findKey(Exiv2::ExifKey(key)) != exif.end()) exif[key] = value;
+}
+
+std::vector<uint8_t> ExifForOutput(const std::vector<uint8_t>& block, const TCarryOptions& options) {
+  Exiv2::ExifData exif;
+  const Exiv2::ByteOrder order = Exiv2::ExifParser::decode(exif, block.data(), uint32_t(block.size()));
+  if (options.Mode == mmProfile) {
+    EraseIf(exif, [](const Exiv2::Exifdatum& d) { return d.key() != "Exif.Image.Copyright"; });
+    return EncodeExif(exif, order);
+  }
+  Exiv2::ExifThumb(exif).erase();
+  EraseIf(exif, IsLayoutTag);
+  SetIfPresent(exif, "Exif.Image.ImageWidth", uint32_t(options.Width));
+  SetIfPresent(exif, "Exif.Image.ImageLength", uint32_t(options.Height));
+  exif["Exif.Photo.PixelXDimension"] = uint32_t(options.Width);
+  exif["Exif.Photo.PixelYDimension"] = uint32_t(options.Height);
+  if (options.Orientation != 1 || exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation")) != exif.end())
+    exif["Exif.Image.Orientation"] = uint16_t(options.Orientation);
+  if (options.Converted) SetIfPresent(exif, "Exif.Photo.ColorSpace", 1);  // sRGB
+  return EncodeExif(exif, order);
+}
+
+void SetXmpIfPresent(Exiv2::XmpData& xmp, const char* key, int value) {
+  if (xmp.findKey(Exiv2::XmpKey(key)) != xmp.end()) xmp[key] = std::to_string(value);
+}
+
+std::string XmpForOutput(const std::string& packet, const TCarryOptions& options) {
+  Exiv2::XmpData xmp;
+  if (Exiv2::XmpParser::decode(xmp, packet) != 0) throw std::runtime_error("the XMP packet is damaged");
+  if (options.Mode == mmProfile) {
+    EraseIf(xmp, [](const Exiv2::Xmpdatum& d) { return d.key().rfind("Xmp.dc.rights", 0) != 0; });
+  } else {
+    EraseIf(xmp, [](const Exiv2::Xmpdatum& d) { return d.key().rfind("Xmp.xmp.Thumbnails", 0) == 0; });
+    SetXmpIfPresent(xmp, "Xmp.tiff.Orientation", options.Orientation);
+    SetXmpIfPresent(xmp, "Xmp.tiff.ImageWidth", options.Width);
+    SetXmpIfPresent(xmp, "Xmp.tiff.ImageLength", options.Height);
+    SetXmpIfPresent(xmp, "Xmp.exif.PixelXDimension", options.Width);
+    SetXmpIfPresent(xmp, "Xmp.exif.PixelYDimension", options.Height);
+  }
+  std::string result;
+  if (!xmp.empty() && Exiv2::XmpParser::encode(result, xmp) != 0) throw std::runtime_error("the XMP cannot be written");
+  return result;
+}
+
+std::vector<uint8_t> IptcForOutput(const std::vector<uint8_t>& block, const TCarryOptions& options) {
+  Exiv2::IptcData iptc;
+  if (Exiv2::IptcParser::decode(iptc, block.data(), uint32_t(block.size())) != 0)
+    throw std::runtime_error("the IPTC block is damaged");
+  if (options.Mode == mmProfile)
+    EraseIf(iptc, [](const Exiv2::Iptcdatum& d) {
+      return d.key() != "Iptc.Application2.Copyright" && d.key() != "Iptc.Envelope.CharacterSet";
+    });
+  return iptc.empty() ? std::vector<uint8_t>{} : ToBytes(Exiv2::IptcParser::encode(iptc));
+}
+
+bool CanEmbed(int type) {
+  return type == Exiv2::ImageType::jpeg || type == Exiv2::ImageType::png || type == Exiv2::ImageType::tiff;
+}
+
+void WriteBlocks(Exiv2::Image& image, const TMetadata& metadata) {
+  if (!metadata.Exif.empty()) {
+    Exiv2::ExifData exif;
+    Exiv2::ExifParser::decode(exif, metadata.Exif.data(), uint32_t(metadata.Exif.size()));
+    image.setExifData(exif);
+  }
+  if (!metadata.Iptc.empty()) {
+    Exiv2::IptcData iptc;
+    Exiv2::IptcParser::decode(iptc, metadata.Iptc.data(), uint32_t(metadata.Iptc.size()));
+    image.setIptcData(iptc);
+  }
+  if (!metadata.Xmp.empty()) {
+    image.setXmpPacket(metadata.Xmp);
+    image.writeXmpFromPacket(true);
+  }
+  if (!metadata.Icc.empty()) {
+    Exiv2::DataBuf icc(metadata.Icc.data(), long(metadata.Icc.size()));
+    image.setIccProfile(icc, true);
+  }
+  image.writeMetadata();
+}
+
+std::vector<uint8_t> IoBytes(Exiv2::BasicIo& io) {
+  io.seek(0, Exiv2::BasicIo::beg);
+  return ToBytes(io.read(long(io.size())));
+}
+
+}  // namespace
+
+bool IsRgbProfile(std::span<const uint8_t> icc) {
+  // The header's colour space field, at bytes 16..19.
+  return icc.size() >= 128 && std::string_view(reinterpret_cast<const char*>(icc.data()) + 16, 4) == "RGB ";
+}
+
+TMetadata ReadMetadata(std::span<const uint8_t> file, std::string& warning) {
+  SetUpLibrary();
+  TMetadata metadata;
+  std::unique_ptr<Exiv2::Image> image;
+  try {
+    image = OpenImage(file);
+  } catch (...) {
+    return metadata;  // a format the library does not know: nothing to carry
+  }
+  if (!image || Guarded([&] { ReadBlocks(*image, metadata); }, "The metadata cannot be read", warning))
+    return metadata;
+  return {};
+}
+
+TMetadata MetadataForOutput(const TMetadata& source, const TCarryOptions& options, std::string& warning) {
+  SetUpLibrary();
+  TMetadata output;
+  if (options.Mode == mmStrip) return output;
+  if (!options.Converted && IsRgbProfile(source.Icc)) output.Icc = source.Icc;
+  const std::string what = "The metadata cannot be carried";
+  if (!source.Exif.empty()) Guarded([&] { output.Exif = ExifForOutput(source.Exif, options); }, what, warning);
+  if (!source.Xmp.empty()) Guarded([&] { output.Xmp = XmpForOutput(source.Xmp, options); }, what, warning);
+  if (!source.Iptc.empty()) Guarded([&] { output.Iptc = IptcForOutput(source.Iptc, options); }, what, warning);
+  return output;
+}
+
+bool EmbedMetadata(std::vector<uint8_t>& bytes, const TMetadata& metadata, std::string& warning) {
+  if (metadata.Empty() || bytes.empty()) return true;
+  SetUpLibrary();
+  return Guarded(
+      [&] {
+        const int type = Exiv2::ImageFactory::getType(bytes.data(), long(bytes.size()));
+        std::string failure;
+        if (type == Exiv2::ImageType::webp && !AddWebpMetadata(bytes, metadata, failure))
+          throw std::runtime_error(failure);
+        if (!CanEmbed(type)) return;
+        std::unique_ptr<Exiv2::Image> image = OpenImage(bytes);
+        WriteBlocks(*image, metadata);
+        std::vector<uint8_t> written = IoBytes(image->io());
+        if (written.empty()) throw std::runtime_error("nothing was written");
+        bytes = std::move(written);
+      },
+      "The metadata cannot be written", warning);
+}
+
+}  // namespace scalora

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace scalora {
+
+/// How much of a source's metadata its outputs carry; the values are the stored ones.
+enum TMetadataMode : uint8_t {
+  mmKeep = 0,     // colour profile, EXIF, XMP and IPTC
+  mmProfile = 1,  // the colour profile and the copyright only
+  mmStrip = 2,    // nothing
+};
+
+/// The metadata blocks of a picture, each as files store it.
+struct TMetadata {
+  std::vector<uint8_t> Icc;   // ICC profile
+  std::vector<uint8_t> Exif;  // TIFF-structured EXIF, from its "II" or "MM" mark
+  std::string Xmp;            // XMP packet
+  std::vector<uint8_t> Iptc;  // IPTC IIM records
+  bool Empty() const { return Icc.empty() && Exif.empty() && Xmp.empty() && Iptc.empty(); }
+};
+
+/// What an output's picture is, for its copy of the source's metadata.
+struct TCarryOptions {
+  TMetadataMode Mode = mmKeep;
+  int Width = 0;
+  int Height = 0;
+  int Orientation = 1;      // the EXIF orientation the output's pixels still need
+  bool Converted = false;        // the pixels were converted to sRGB: no profile
+};
+
+/// The metadata of an encoded file of any format the metadata library reads;
+/// empty for the others. Warning gets the reason when the file's metadata is damaged.
+TMetadata ReadMetadata(std::span<const uint8_t> file, std::string& warning);
+
+/// Source's metadata as an output carries it: filtered by Mode, EXIF saying the
+/// new size and orientation without its thumbnail, the profile
+/// only when it is an RGB one. A block that cannot be parsed is left out, with Warning.
+TMetadata MetadataForOutput(const TMetadata& source, const TCarryOptions& options, std::string& warning);
+
+/// Writes Metadata into encoded JPEG, PNG, TIFF or WebP bytes; other bytes stay as
+/// they are. False with Warning, Bytes unchanged, when the metadata cannot be written.
+bool EmbedMetadata(std::vector<uint8_t>& bytes, const TMetadata& metadata, std::string& warning);
+
+/// True when Icc is an ICC profile of an RGB colour space.
+bool IsRgbProfile(std::span<const uint8_t> icc);
+
+}  // namespace scalora

@@ -1,0 +1,133 @@
+#include "common/MetadataFixtures.h"
+
+#include <exiv2/exif.hpp>
+#include <exiv2/iptc.hpp>
+#include <exiv2/xmp_exiv2.hpp>
+#include <lcms2.h>
+
+#include <stdexcept>
+
+#include "imaging/Bitmap.h"
+#include "imaging/codecs/Codecs.h"
+
+namespace scalora::testing {
+
+namespace {
+
+std::vector<uint8_t> SavedProfile(cmsHPROFILE profile) {
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(profile, nullptr, &size);
+  std::vector<uint8_t> bytes(size);
+  cmsSaveProfileToMem(profile, bytes.data(), &size);
+  cmsCloseProfile(profile);
+  return bytes;
+}
+
+std::vector<uint8_t> TinyJpeg() {
+  TBitmap bitmap;
+  bitmap.SetSize(8, 8);
+  std::vector<uint8_t> bytes;
+  std::string message;
+  if (!WriteJpeg(bitmap, bytes, message)) throw std::runtime_error(message);
+  return bytes;
+}
+
+std::vector<uint8_t> CameraExif() {
+  Exiv2::ExifData exif;
+  exif["Exif.Image.Orientation"] = uint16_t(6);
+  exif["Exif.Image.Artist"] = "Ann";
+  exif["Exif.Image.Copyright"] = "(c) Ann";
+  exif["Exif.Photo.PixelXDimension"] = uint32_t(4000);
+  exif["Exif.Photo.PixelYDimension"] = uint32_t(3000);
+  exif["Exif.GPSInfo.GPSLatitudeRef"] = "N";
+  const std::vector<uint8_t> thumbnail = TinyJpeg();
+  Exiv2::ExifThumb(exif).setJpegThumbnail(thumbnail.data(), long(thumbnail.size()));
+  Exiv2::Blob blob;
+  Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+  return blob;
+}
+
+std::string CameraXmp() {
+  Exiv2::XmpData xmp;
+  xmp["Xmp.xmp.CreatorTool"] = "Camera";
+  xmp["Xmp.dc.rights"] = "(c) Ann";
+  xmp["Xmp.tiff.Orientation"] = "6";
+  std::string packet;
+  Exiv2::XmpParser::encode(packet, xmp);
+  return packet;
+}
+
+std::vector<uint8_t> CameraIptc() {
+  Exiv2::IptcData iptc;
+  iptc["Iptc.Application2.Copyright"] = "(c) Ann";
+  iptc["Iptc.Application2.Keywords"] = "harbour";
+  const Exiv2::DataBuf buffer = Exiv2::IptcParser::encode(iptc);
+  return {buffer.pData_, buffer.pData_ + buffer.size_};
+}
+
+template <typename TData, typename TKey>
+std::string ValueIn(const TData& data, const std::string& key) {
+  const auto it = data.findKey(TKey(key));
+  return it == data.end() ? "" : it->toString();
+}
+
+}  // namespace
+
+// Each profile is made once: its header holds the time it was made, so a second one may differ.
+std::vector<uint8_t> WideGamutProfile() {
+  static const std::vector<uint8_t> bytes = [] {
+    const cmsCIExyY white = {0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries = {{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(gamma);
+    return SavedProfile(profile);
+  }();
+  return bytes;
+}
+
+std::vector<uint8_t> SrgbProfile() {
+  static const std::vector<uint8_t> bytes = SavedProfile(cmsCreate_sRGBProfile());
+  return bytes;
+}
+
+std::vector<uint8_t> GreyProfile() {
+  static const std::vector<uint8_t> bytes = [] {
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
+    cmsFreeToneCurve(gamma);
+    return SavedProfile(profile);
+  }();
+  return bytes;
+}
+
+TMetadata CameraMetadata() {
+  return {WideGamutProfile(), CameraExif(), CameraXmp(), CameraIptc()};
+}
+
+std::string MetadataValue(const TMetadata& metadata, const std::string& key) {
+  if (key.rfind("Exif.", 0) == 0) {
+    Exiv2::ExifData exif;
+    if (!metadata.Exif.empty()) Exiv2::ExifParser::decode(exif, metadata.Exif.data(), uint32_t(metadata.Exif.size()));
+    return ValueIn<Exiv2::ExifData, Exiv2::ExifKey>(exif, key);
+  }
+  if (key.rfind("Xmp.", 0) == 0) {
+    Exiv2::XmpData xmp;
+    Exiv2::XmpParser::decode(xmp, metadata.Xmp);
+    return ValueIn<Exiv2::XmpData, Exiv2::XmpKey>(xmp, key);
+  }
+  Exiv2::IptcData iptc;
+  if (!metadata.Iptc.empty()) Exiv2::IptcParser::decode(iptc, metadata.Iptc.data(), uint32_t(metadata.Iptc.size()));
+  return ValueIn<Exiv2::IptcData, Exiv2::IptcKey>(iptc, key);
+}
+
+bool HasExifGroup(const TMetadata& metadata, const std::string& prefix) {
+  Exiv2::ExifData exif;
+  if (!metadata.Exif.empty()) Exiv2::ExifParser::decode(exif, metadata.Exif.data(), uint32_t(metadata.Exif.size()));
+  for (const Exiv2::Exifdatum& datum : exif)
+    if (datum.key().rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+}  // namespace scalora::testing

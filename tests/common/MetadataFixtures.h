@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "imaging/Metadata.h"
+
+namespace scalora::testing {
+
+/// A wide-gamut RGB profile: Display P3 primaries, D65 white, gamma 2.2.
+std::vector<uint8_t> WideGamutProfile();
+/// sRGB as the colour library makes it.
+std::vector<uint8_t> SrgbProfile();
+/// A grey profile, gamma 2.2.
+std::vector<uint8_t> GreyProfile();
+
+/// A camera picture's metadata: the wide-gamut profile; EXIF with orientation 6,
+/// a 4000 x 3000 size, artist "Ann", copyright "(c) Ann", a GPS tag and a
+/// thumbnail; XMP with creator tool "Camera", rights "(c) Ann" and orientation 6;
+/// IPTC with copyright "(c) Ann" and keyword "harbour".
+TMetadata CameraMetadata();
+
+/// The value of Key ("Exif.", "Xmp." or "Iptc.") in Metadata as text; "" when missing.
+std::string MetadataValue(const TMetadata& metadata, const std::string& key);
+/// True when some EXIF key starts with Prefix.
+bool HasExifGroup(const TMetadata& metadata, const std::string& prefix);
+
+}  // namespace scalora::testing

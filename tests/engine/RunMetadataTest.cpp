@@ -1,0 +1,143 @@
+// What a run's outputs carry of their sources' metadata, and their colours.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "common/MetadataFixtures.h"
+#include "common/TestUtil.h"
+#include "engine/clResizer.h"
+#include "imaging/FormatRegistry.h"
+#include "imaging/codecs/Codecs.h"
+
+namespace scalora {
+namespace {
+
+using testing::MetadataValue;
+using testing::TTempDir;
+
+// A 40 x 30 JPEG photo, stored lying on its side (orientation 6), with a camera's metadata.
+void WritePhoto(const std::string& path) {
+  TBitmap bitmap;
+  bitmap.SetSize(40, 30);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 120; ++x) bitmap.ScanLine(y)[x] = uint8_t(40 + (x * 3 + y * 5) % 160);
+  std::vector<uint8_t> bytes;
+  std::string message;
+  ASSERT_TRUE(WriteJpeg(bitmap, bytes, message)) << message;
+  ASSERT_TRUE(EmbedMetadata(bytes, testing::CameraMetadata(), message)) << message;
+  testing::WriteFileBytes(path, bytes);
+}
+
+struct TTaskCase {
+  const char* Suffix;
+  const char* Extension;
+  TMetadataMode Mode;
+  bool Srgb;
+  bool Ignore;
+};
+
+TMetadata OutputMetadata(const std::string& path) {
+  std::string warning;
+  TMetadata metadata = ReadMetadata(testing::ReadFileBytes(path), warning);
+  EXPECT_EQ(warning, "") << path;
+  return metadata;
+}
+
+TBitmap OutputPixels(const std::string& path) {
+  TGraphicPtr graphic;
+  std::string message;
+  TBitmap bitmap;
+  EXPECT_TRUE(LoadGraphicFromFile(path, graphic, message)) << path << ": " << message;
+  GraphicToBitmap(graphic.get(), bitmap);
+  return bitmap;
+}
+
+bool SamePixels(const TBitmap& a, const TBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    if (!std::equal(a.ScanLine(y), a.ScanLine(y) + a.Stride(), b.ScanLine(y))) return false;
+  return true;
+}
+
+TEST(RunMetadata, ProfileAndExifSurviveAResizeAsEachTaskAsks) {
+  TTempDir dir;
+  WritePhoto(dir / "photo.jpg");
+  const TTaskCase cases[] = {
+      {"_keep", ".jpg", mmKeep, false, false},    {"_avif", ".avif", mmKeep, false, false},
+      {"_png", ".png", mmKeep, false, false},     {"_strip", ".png", mmStrip, false, false},
+      {"_profile", ".png", mmProfile, false, false}, {"_srgb", ".png", mmKeep, true, false},
+      {"_stored", ".jpg", mmKeep, false, true},
+  };
+  TResizer run({dir / "photo.jpg"}, dir.Path(), 1, 50 * 1048576LL, true);
+  for (const TTaskCase& c : cases) {
+    TJob& job = run.Tasks.Add();
+    job.Width = 15;
+    job.Suffix = c.Suffix;
+    job.UseSuffix = true;
+    job.Extension = c.Extension;
+    job.Metadata = c.Mode;
+    job.ConvertToSRGB = c.Srgb;
+    job.IgnoreExifOrientation = c.Ignore;
+  }
+  run.Start();
+  while (!run.IsFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(run.Errors().Count(), 0) << run.Errors().Get(0).Message;
+  ASSERT_EQ(run.Warnings().Count(), 0) << run.Warnings().Get(0).Message;
+  const auto out = [&](const char* name) { return std::string(dir / name); };
+
+  for (const char* name : {"photo_keep.jpg", "photo_avif.avif", "photo_png.png"}) {
+    SCOPED_TRACE(name);
+    const TMetadata kept = OutputMetadata(out(name));
+    EXPECT_EQ(kept.Icc, testing::WideGamutProfile());
+    EXPECT_EQ(MetadataValue(kept, "Exif.Image.Orientation"), "1");
+    EXPECT_EQ(MetadataValue(kept, "Exif.Photo.PixelXDimension"), "15");
+    EXPECT_EQ(MetadataValue(kept, "Exif.Photo.PixelYDimension"), "20");
+    EXPECT_EQ(MetadataValue(kept, "Exif.Image.Artist"), "Ann");
+  }
+  const TMetadata stored = OutputMetadata(out("photo_stored.jpg"));
+  EXPECT_EQ(MetadataValue(stored, "Exif.Image.Orientation"), "6");
+  EXPECT_EQ(MetadataValue(stored, "Exif.Photo.PixelYDimension"), "11");
+
+  EXPECT_TRUE(OutputMetadata(out("photo_strip.png")).Empty());
+  const TMetadata profile = OutputMetadata(out("photo_profile.png"));
+  EXPECT_EQ(profile.Icc, testing::WideGamutProfile());
+  EXPECT_EQ(MetadataValue(profile, "Exif.Image.Copyright"), "(c) Ann");
+  EXPECT_EQ(MetadataValue(profile, "Exif.Image.Artist"), "");
+  const TMetadata srgb = OutputMetadata(out("photo_srgb.png"));
+  EXPECT_TRUE(srgb.Icc.empty());
+  EXPECT_EQ(MetadataValue(srgb, "Exif.Image.Artist"), "Ann");
+
+  // Metadata never touches the pixels; the sRGB conversion does.
+  const TBitmap plain = OutputPixels(out("photo_strip.png"));
+  EXPECT_TRUE(SamePixels(OutputPixels(out("photo_png.png")), plain));
+  EXPECT_TRUE(SamePixels(OutputPixels(out("photo_profile.png")), plain));
+  EXPECT_FALSE(SamePixels(OutputPixels(out("photo_srgb.png")), plain));
+}
+
+TEST(RunMetadata, ADamagedMetadataBlockCostsOnlyTheMetadata) {
+  TTempDir dir;
+  TBitmap bitmap;
+  bitmap.SetSize(20, 10);
+  std::vector<uint8_t> bytes;
+  std::string message;
+  ASSERT_TRUE(WriteJpeg(bitmap, bytes, message)) << message;
+  // An APP1 EXIF segment whose first directory lies far beyond its end.
+  const std::vector<uint8_t> app1 = {0xFF, 0xE1, 0x00, 0x12, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I',
+                                     42,   0,    0xF0, 0xFF, 0xFF, 0x0F, 0, 0};
+  bytes.insert(bytes.begin() + 2, app1.begin(), app1.end());
+  testing::WriteFileBytes(dir / "broken.jpg", bytes);
+  TResizer run({dir / "broken.jpg"}, dir.Path(), 1, 50 * 1048576LL, true);
+  TJob& job = run.Tasks.Add();
+  job.Width = 10;
+  job.Suffix = "_out";
+  job.UseSuffix = true;
+  job.Extension = ".jpg";
+  run.Start();
+  while (!run.IsFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(run.Errors().Count(), 0);
+  EXPECT_EQ(OutputPixels(dir / "broken_out.jpg").Width(), 10);
+}
+
+}  // namespace
+}  // namespace scalora

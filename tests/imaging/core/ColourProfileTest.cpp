@@ -1,0 +1,65 @@
+// Recognising sRGB and converting wide-gamut pictures to it.
+#include "imaging/ColourProfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "common/MetadataFixtures.h"
+
+namespace scalora {
+namespace {
+
+TBitmap Swatches(TPixelFormat format) {
+  // Grey, a saturated green, a mid orange; alpha 7, 128, 255 where there is alpha.
+  const uint8_t bgra[3][4] = {{128, 128, 128, 7}, {20, 230, 20, 128}, {40, 120, 220, 255}};
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(format);
+  bitmap.SetSize(3, 1);
+  const int size = format == pf32bit ? 4 : 3;
+  for (int x = 0; x < 3; ++x) std::copy(bgra[x], bgra[x] + size, bitmap.ScanLine(0) + x * size);
+  return bitmap;
+}
+
+int Channel(const TBitmap& bitmap, int x, int channel) {
+  return bitmap.ScanLine(0)[x * (bitmap.PixelFormat() == pf32bit ? 4 : 3) + channel];
+}
+
+TEST(ColourProfile, RecognisesSrgb) {
+  EXPECT_TRUE(IsSrgbProfile(testing::SrgbProfile()));
+  EXPECT_FALSE(IsSrgbProfile(testing::WideGamutProfile()));
+  EXPECT_FALSE(IsSrgbProfile(testing::GreyProfile()));
+  EXPECT_FALSE(IsSrgbProfile(std::vector<uint8_t>(200, 0x41)));
+}
+
+TEST(ColourProfile, WideGamutColoursMoveAndAlphaStays) {
+  for (TPixelFormat format : {pf24bit, pf32bit}) {
+    SCOPED_TRACE(int(format));
+    const TBitmap before = Swatches(format);
+    TBitmap after = before;
+    std::string message;
+    ASSERT_TRUE(ConvertToSrgb(after, testing::WideGamutProfile(), message)) << message;
+    // Grey stays grey; the green, beyond sRGB, loses its red and blue.
+    for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(Channel(after, 0, c) - Channel(after, 0, 0)), 1);
+    EXPECT_LT(Channel(after, 1, 2), Channel(before, 1, 2) - 5);
+    EXPECT_GT(Channel(after, 1, 1), 200);
+    if (format == pf32bit)
+      for (int x = 0; x < 3; ++x) EXPECT_EQ(Channel(after, x, 3), Channel(before, x, 3));
+  }
+}
+
+TEST(ColourProfile, SrgbToItselfChangesNothingAndBadProfilesAreRefused) {
+  TBitmap bitmap = Swatches(pf24bit);
+  std::string message;
+  ASSERT_TRUE(ConvertToSrgb(bitmap, testing::SrgbProfile(), message));
+  for (int x = 0; x < 3; ++x)
+    for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(Channel(bitmap, x, c) - Channel(Swatches(pf24bit), x, c)), 1);
+  for (const std::vector<uint8_t>& bad : {testing::GreyProfile(), std::vector<uint8_t>(64, 1)}) {
+    message.clear();
+    EXPECT_FALSE(ConvertToSrgb(bitmap, bad, message));
+    EXPECT_NE(message, "");
+  }
+}
+
+}  // namespace
+}  // namespace scalora

@@ -1,0 +1,183 @@
+// Carrying a source's metadata into outputs: what each mode keeps, what the
+// EXIF says afterwards, and that the pixels never change on the way.
+#include "imaging/Metadata.h"
+
+#include <gtest/gtest.h>
+
+#include "common/MetadataFixtures.h"
+#include "imaging/FormatRegistry.h"
+#include "imaging/codecs/Codecs.h"
+
+namespace scalora {
+namespace {
+
+using testing::CameraMetadata;
+using testing::MetadataValue;
+
+TBitmap Picture() {
+  TBitmap bitmap;
+  bitmap.SetSize(16, 12);
+  for (int y = 0; y < bitmap.Height(); ++y)
+    for (int x = 0; x < bitmap.Width() * 3; ++x) bitmap.ScanLine(y)[x] = uint8_t(x * 7 + y * 13);
+  return bitmap;
+}
+
+TCarryOptions Options(TMetadataMode mode, int orientation = 1) {
+  TCarryOptions options;
+  options.Mode = mode;
+  options.Width = 16;
+  options.Height = 12;
+  options.Orientation = orientation;
+  return options;
+}
+
+TBitmap Decoded(const std::vector<uint8_t>& bytes, const std::string& extension) {
+  TGraphicPtr graphic;
+  std::string message;
+  TBitmap bitmap;
+  EXPECT_TRUE(LoadGraphicFromStream(bytes, extension, graphic, message)) << extension << ": " << message;
+  EXPECT_TRUE(GraphicToBitmap(graphic.get(), bitmap)) << extension;
+  return bitmap;
+}
+
+bool SamePixels(const TBitmap& a, const TBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height() || a.PixelFormat() != b.PixelFormat()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    if (!std::equal(a.ScanLine(y), a.ScanLine(y) + a.Stride(), b.ScanLine(y))) return false;
+  return true;
+}
+
+TEST(Metadata, EveryWritableFormatCarriesItAndKeepsItsPixels) {
+  struct TCase {
+    const char* Extension;
+    TWriteFunc Write;
+    bool Iptc;
+  };
+  const TCase cases[] = {
+      {".jpg", WriteJpeg, true}, {".png", WritePng, true}, {".tif", WriteTiff, true}, {".webp", WriteWebp, false}};
+  std::string warning;
+  const TMetadata carried = MetadataForOutput(CameraMetadata(), Options(mmKeep), warning);
+  ASSERT_EQ(warning, "");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Extension);
+    std::vector<uint8_t> plain;
+    std::string message;
+    ASSERT_TRUE(c.Write(Picture(), plain, message)) << message;
+    std::vector<uint8_t> bytes = plain;
+    ASSERT_TRUE(EmbedMetadata(bytes, carried, warning)) << warning;
+    const TMetadata back = ReadMetadata(bytes, warning);
+    EXPECT_EQ(warning, "");
+    EXPECT_EQ(back.Icc, testing::WideGamutProfile());
+    EXPECT_EQ(MetadataValue(back, "Exif.Image.Orientation"), "1");
+    EXPECT_EQ(MetadataValue(back, "Exif.Photo.PixelXDimension"), "16");
+    EXPECT_EQ(MetadataValue(back, "Exif.Photo.PixelYDimension"), "12");
+    EXPECT_EQ(MetadataValue(back, "Exif.Image.Artist"), "Ann");
+    EXPECT_EQ(MetadataValue(back, "Exif.GPSInfo.GPSLatitudeRef"), "N");
+    EXPECT_FALSE(testing::HasExifGroup(back, "Exif.Thumbnail."));
+    EXPECT_EQ(MetadataValue(back, "Xmp.xmp.CreatorTool"), "Camera");
+    EXPECT_EQ(MetadataValue(back, "Xmp.tiff.Orientation"), "1");
+    EXPECT_EQ(MetadataValue(back, "Iptc.Application2.Keywords"), c.Iptc ? "harbour" : "");
+    EXPECT_TRUE(SamePixels(Decoded(bytes, c.Extension), Decoded(plain, c.Extension)));
+  }
+}
+
+TEST(Metadata, TheModeChoosesWhatIsCarried) {
+  struct TCase {
+    TMetadataMode Mode;
+    bool Profile, Copyright, Rest;
+  };
+  const TCase cases[] = {{mmKeep, true, true, true}, {mmProfile, true, true, false}, {mmStrip, false, false, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.Mode));
+    std::string warning;
+    const TMetadata carried = MetadataForOutput(CameraMetadata(), Options(c.Mode), warning);
+    EXPECT_EQ(warning, "");
+    EXPECT_EQ(!carried.Icc.empty(), c.Profile);
+    const std::string copyright = c.Copyright ? "(c) Ann" : "";
+    EXPECT_EQ(MetadataValue(carried, "Exif.Image.Copyright"), copyright);
+    EXPECT_EQ(MetadataValue(carried, "Iptc.Application2.Copyright"), copyright);
+    EXPECT_EQ(MetadataValue(carried, "Xmp.dc.rights"), c.Copyright ? "lang=\"x-default\" (c) Ann" : "");
+    for (const char* key : {"Exif.Image.Artist", "Exif.GPSInfo.GPSLatitudeRef", "Exif.Image.Orientation",
+                            "Xmp.xmp.CreatorTool", "Iptc.Application2.Keywords"})
+      EXPECT_EQ(MetadataValue(carried, key).empty(), !c.Rest) << key;
+  }
+  std::string warning;
+  EXPECT_TRUE(MetadataForOutput(CameraMetadata(), Options(mmStrip), warning).Empty());
+}
+
+TEST(Metadata, PixelsLeftAsStoredKeepTheirOrientation) {
+  std::string warning;
+  const TMetadata carried = MetadataForOutput(CameraMetadata(), Options(mmKeep, 6), warning);
+  EXPECT_EQ(MetadataValue(carried, "Exif.Image.Orientation"), "6");
+  EXPECT_EQ(MetadataValue(carried, "Xmp.tiff.Orientation"), "6");
+}
+
+TEST(Metadata, OnlyAnRgbProfileOfUnconvertedPixelsIsCarried) {
+  struct TCase {
+    std::vector<uint8_t> Profile;
+    bool Converted;
+    bool Carried;
+  };
+  const TCase cases[] = {{testing::WideGamutProfile(), false, true},
+                         {testing::WideGamutProfile(), true, false},
+                         {testing::GreyProfile(), false, false},
+                         {{'R', 'G', 'B', ' '}, false, false}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    TMetadata source;
+    source.Icc = cases[i].Profile;
+    TCarryOptions options = Options(mmKeep);
+    options.Converted = cases[i].Converted;
+    std::string warning;
+    EXPECT_EQ(MetadataForOutput(source, options, warning).Icc.empty(), !cases[i].Carried) << i;
+  }
+}
+
+TEST(Metadata, DamagedBlocksAreLeftOutWithAWarning) {
+  TMetadata source = CameraMetadata();
+  source.Xmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF";
+  std::string warning;
+  const TMetadata carried = MetadataForOutput(source, Options(mmKeep), warning);
+  EXPECT_NE(warning.find("XMP"), std::string::npos) << warning;
+  EXPECT_TRUE(carried.Xmp.empty());
+  EXPECT_EQ(MetadataValue(carried, "Exif.Image.Artist"), "Ann");
+
+  source = CameraMetadata();
+  source.Exif = {'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3};
+  source.Iptc = {0x1C, 2, 116, 0x7F, 0xFF};
+  const TMetadata survivors = MetadataForOutput(source, Options(mmKeep), warning);
+  EXPECT_EQ(survivors.Icc, testing::WideGamutProfile());
+  EXPECT_EQ(MetadataValue(survivors, "Xmp.xmp.CreatorTool"), "Camera");
+}
+
+TEST(Metadata, BytesThatCannotTakeItStayAsTheyWere) {
+  std::string warning;
+  const TMetadata carried = MetadataForOutput(CameraMetadata(), Options(mmKeep), warning);
+  const std::vector<uint8_t> cut = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x40, 'J', 'F'};
+  std::vector<uint8_t> bytes = cut;
+  EXPECT_FALSE(EmbedMetadata(bytes, carried, warning));
+  EXPECT_NE(warning, "");
+  EXPECT_EQ(bytes, cut);
+
+  std::vector<uint8_t> bmp;
+  std::string message;
+  ASSERT_TRUE(WriteBmp(Picture(), bmp, message));
+  std::vector<uint8_t> untouched = bmp;
+  EXPECT_TRUE(EmbedMetadata(untouched, carried, warning));
+  EXPECT_EQ(untouched, bmp);
+}
+
+TEST(Metadata, PlainFilesHaveNone) {
+  std::vector<uint8_t> png;
+  std::string message;
+  ASSERT_TRUE(WritePng(Picture(), png, message));
+  std::string warning;
+  EXPECT_TRUE(ReadMetadata(png, warning).Empty());
+  EXPECT_TRUE(ReadMetadata(std::vector<uint8_t>{'B', 'M', 1, 2}, warning).Empty());
+  EXPECT_EQ(warning, "");
+  std::vector<uint8_t> same = png;
+  EXPECT_TRUE(EmbedMetadata(same, TMetadata{}, warning));
+  EXPECT_EQ(same, png);
+}
+
+}  // namespace
+}  // namespace scalora
