@@ -1,0 +1,65 @@
+#pragma once
+
+// A raster picture kept in its file form: resizing reads its rows a band at a
+// time, so only the whole-picture uses (previews, turning, the plain stretch)
+// ever hold all of its pixels.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "imaging/Graphic.h"
+
+namespace scalora {
+
+/// Reads a picture's rows top to bottom, in the pixel format (and palette)
+/// its whole decode gives, a band at a time.
+class TBandReader {
+ public:
+  virtual ~TBandReader() = default;
+  /// A bitmap of the picture's width, format and palette, as many rows tall
+  /// as one band holds at most.
+  virtual TBitmap Band() const = 0;
+  /// The next Count rows into the top rows of Band. False with Message when
+  /// the data is broken.
+  virtual bool ReadRows(TBitmap& band, int count, std::string& message) = 0;
+};
+
+/// How one file format is read whole and by bands.
+struct TBandFormat {
+  /// The whole picture, exactly as the format's reader has always given it.
+  bool (*DecodeWhole)(std::span<const uint8_t> data, TBitmap& bitmap, std::string& message);
+  /// A reader of the bands of Data, or nullptr with Message.
+  std::unique_ptr<TBandReader> (*OpenBands)(std::span<const uint8_t> data, std::string& message);
+};
+
+class TStreamedGraphic : public TGraphic {
+ public:
+  /// Opaque: every pixel of the whole decode has alpha 255 (it is not 32 bits).
+  TStreamedGraphic(std::vector<uint8_t> data, int width, int height, bool opaque, const TBandFormat& format)
+      : data_(std::move(data)), width_(width), height_(height), opaque_(opaque), format_(format) {}
+
+  TGraphicKind Kind() const override { return TGraphicKind::gkBitmap; }
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  /// Decodes the whole picture on first use and keeps it; nullptr when it cannot be read.
+  const TBitmap* Raster() const override;
+  bool ToRaster(TBitmap& out, std::string& message) const override;
+  void StretchDrawInto(TBitmap& out) const override;
+  bool CanDecodeRows() const override { return true; }
+  std::unique_ptr<TRowDecoder> RowDecoder(int denominator) const override;
+
+ private:
+  bool DecodeWhole(TBitmap& out, std::string& message) const;
+
+  std::vector<uint8_t> data_;
+  int width_;
+  int height_;
+  bool opaque_;
+  TBandFormat format_;
+  mutable std::unique_ptr<TBitmap> raster_;
+  mutable std::string failure_;  // why the pixels cannot be read, once a decode found out
+};
+
+}  // namespace scalora
