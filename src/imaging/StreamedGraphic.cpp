@@ -52,18 +52,18 @@ class TBandRowDecoder : public TRowDecoder {
   int height_;
   bool opaque_;
   TBandFormat format_;
-  std::string& failure_;  // the graphic's
+  std::string& failure_;  // the graphic's DecodeError
 };
 
 }  // namespace
 
 bool TStreamedGraphic::DecodeWhole(TBitmap& out, std::string& message) const {
-  if (!failure_.empty()) {
-    message = failure_;
+  if (!decodeError_.empty()) {
+    message = decodeError_;
     return false;
   }
   if (format_.DecodeWhole(data_, out, message)) return true;
-  failure_ = message;
+  decodeError_ = message;
   return false;
 }
 
@@ -90,7 +90,7 @@ void TStreamedGraphic::StretchDrawInto(TBitmap& out) const {
 }
 
 std::unique_ptr<TRowDecoder> TStreamedGraphic::RowDecoder(int) const {
-  return std::make_unique<TBandRowDecoder>(data_, width_, height_, opaque_, format_, failure_);
+  return std::make_unique<TBandRowDecoder>(data_, width_, height_, opaque_, format_, decodeError_);
 }
 
 }  // namespace scalora

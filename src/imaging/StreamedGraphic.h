@@ -59,7 +59,6 @@ class TStreamedGraphic : public TGraphic {
   bool opaque_;
   TBandFormat format_;
   mutable std::unique_ptr<TBitmap> raster_;
-  mutable std::string failure_;  // why the pixels cannot be read, once a decode found out
 };
 
 }  // namespace scalora

@@ -1,11 +1,11 @@
 // PNG and TIFF pictures read by bands give the rows of the whole decode and
 // the same resized bytes; damage inside the data fails with a reason.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstring>
 
 #include "CodecTestUtil.h"
+#include "common/TestImages.h"
 #include "common/TestUtil.h"
 #include "imaging/FormatRegistry.h"
 #include "imaging/Resampler.h"
@@ -167,24 +167,6 @@ TEST(RowDecode, TiffLayoutsStreamTheRowsOfTheWholeDecode) {
   }
 }
 
-uint32_t BigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
-// Bytes in the middle of the first IDAT spoilt, its CRC made right again, so
-// only the compressed data is damaged.
-std::vector<uint8_t> DamagedPng(std::vector<uint8_t> png) {
-  for (size_t at = 8; at + 12 <= png.size();) {
-    const uint32_t length = BigEndian32(&png[at]);
-    if (std::memcmp(&png[at + 4], "IDAT", 4) == 0) {
-      for (size_t i = length / 2; i < length / 2 + 8 && i < length; ++i) png[at + 8 + i] ^= 0x5A;
-      const uint32_t crc = uint32_t(crc32(0, &png[at + 4], length + 4));
-      for (int k = 0; k < 4; ++k) png[at + 8 + length + size_t(k)] = uint8_t(crc >> (24 - 8 * k));
-      break;
-    }
-    at += length + 12;
-  }
-  return png;
-}
-
 // Strip data overwritten past the middle with bytes LZW cannot decode.
 std::vector<uint8_t> DamagedTiff() {
   std::vector<uint8_t> tiff = WriteTiff(kTiffCases[0]);
@@ -200,7 +182,7 @@ TEST(RowDecode, DamagedDataFailsWithAReasonAndGivesNoSize) {
   std::vector<uint8_t> good;
   std::string message;
   ASSERT_TRUE(WritePng(PatternBitmap(64, 48, pf24bit), good, message));
-  const std::pair<const char*, std::vector<uint8_t>> cases[] = {{".png", DamagedPng(good)}, {".tif", DamagedTiff()}};
+  const std::pair<const char*, std::vector<uint8_t>> cases[] = {{".png", DamagedPngData(good)}, {".tif", DamagedTiff()}};
   for (const auto& [extension, bytes] : cases) {
     TGraphicPtr graphic;
     ASSERT_TRUE(LoadGraphicFromStream(bytes, extension, graphic, message)) << extension << ": " << message;

@@ -235,13 +235,15 @@ bool DecodeJpegRows(std::span<const uint8_t> data, int denominator, TRowSink& si
 }
 
 bool TJpegGraphic::ToRaster(TBitmap& out, std::string& message) const {
-  return DecodeJpegInto(data_, out, message, &decodeWarning_);
+  if (DecodeJpegInto(data_, out, message, &decodeWarning_)) return true;
+  decodeError_ = message;
+  return false;
 }
 
 void TJpegGraphic::StretchDrawInto(TBitmap& out) const {
   TBitmap picture;
   std::string message;
-  if (DecodeJpegInto(data_, picture, message, &decodeWarning_)) out.StretchDraw(picture, out.Width(), out.Height());
+  if (ToRaster(picture, message)) out.StretchDraw(picture, out.Width(), out.Height());
 }
 
 std::unique_ptr<TRowDecoder> TJpegGraphic::RowDecoder(int denominator) const {
