@@ -106,8 +106,8 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
   fileStart_ = std::chrono::steady_clock::now();
   TGraphicPtr graphic;
   std::string message;
-  bool decoded = LoadGraphicFromStream(file.Data, ExtractFileExt(file.FileName), graphic, message, file.FileName);
   const int orientation = PendingOrientation(file.Data);
+  bool decoded = LoadGraphicFromBytes(file.Data, ExtractFileExt(file.FileName), graphic, message, file.FileName);
   file.ReleaseData();
   if (!decoded || !graphic) return FailFile(file, message);
   TSourcePictures pictures{*graphic, nullptr};

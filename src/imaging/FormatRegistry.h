@@ -58,6 +58,11 @@ std::vector<std::string> ReadableExtensions();
 /// or the decoder's own text.
 bool LoadGraphicFromStream(std::span<const uint8_t> data, const std::string& extension, TGraphicPtr& graphic,
                            std::string& message, const std::string& fileName = {});
+/// LoadGraphicFromStream that lets a graphic keeping the file's bytes (such
+/// as a picture read by rows when resized) take Data's instead of copying
+/// them; Data may be empty afterwards.
+bool LoadGraphicFromBytes(std::vector<uint8_t>& data, const std::string& extension, TGraphicPtr& graphic,
+                          std::string& message, const std::string& fileName = {});
 /// Reads FileName and decodes it by its extension ("File do not exist" when missing).
 bool LoadGraphicFromFile(const std::string& fileName, TGraphicPtr& graphic, std::string& message);
 /// Bitmap receives the graphic's pixels; false for none and for metafiles.

@@ -244,6 +244,7 @@ TEST(Run, TasksSharingOneDecodeWriteWhatEachWouldAlone) {
   std::filesystem::create_directory(dir / "out");
   RunToEnd(run);
   EXPECT_TRUE(Entries(run).empty()) << Entries(run)[0];
+  EXPECT_EQ(run.BufferedBytes(), 0) << "bytes a graphic took from the read buffer are still counted off";
   TBitmap mark;
   ASSERT_TRUE(LoadWatermarkBitmap(dir / "logo.bmp", mark));
   for (const std::string& file : files)

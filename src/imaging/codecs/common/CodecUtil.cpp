@@ -24,6 +24,12 @@ bool AllocateBitmap(TBitmap& bitmap, int64_t width, int64_t height, TPixelFormat
   return true;
 }
 
+std::vector<uint8_t> KeepBytes(const TDecodeInput& input) {
+  if (input.Owner && input.Owner->data() == input.Data.data() && input.Owner->size() == input.Data.size())
+    return std::move(*input.Owner);
+  return std::vector<uint8_t>(input.Data.begin(), input.Data.end());
+}
+
 TGraphicPtr MakeRasterResult(TBitmap bitmap) { return std::make_unique<TRasterGraphic>(std::move(bitmap)); }
 
 std::vector<TPaletteEntry> GrayPalette(int count) {

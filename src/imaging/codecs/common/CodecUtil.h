@@ -9,6 +9,7 @@
 
 #include "imaging/Bitmap.h"
 #include "imaging/Graphic.h"
+#include "imaging/codecs/Codecs.h"
 
 namespace scalora {
 
@@ -19,6 +20,10 @@ bool Fail(std::string& message, const std::string& text);
 /// with a message (nothing allocated) when the size is refused or the memory
 /// is not there.
 bool AllocateBitmap(TBitmap& bitmap, int64_t width, int64_t height, TPixelFormat format, std::string& message);
+
+/// The file's bytes for a graphic that keeps them: taken from the input's
+/// owner when it lets them go, else copied.
+std::vector<uint8_t> KeepBytes(const TDecodeInput& input);
 
 /// A graphic holding Bitmap (the result of every raster decoder).
 TGraphicPtr MakeRasterResult(TBitmap bitmap);

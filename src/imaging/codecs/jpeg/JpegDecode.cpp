@@ -263,7 +263,7 @@ bool DecodeJpeg(const TDecodeInput& input, TGraphicPtr& graphic, std::string& me
     message = "JPEG error: the file is truncated (no end-of-image marker)";
     return false;
   }
-  graphic = std::make_unique<TJpegGraphic>(std::vector<uint8_t>(input.Data.begin(), input.Data.end()), header.Width,
+  graphic = std::make_unique<TJpegGraphic>(KeepBytes(input), header.Width,
                                            header.Height);
   return true;
 }

@@ -226,7 +226,7 @@ bool DecodePng(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
   if (IsPngSignature(input.Data) && ReadStreamableHeader(input.Data, info)) {
     if (!CheckImageSize(info.Width, info.Height, message)) return false;
     static const TBandFormat kFormat{DecodePngBitmap, OpenPngBands};
-    graphic = std::make_unique<TStreamedGraphic>(std::vector<uint8_t>(input.Data.begin(), input.Data.end()),
+    graphic = std::make_unique<TStreamedGraphic>(KeepBytes(input),
                                                  int(info.Width), int(info.Height), info.Format != pf32bit, kFormat);
     return true;
   }

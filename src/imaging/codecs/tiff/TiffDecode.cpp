@@ -433,7 +433,7 @@ bool DecodeTiff(const TDecodeInput& input, TGraphicPtr& graphic, std::string& me
     if (file.Handle() && ReadableByBands(file, layout)) {
       if (!CheckImageSize(layout.Width, layout.Height, message)) return false;
       static const TBandFormat kFormat{DecodeTiffBitmap, OpenTiffBands};
-      graphic = std::make_unique<TStreamedGraphic>(std::vector<uint8_t>(input.Data.begin(), input.Data.end()),
+      graphic = std::make_unique<TStreamedGraphic>(KeepBytes(input),
                                                    int(layout.Width), int(layout.Height),
                                                    OpaqueRows(file.Handle(), layout), kFormat);
       return true;
