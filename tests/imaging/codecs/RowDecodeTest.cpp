@@ -1,4 +1,4 @@
-// PNG and TIFF pictures read by bands give the rows of the whole decode and
+// PNG, TIFF and raw portable map pictures read by bands give the rows of the whole decode and
 // the same resized bytes; damage inside the data fails with a reason.
 #include <gtest/gtest.h>
 
@@ -86,6 +86,9 @@ const TFixture kFixtures[] = {
     {"tiff/pal1huff.tif", false},       {"tiff/quad-jpeg.tif", true},
     {"tiff/strike.tif", true},         {"tiff/tiff_tiled_planar_lzw.tiff", true},
     {"tiff/multipage.tiff", true},     {"tiff/broken_bad-offsets-lengths.tiff", true},
+    {"pnm/hopper.ppm", true},          {"pnm/hopper_16bit.pgm", true},
+    {"pnm/hopper_1bit.pbm", true},     {"pnm/comment.pgm", true},
+    {"pnm/hopper_1bit_plain.pbm", false},
 };
 
 TEST(RowDecode, CorpusFilesStreamTheRowsOfTheWholeDecode) {
