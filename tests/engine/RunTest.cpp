@@ -224,7 +224,7 @@ std::vector<uint8_t> ResizedAlone(const std::string& file, const TJob& task, con
 
 TEST(Run, TasksSharingOneDecodeWriteWhatEachWouldAlone) {
   TTempDir dir;
-  // The JPEG, PNG and TIFF are read by rows in the shared pass, the BMP whole.
+  // All four are read by rows in the shared pass.
   const std::vector<std::string> files{dir / "photo.jpg", dir / "picture.bmp", dir / "drawing.png",
                                        dir / "scan.tif"};
   testing::WriteTestImage(files[0], 131, 77);

@@ -1,4 +1,4 @@
-// PNG, TIFF and raw portable map pictures read by bands give the rows of the whole decode and
+// PNG, TIFF, BMP and raw portable map pictures read by bands give the rows of the whole decode and
 // the same resized bytes; damage inside the data fails with a reason.
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ void ExpectStreamsLikeWhole(const TGraphic& graphic, const std::string& name) {
 
 struct TFixture {
   const char* File;
-  bool Streams;  // false: interlaced or turned files keep the whole path
+  bool Streams;  // false: interlaced, turned or run-length files keep the whole path
 };
 
 const TFixture kFixtures[] = {
@@ -89,6 +89,10 @@ const TFixture kFixtures[] = {
     {"pnm/hopper.ppm", true},          {"pnm/hopper_16bit.pgm", true},
     {"pnm/hopper_1bit.pbm", true},     {"pnm/comment.pgm", true},
     {"pnm/hopper_1bit_plain.pbm", false},
+    {"bmp/pal1.bmp", true},            {"bmp/pal8os2.bmp", true},
+    {"bmp/rgb16-565.bmp", true},       {"bmp/rgba32.bmp", true},
+    {"bmp/pal8topdown.msk", true},     {"bmp/clipboard.dib", true},
+    {"bmp/pal4rle.bmp", false},
 };
 
 TEST(RowDecode, CorpusFilesStreamTheRowsOfTheWholeDecode) {
