@@ -53,11 +53,14 @@ measure() {
   shift
   rm -rf "$work/out" && mkdir "$work/out"
   /usr/bin/time -v "$@" > /dev/null 2> "$work/time.txt" || { cat "$work/time.txt" >&2; return 1; }
-  local wall rss
+  local wall rss cpu
   wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$work/time.txt" |
     awk -F: '{ if (NF == 3) print $1 * 3600 + $2 * 60 + $3; else print $1 * 60 + $2 }')
   rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
-  awk -v l="$label" -v w="$wall" -v r="$rss" 'BEGIN { printf "  %-40s %8.2f s  peak RSS %8.1f MiB\n", l, w, r / 1024 }'
+  # CPU seconds too: on a shared machine they vary less than the wall time.
+  cpu=$(awk -F': ' '/(User|System) time \(seconds\)/ {t += $2} END {print t}' "$work/time.txt")
+  awk -v l="$label" -v w="$wall" -v c="$cpu" -v r="$rss" \
+    'BEGIN { printf "  %-40s %8.2f s  CPU %8.2f s  peak RSS %8.1f MiB\n", l, w, c, r / 1024 }'
 }
 
 # compare NAME WIDTH FLOOR FILES...: every tool over the same files; FLOOR
