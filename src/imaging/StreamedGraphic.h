@@ -26,6 +26,33 @@ class TBandReader {
   virtual bool ReadRows(TBitmap& band, int count, std::string& message) = 0;
 };
 
+/// A band reader over pixels that lie whole in memory, where no row can fail.
+class TInMemoryBands : public TBandReader {
+ public:
+  TBitmap Band() const override { return band_; }
+  bool ReadRows(TBitmap& band, int count, std::string&) override {
+    PutRows(band, next_, uint32_t(count));
+    next_ += uint32_t(count);
+    return true;
+  }
+
+ protected:
+  /// Rows First .. First + Count (top row 0) into the top rows of Band.
+  virtual void PutRows(TBitmap& band, uint32_t first, uint32_t count) = 0;
+  TBitmap band_;  // made by the reader's Open
+
+ private:
+  uint32_t next_ = 0;
+};
+
+/// A new Reader opened on Data (Reader::Open(data, message)), or nullptr with Message.
+template <class Reader>
+std::unique_ptr<TBandReader> OpenBandReader(std::span<const uint8_t> data, std::string& message) {
+  auto reader = std::make_unique<Reader>();
+  if (!reader->Open(data, message)) return nullptr;
+  return reader;
+}
+
 /// How one file format is read whole and by bands.
 struct TBandFormat {
   /// The whole picture, exactly as the format's reader has always given it.

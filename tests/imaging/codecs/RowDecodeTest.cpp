@@ -1,4 +1,4 @@
-// PNG, TIFF, BMP and raw portable map pictures read by bands give the rows of the whole decode and
+// PNG, TIFF, BMP, TGA and raw portable map pictures read by bands give the rows of the whole decode and
 // the same resized bytes; damage inside the data fails with a reason.
 #include <gtest/gtest.h>
 
@@ -93,6 +93,8 @@ const TFixture kFixtures[] = {
     {"bmp/rgb16-565.bmp", true},       {"bmp/rgba32.bmp", true},
     {"bmp/pal8topdown.msk", true},     {"bmp/clipboard.dib", true},
     {"bmp/pal4rle.bmp", false},
+    {"tga/200x32_p_bl_raw.tga", true}, {"tga/UTC16.TGA", true},
+    {"tga/CCM8.vst", false},
 };
 
 TEST(RowDecode, CorpusFilesStreamTheRowsOfTheWholeDecode) {
@@ -102,6 +104,21 @@ TEST(RowDecode, CorpusFilesStreamTheRowsOfTheWholeDecode) {
     EXPECT_EQ(graphic->CanDecodeRows(), f.Streams) << f.File;
     if (graphic->CanDecodeRows()) ExpectStreamsLikeWhole(*graphic, f.File);
   }
+}
+
+// Pictures our own writers make, with and without alpha (TGA ones are run-length).
+TEST(RowDecode, WrittenPicturesStreamTheRowsOfTheWholeDecode) {
+  for (const char* extension : {".bmp", ".png", ".tif", ".ppm"})
+    for (TPixelFormat format : {pf24bit, pf32bit, pf8bit}) {
+      std::string message;
+      TGraphicPtr written, graphic;
+      std::vector<uint8_t> bytes;
+      ASSERT_TRUE(MakeOutputGraphic(PatternBitmap(37, 29, format), written, extension, message) &&
+                  written->SaveToBytes(bytes, message))
+          << extension << ": " << message;
+      ASSERT_TRUE(LoadGraphicFromStream(bytes, extension, graphic, message)) << extension << ": " << message;
+      ExpectStreamsLikeWhole(*graphic, std::string(extension) + " " + std::to_string(format));
+    }
 }
 
 struct TTiffCase {

@@ -41,31 +41,21 @@ bool DecodeBmpBitmap(std::span<const uint8_t> data, TBitmap& bitmap, std::string
   return LocateDib(data, header, pixels, message) && DecodeDibPixels(pixels, header, false, bitmap, message);
 }
 
-class TBmpBands : public TBandReader {
+class TBmpBands : public TInMemoryBands {
  public:
   bool Open(std::span<const uint8_t> data, std::string& message) {
     return LocateDib(data, header_, pixels_, message) &&
            StartDibPixels(pixels_, header_, uint32_t(std::min<int64_t>(header_.Height, 64)), band_, message);
   }
-  TBitmap Band() const override { return band_; }
-  bool ReadRows(TBitmap& band, int count, std::string&) override {
-    DibRows(pixels_, header_, false, band, next_, uint32_t(count));
-    next_ += uint32_t(count);
-    return true;
-  }
 
  private:
+  void PutRows(TBitmap& band, uint32_t first, uint32_t count) override {
+    DibRows(pixels_, header_, false, band, first, count);
+  }
+
   TDibHeader header_;
   std::span<const uint8_t> pixels_;
-  TBitmap band_;
-  uint32_t next_ = 0;
 };
-
-std::unique_ptr<TBandReader> OpenBmpBands(std::span<const uint8_t> data, std::string& message) {
-  auto reader = std::make_unique<TBmpBands>();
-  if (!reader->Open(data, message)) return nullptr;
-  return reader;
-}
 
 }  // namespace
 
@@ -73,19 +63,13 @@ bool DecodeBmp(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
   TDibHeader header;
   std::span<const uint8_t> pixels;
   if (!LocateDib(input.Data, header, pixels, message)) return false;
-  if (header.Compression == kBiRle4 || header.Compression == kBiRle8) {
-    TBitmap bitmap;
-    if (!DecodeDibPixels(pixels, header, false, bitmap, message)) return false;
-    graphic = MakeRasterResult(std::move(bitmap));
-    return true;
-  }
+  const bool banded = header.Compression != kBiRle4 && header.Compression != kBiRle8;
   // The checks of the whole decode, without taking its memory.
   TBitmap probe;
-  if (!StartDibPixels(pixels, header, 1, probe, message)) return false;
-  static const TBandFormat kFormat{DecodeBmpBitmap, OpenBmpBands};
-  graphic = std::make_unique<TStreamedGraphic>(KeepBytes(input), int(header.Width), int(header.Height),
-                                               DibRowsOpaque(header), kFormat);
-  return true;
+  if (banded && !StartDibPixels(pixels, header, 1, probe, message)) return false;
+  static const TBandFormat kFormat{DecodeBmpBitmap, OpenBandReader<TBmpBands>};
+  return BandedOrWhole(input, {banded, header.Width, header.Height, DibRowsOpaque(header)}, kFormat, graphic,
+                       message);
 }
 
 }  // namespace scalora

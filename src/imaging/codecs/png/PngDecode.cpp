@@ -223,17 +223,9 @@ bool DecodePngBitmap(std::span<const uint8_t> data, TBitmap& bitmap, std::string
 
 bool DecodePng(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message) {
   TPngInfo info;
-  if (IsPngSignature(input.Data) && ReadStreamableHeader(input.Data, info)) {
-    if (!CheckImageSize(info.Width, info.Height, message)) return false;
-    static const TBandFormat kFormat{DecodePngBitmap, OpenPngBands};
-    graphic = std::make_unique<TStreamedGraphic>(KeepBytes(input),
-                                                 int(info.Width), int(info.Height), info.Format != pf32bit, kFormat);
-    return true;
-  }
-  TBitmap bitmap;
-  if (!DecodePngBitmap(input.Data, bitmap, message)) return false;
-  graphic = MakeRasterResult(std::move(bitmap));
-  return true;
+  const bool banded = IsPngSignature(input.Data) && ReadStreamableHeader(input.Data, info);
+  static const TBandFormat kFormat{DecodePngBitmap, OpenPngBands};
+  return BandedOrWhole(input, {banded, info.Width, info.Height, info.Format != pf32bit}, kFormat, graphic, message);
 }
 
 }  // namespace scalora

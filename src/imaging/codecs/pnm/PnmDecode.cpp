@@ -185,7 +185,7 @@ bool DecodePnmBitmap(std::span<const uint8_t> data, TBitmap& bitmap, std::string
   return true;
 }
 
-class TPnmBands : public TBandReader {
+class TPnmBands : public TInMemoryBands {
  public:
   bool Open(std::span<const uint8_t> data, std::string& message) {
     TPnmParser p(data);
@@ -193,25 +193,13 @@ class TPnmBands : public TBandReader {
     raw_ = p.Rest();
     return AllocatePnm(h_, std::min<uint32_t>(h_.Height, 64), band_, message);
   }
-  TBitmap Band() const override { return band_; }
-  bool ReadRows(TBitmap& band, int count, std::string&) override {
-    RawRows(h_, raw_, band, next_, uint32_t(count));
-    next_ += uint32_t(count);
-    return true;
-  }
 
  private:
+  void PutRows(TBitmap& band, uint32_t first, uint32_t count) override { RawRows(h_, raw_, band, first, count); }
+
   TPnmHeader h_;
   std::span<const uint8_t> raw_;
-  TBitmap band_;
-  uint32_t next_ = 0;
 };
-
-std::unique_ptr<TBandReader> OpenPnmBands(std::span<const uint8_t> data, std::string& message) {
-  auto reader = std::make_unique<TPnmBands>();
-  if (!reader->Open(data, message)) return nullptr;
-  return reader;
-}
 
 }  // namespace
 
@@ -219,15 +207,8 @@ bool DecodePnm(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
   TPnmParser p(input.Data);
   TPnmHeader h;
   if (!StartPnm(input.Data, p, h, message)) return false;
-  if (h.Raw()) {
-    static const TBandFormat kFormat{DecodePnmBitmap, OpenPnmBands};
-    graphic = std::make_unique<TStreamedGraphic>(KeepBytes(input), int(h.Width), int(h.Height), true, kFormat);
-    return true;
-  }
-  TBitmap bitmap;
-  if (!DecodePnmBitmap(input.Data, bitmap, message)) return false;
-  graphic = MakeRasterResult(std::move(bitmap));
-  return true;
+  static const TBandFormat kFormat{DecodePnmBitmap, OpenBandReader<TPnmBands>};
+  return BandedOrWhole(input, {h.Raw(), h.Width, h.Height, true}, kFormat, graphic, message);
 }
 
 }  // namespace scalora

@@ -427,22 +427,16 @@ bool DecodeTiffBitmap(std::span<const uint8_t> data, TBitmap& bitmap, std::strin
 }
 
 bool DecodeTiff(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message) {
+  TBandedPicture picture;
   {
     TTiffMemory file(input.Data);
-    const TTiffLayout layout = file.Handle() ? ReadLayout(file.Handle()) : TTiffLayout{};
-    if (file.Handle() && ReadableByBands(file, layout)) {
-      if (!CheckImageSize(layout.Width, layout.Height, message)) return false;
-      static const TBandFormat kFormat{DecodeTiffBitmap, OpenTiffBands};
-      graphic = std::make_unique<TStreamedGraphic>(KeepBytes(input),
-                                                   int(layout.Width), int(layout.Height),
-                                                   OpaqueRows(file.Handle(), layout), kFormat);
-      return true;
+    if (file.Handle()) {
+      const TTiffLayout layout = ReadLayout(file.Handle());
+      picture = {ReadableByBands(file, layout), layout.Width, layout.Height, OpaqueRows(file.Handle(), layout)};
     }
   }
-  TBitmap bitmap;
-  if (!DecodeTiffBitmap(input.Data, bitmap, message)) return false;
-  graphic = MakeRasterResult(std::move(bitmap));
-  return true;
+  static const TBandFormat kFormat{DecodeTiffBitmap, OpenTiffBands};
+  return BandedOrWhole(input, picture, kFormat, graphic, message);
 }
 
 }  // namespace scalora
