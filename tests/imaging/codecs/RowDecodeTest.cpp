@@ -1,4 +1,4 @@
-// PNG, TIFF, BMP, TGA and raw portable map pictures read by bands give the rows of the whole decode and
+// PNG, TIFF, BMP, TGA, GIF and raw portable map pictures read by bands give the rows of the whole decode and
 // the same resized bytes; damage inside the data fails with a reason.
 #include <gtest/gtest.h>
 
@@ -95,6 +95,8 @@ const TFixture kFixtures[] = {
     {"bmp/pal4rle.bmp", false},
     {"tga/200x32_p_bl_raw.tga", true}, {"tga/UTC16.TGA", true},
     {"tga/CCM8.vst", false},
+    {"gif/chi.gif", true},             {"gif/text_mono.gif", false},
+    {"gif/transparent.gif", true},     {"gif/gif_diagonal_interlaced.gif", false},
 };
 
 TEST(RowDecode, CorpusFilesStreamTheRowsOfTheWholeDecode) {
@@ -108,7 +110,7 @@ TEST(RowDecode, CorpusFilesStreamTheRowsOfTheWholeDecode) {
 
 // Pictures our own writers make, with and without alpha (TGA ones are run-length).
 TEST(RowDecode, WrittenPicturesStreamTheRowsOfTheWholeDecode) {
-  for (const char* extension : {".bmp", ".png", ".tif", ".ppm"})
+  for (const char* extension : {".bmp", ".png", ".tif", ".ppm", ".gif"})
     for (TPixelFormat format : {pf24bit, pf32bit, pf8bit}) {
       std::string message;
       TGraphicPtr written, graphic;
