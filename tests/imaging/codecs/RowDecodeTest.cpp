@@ -208,7 +208,8 @@ TEST(RowDecode, DamagedDataFailsWithAReasonAndGivesNoSize) {
   std::vector<uint8_t> good;
   std::string message;
   ASSERT_TRUE(WritePng(PatternBitmap(64, 48, pf24bit), good, message));
-  const std::pair<const char*, std::vector<uint8_t>> cases[] = {{".png", DamagedPngData(good)}, {".tif", DamagedTiff()}};
+  const std::pair<const char*, std::vector<uint8_t>> cases[] = {{".png", DamagedPngData(good)},
+                                                                 {".tif", DamagedTiff()}};
   for (const auto& [extension, bytes] : cases) {
     TGraphicPtr graphic;
     ASSERT_TRUE(LoadGraphicFromStream(bytes, extension, graphic, message)) << extension << ": " << message;

@@ -169,7 +169,9 @@ std::unique_ptr<TBandReader> OpenPngBands(std::span<const uint8_t> data, std::st
   return reader;
 }
 
-uint32_t BigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t BigEndian32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 // Every chunk lies inside the file with a matching CRC and IEND closes the
 // file: what the band reader meets later is then damage inside the data.
