@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string message;
   if (!scalora::LoadGraphicFromStream(std::span<const uint8_t>(data, size), FamilyOf(data, size), graphic, message))
     return 0;
-  // JPEG decodes its pixels only here, and row by row (also DCT-scaled) in the shared pass.
+  // Pictures kept in file form (JPEG, PNG, TIFF, BMP, GIF, raw TGA and portable maps) decode
+  // their pixels only here: whole, and row by row (JPEG also DCT-scaled) in the shared pass.
   scalora::TBitmap picture;
   scalora::GraphicToBitmap(graphic.get(), picture);
   for (bool fast : {false, true}) {

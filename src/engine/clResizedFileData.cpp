@@ -80,7 +80,7 @@ TResizerFile::~TResizerFile() { ReleaseData(); }
 bool TResizerFile::LoadData(std::string& message) { return ReadWholeFile(FileName, Data, message); }
 
 void TResizerFile::ReleaseData() {
-  if (heldBytes_) heldBytes_->fetch_sub(static_cast<int64_t>(Data.size()));
+  if (heldBytes_) heldBytes_->fetch_sub(counted_);
   heldBytes_ = nullptr;
   std::vector<uint8_t>().swap(Data);
 }
@@ -94,6 +94,7 @@ std::unique_ptr<TResizerFile> TLoadedFiles::PopFile() {
 void TLoadedFiles::ItemAdded(TContainerItem& item) {
   auto& file = static_cast<TResizerFile&>(item);
   file.heldBytes_ = &bufferedBytes_;
+  file.counted_ = static_cast<int64_t>(file.Data.size());
   int64_t now = bufferedBytes_.fetch_add(static_cast<int64_t>(file.Data.size())) +
                 static_cast<int64_t>(file.Data.size());
   int64_t peak = peakBytes_.load();

@@ -31,6 +31,7 @@ class TResizerFile : public TContainerItem {
  private:
   friend class TLoadedFiles;
   std::atomic<int64_t>* heldBytes_ = nullptr;  // the queue's count this file's bytes are in
+  int64_t counted_ = 0;  // what this file added to it (a decoder may have taken Data since)
 };
 
 /// The queue of files read but not yet decoded. BufferedBytes counts the bytes

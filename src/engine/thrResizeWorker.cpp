@@ -108,10 +108,10 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
   fileStart_ = std::chrono::steady_clock::now();
   TGraphicPtr graphic;
   std::string message;
-  bool decoded = LoadGraphicFromStream(file.Data, ExtractFileExt(file.FileName), graphic, message, file.FileName);
   const int orientation = PendingOrientation(file.Data);
   pendingOrientation_ = orientation;
-  ReadSourceMetadata(file);
+  ReadSourceMetadata(file);  // before the graphic may take the file's bytes
+  bool decoded = LoadGraphicFromBytes(file.Data, ExtractFileExt(file.FileName), graphic, message, file.FileName);
   file.ReleaseData();
   if (!decoded || !graphic) return FailFile(file, message);
   TSourcePictures pictures{*graphic, nullptr};

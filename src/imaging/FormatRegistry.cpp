@@ -155,8 +155,9 @@ std::vector<std::string> ReadableExtensions() {
   return list;
 }
 
-bool LoadGraphicFromStream(std::span<const uint8_t> data, const std::string& extension, TGraphicPtr& graphic,
-                           std::string& message, const std::string& fileName) {
+namespace {
+
+bool Load(const TDecodeInput& input, const std::string& extension, TGraphicPtr& graphic, std::string& message) {
   message = "Unknown";
   graphic.reset();
   const TCodec* codec = FindGraphicClass(extension);
@@ -167,7 +168,7 @@ bool LoadGraphicFromStream(std::span<const uint8_t> data, const std::string& ext
   std::string decoderMessage;
   bool ok = false;
   try {
-    ok = codec->Decode(TDecodeInput{data, fileName}, graphic, decoderMessage);
+    ok = codec->Decode(input, graphic, decoderMessage);
   } catch (const std::bad_alloc&) {
     decoderMessage = "Not enough memory to decode the image";
   } catch (const std::exception& e) {
@@ -178,8 +179,6 @@ bool LoadGraphicFromStream(std::span<const uint8_t> data, const std::string& ext
   if (!decoderMessage.empty()) message = decoderMessage;
   return false;
 }
-
-namespace {
 
 // The whole file in one read; false when it cannot be read or is larger than any acceptable image.
 bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& data) {
@@ -193,6 +192,16 @@ bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& data) {
 }
 
 }  // namespace
+
+bool LoadGraphicFromStream(std::span<const uint8_t> data, const std::string& extension, TGraphicPtr& graphic,
+                           std::string& message, const std::string& fileName) {
+  return Load(TDecodeInput{data, fileName}, extension, graphic, message);
+}
+
+bool LoadGraphicFromBytes(std::vector<uint8_t>& data, const std::string& extension, TGraphicPtr& graphic,
+                          std::string& message, const std::string& fileName) {
+  return Load(TDecodeInput{data, fileName, &data}, extension, graphic, message);
+}
 
 bool ReadGraphicFile(const std::string& fileName, std::vector<uint8_t>& data, std::string& message) {
   std::error_code ec;
@@ -209,7 +218,7 @@ bool LoadGraphicFromFile(const std::string& fileName, TGraphicPtr& graphic, std:
   graphic.reset();
   std::vector<uint8_t> data;
   return ReadGraphicFile(fileName, data, message) &&
-         LoadGraphicFromStream(data, ExtractFileExt(fileName), graphic, message, fileName);
+         LoadGraphicFromBytes(data, ExtractFileExt(fileName), graphic, message, fileName);
 }
 
 bool GraphicToBitmap(const TGraphic* graphic, TBitmap& bitmap) {

@@ -53,9 +53,12 @@ class TGraphic : public IRowSource {
   /// What the last decode of the pixels warned about (damaged data that still
   /// gave a picture), or empty.
   const std::string& DecodeWarning() const { return decodeWarning_; }
+  /// Why the pixels could not be decoded, once a decode found out; empty otherwise.
+  const std::string& DecodeError() const { return decodeError_; }
 
  protected:
   mutable std::string decodeWarning_;  // decoding is const; the warning is its by-product
+  mutable std::string decodeError_;
 };
 
 using TGraphicPtr = std::unique_ptr<TGraphic>;

@@ -63,16 +63,28 @@ void Finish(std::vector<TResizeRequest>& requests, const TResamplers& resamplers
 }
 
 // Rows straight from the graphic's decoder, reduced while decoding when allowed.
-void ResizeDecodedRows(const TGraphic& source, std::vector<TResizeRequest>& requests, bool reduce) {
+// False, with nothing done, when some size must know whether rows that may
+// hold alpha are all opaque: only the whole picture tells.
+bool ResizeDecodedRows(const TGraphic& source, std::vector<TResizeRequest>& requests, bool reduce) {
   const int denominator =
       reduce && source.CanReduceRows() ? FastJpegDenominator(source.Width(), source.Height(), requests) : 1;
   std::unique_ptr<TRowDecoder> decoder = source.RowDecoder(denominator);
-  if (!decoder) return;
-  TResamplers resamplers = Prepare(decoder->Width(), decoder->Height(), [&] { return decoder->Opaque(); }, requests);
-  if (!AnyPrepared(resamplers)) return;
+  if (!decoder) return true;
+  bool asked = false;
+  const auto opaque = [&] {
+    asked = true;
+    return decoder->Opaque();
+  };
+  TResamplers resamplers = Prepare(decoder->Width(), decoder->Height(), opaque, requests);
+  if (asked && !decoder->Opaque()) {
+    for (TResizeRequest& r : requests) r.Result.Clear();
+    return false;
+  }
+  if (!AnyPrepared(resamplers)) return true;
   TFanOut sink(resamplers, decoder->Opaque() ? TRowResampler::rlOpaque32 : TRowResampler::rlBgra32);
   std::string message;
   Finish(requests, resamplers, decoder->Decode(sink, message));
+  return true;
 }
 
 void ResizeRaster(const TBitmap& raster, std::vector<TResizeRequest>& requests) {
@@ -110,10 +122,7 @@ int FastJpegDenominator(int width, int height, const std::vector<TResizeRequest>
 void ResizeToSizes(const TGraphic& source, std::vector<TResizeRequest>& requests, bool fastJpeg) {
   for (TResizeRequest& r : requests) r.Done = false;
   if (source.Empty() || requests.empty()) return;
-  if (source.CanDecodeRows()) {
-    ResizeDecodedRows(source, requests, fastJpeg);
-    return;
-  }
+  if (source.CanDecodeRows() && ResizeDecodedRows(source, requests, fastJpeg)) return;
   if (const TBitmap* raster = source.Raster()) {
     ResizeRaster(*raster, requests);
     return;

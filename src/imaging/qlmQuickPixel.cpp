@@ -155,6 +155,8 @@ void ResizeBitmap(int newWidth, int newHeight, TStretchFilter filter, TBitmap& t
     }
   }
   PlainStretch(newWidth, newHeight, source, target);
+  // Pixels that could not be decoded must not pass for a picture.
+  if (!source.DecodeError().empty()) throw std::runtime_error(source.DecodeError());
 }
 
 void ResizeBitmapInPlace(int newWidth, int newHeight, TStretchFilter filter, TBitmap& bitmap, float radius) {

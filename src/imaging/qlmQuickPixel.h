@@ -80,7 +80,8 @@ class TQuickPixel {
 
 /// Source resized into Target (NewWidth x NewHeight); falls back to the plain
 /// stretch when the filtered path cannot run. Throws std::range_error for a
-/// negative size.
+/// negative size and std::runtime_error (the decoder's message) when the
+/// source's pixels cannot be decoded.
 void ResizeBitmap(int newWidth, int newHeight, TStretchFilter filter, TBitmap& target, const TGraphic& source,
                   float radius = 0);
 /// ResizeBitmap with the bitmap as source and target; the fallback stretches

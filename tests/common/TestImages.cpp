@@ -1,5 +1,8 @@
 #include "common/TestImages.h"
 
+#include <zlib.h>
+
+#include <cstring>
 #include <stdexcept>
 
 #include "common/TestUtil.h"
@@ -20,6 +23,28 @@ void WriteTestImage(const std::string& path, int width, int height) {
       !graphic->SaveToBytes(bytes, message))
     throw std::runtime_error("cannot make " + path + ": " + message);
   WriteFileBytes(path, bytes);
+}
+
+namespace {
+
+uint32_t BigEndian32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+}  // namespace
+
+std::vector<uint8_t> DamagedPngData(std::vector<uint8_t> png) {
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const uint32_t length = BigEndian32(&png[at]);
+    if (std::memcmp(&png[at + 4], "IDAT", 4) == 0) {
+      for (size_t i = length / 2; i < length; ++i) png[at + 8 + i] ^= 0x5A;
+      const uint32_t crc = uint32_t(crc32(0, &png[at + 4], length + 4));
+      for (size_t k = 0; k < 4; ++k) png[at + 8 + length + k] = uint8_t(crc >> (24 - 8 * k));
+      break;
+    }
+    at += length + 12;
+  }
+  return png;
 }
 
 bool ReadImageSize(const std::string& path, int& width, int& height) {

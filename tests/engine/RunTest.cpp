@@ -224,9 +224,13 @@ std::vector<uint8_t> ResizedAlone(const std::string& file, const TJob& task, con
 
 TEST(Run, TasksSharingOneDecodeWriteWhatEachWouldAlone) {
   TTempDir dir;
-  const std::vector<std::string> files{dir / "photo.jpg", dir / "picture.bmp"};
+  // All four are read by rows in the shared pass.
+  const std::vector<std::string> files{dir / "photo.jpg", dir / "picture.bmp", dir / "drawing.png",
+                                       dir / "scan.tif"};
   testing::WriteTestImage(files[0], 131, 77);
   testing::WriteTestImage(files[1], 64, 48);
+  testing::WriteTestImage(files[2], 90, 61);
+  testing::WriteTestImage(files[3], 70, 95);
   testing::WriteTestImage(dir / "logo.bmp", 12, 9);
   TResizer run(files, dir / "out", 1, 50 * 1048576LL, true);
   AddWidthTask(run, 50, "_lanczos");
@@ -240,6 +244,7 @@ TEST(Run, TasksSharingOneDecodeWriteWhatEachWouldAlone) {
   std::filesystem::create_directory(dir / "out");
   RunToEnd(run);
   EXPECT_TRUE(Entries(run).empty()) << Entries(run)[0];
+  EXPECT_EQ(run.BufferedBytes(), 0) << "bytes a graphic took from the read buffer are still counted off";
   TBitmap mark;
   ASSERT_TRUE(LoadWatermarkBitmap(dir / "logo.bmp", mark));
   for (const std::string& file : files)
@@ -249,6 +254,23 @@ TEST(Run, TasksSharingOneDecodeWriteWhatEachWouldAlone) {
       EXPECT_EQ(testing::ReadFileBytes(output), ResizedAlone(file, task, task.UseWaterMark ? &mark : nullptr))
           << output;
     }
+}
+
+TEST(Run, DamagedPixelDataFailsEveryTaskAndWritesNothing) {
+  TTempDir dir;
+  const std::vector<std::string> files{dir / "damaged.png"};
+  testing::WriteTestImage(files[0], 120, 90);
+  testing::WriteFileBytes(files[0], testing::DamagedPngData(testing::ReadFileBytes(files[0])));
+  TResizer run(files, dir / "out", 1, 50 * 1048576LL, true);
+  AddWidthTask(run, 50, "_lanczos");
+  AddWidthTask(run, 20, "_none").ResamplingFilter = sfNone;
+  std::filesystem::create_directory(dir / "out");
+  RunToEnd(run);
+  const auto entries = Entries(run);
+  ASSERT_EQ(entries.size(), 2u) << ::testing::PrintToString(entries);
+  for (const std::string& entry : entries) EXPECT_NE(entry.find("PNG error"), std::string::npos) << entry;
+  EXPECT_EQ(run.FilesFailed(), 1);
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
 }
 
 TEST(Run, FastJpegDecodingIsARunOption) {

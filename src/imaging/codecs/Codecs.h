@@ -20,6 +20,9 @@ struct TMetadata;
 struct TDecodeInput {
   std::span<const uint8_t> Data;
   std::string FileName;
+  /// The vector Data views, when the caller lets a graphic that keeps the
+  /// file's bytes take them instead of copying them (KeepBytes).
+  std::vector<uint8_t>* Owner = nullptr;
 };
 
 using TDecodeFunc = bool (*)(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);

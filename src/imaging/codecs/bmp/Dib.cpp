@@ -1,5 +1,6 @@
 #include "imaging/codecs/bmp/Dib.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -149,13 +150,6 @@ TPixelFormat TargetFormat(const TDibHeader& h, bool& raw) {
   return pf32bit;
 }
 
-void SetOpaque(TBitmap& bitmap) {
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    uint8_t* row = bitmap.ScanLine(y);
-    for (int x = 0; x < bitmap.Width(); ++x) row[4 * x + 3] = 255;
-  }
-}
-
 // Run-length decoding into a bottom-up bitmap; pixels past a row's end are dropped.
 class TRleDecoder {
  public:
@@ -209,34 +203,59 @@ class TRleDecoder {
   int y_ = 0;
 };
 
+bool IsRle(const TDibHeader& h) { return h.Compression == kBiRle4 || h.Compression == kBiRle8; }
+
+// The last row needs only its pixels, not its padding.
+uint64_t LastRowBytes(const TDibHeader& h) { return (uint64_t(h.Width) * uint64_t(h.BitCount) + 7) / 8; }
+
 }  // namespace
 
-bool DecodeDibPixels(std::span<const uint8_t> pixels, const TDibHeader& h, bool keepAlpha, TBitmap& bitmap,
-                     std::string& message) {
+bool StartDibPixels(std::span<const uint8_t> pixels, const TDibHeader& h, uint32_t rows, TBitmap& bitmap,
+                    std::string& message) {
   bool raw = true;
   TPixelFormat format = TargetFormat(h, raw);
-  bool rle = h.Compression == kBiRle4 || h.Compression == kBiRle8;
   if (!CheckImageSize(h.Width, h.Height, message)) return false;
   // Both factors are below 2^32 here, so the products fit in 64 bits.
   uint64_t rowBytes = DibRowBytes(h.Width, h.BitCount);
-  // The last row needs only its pixels, not its padding.
-  uint64_t lastRow = (uint64_t(h.Width) * uint64_t(h.BitCount) + 7) / 8;
-  if (!rle && uint64_t(pixels.size()) < rowBytes * uint64_t(h.Height - 1) + lastRow) return Fail(message, kTruncated);
-  if (!AllocateBitmap(bitmap, h.Width, h.Height, format, message)) return false;
+  if (!IsRle(h) && uint64_t(pixels.size()) < rowBytes * uint64_t(h.Height - 1) + LastRowBytes(h))
+    return Fail(message, kTruncated);
+  if (!AllocateBitmap(bitmap, h.Width, rows, format, message)) return false;
   if (!h.Palette.empty()) bitmap.SetPalette(h.Palette);
-  if (rle) {
-    TByteReader in(pixels);
-    return TRleDecoder(bitmap, h.Compression == kBiRle4).Run(in, message);
-  }
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    const uint8_t* src = pixels.data() + rowBytes * uint64_t(y);
-    uint8_t* dst = bitmap.ScanLine(h.TopDown ? y : bitmap.Height() - 1 - y);
+  return true;
+}
+
+void DibRows(std::span<const uint8_t> pixels, const TDibHeader& h, bool keepAlpha, TBitmap& target, uint32_t first,
+             uint32_t count) {
+  bool raw = true;
+  const TPixelFormat format = TargetFormat(h, raw);
+  const uint64_t rowBytes = DibRowBytes(h.Width, h.BitCount), lastRow = LastRowBytes(h);
+  const bool opaque = format == pf32bit && h.Compression == kBiRgb && !keepAlpha;
+  for (uint32_t y = 0; y < count; ++y) {
+    const uint64_t stored = h.TopDown ? first + y : uint64_t(h.Height) - 1 - (first + y);
+    const uint8_t* src = pixels.data() + rowBytes * stored;
+    uint8_t* dst = target.ScanLine(int(y));
     if (raw)
       std::memcpy(dst, src, static_cast<size_t>(lastRow));
     else
-      DecodeFields(src, h, dst, bitmap.Width());
+      DecodeFields(src, h, dst, target.Width());
+    if (opaque)
+      for (int x = 0; x < target.Width(); ++x) dst[4 * x + 3] = 255;
   }
-  if (format == pf32bit && h.Compression == kBiRgb && !keepAlpha) SetOpaque(bitmap);
+}
+
+bool DibRowsOpaque(const TDibHeader& h) {
+  bool raw = true;
+  return TargetFormat(h, raw) != pf32bit || h.Compression == kBiRgb || h.Masks[3] == 0;
+}
+
+bool DecodeDibPixels(std::span<const uint8_t> pixels, const TDibHeader& h, bool keepAlpha, TBitmap& bitmap,
+                     std::string& message) {
+  if (!StartDibPixels(pixels, h, uint32_t(std::max<int64_t>(h.Height, 0)), bitmap, message)) return false;
+  if (IsRle(h)) {
+    TByteReader in(pixels);
+    return TRleDecoder(bitmap, h.Compression == kBiRle4).Run(in, message);
+  }
+  DibRows(pixels, h, keepAlpha, bitmap, 0, uint32_t(h.Height));
   return true;
 }
 

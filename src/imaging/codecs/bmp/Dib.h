@@ -35,6 +35,17 @@ bool ParseDibHeader(std::span<const uint8_t> data, int heightDivisor, TDibHeader
 bool DecodeDibPixels(std::span<const uint8_t> pixels, const TDibHeader& header, bool keepAlpha, TBitmap& bitmap,
                      std::string& message);
 
+/// The checks of DecodeDibPixels (size limit, data long enough) and a bitmap
+/// of the DIB's pixel format and palette, Rows tall.
+bool StartDibPixels(std::span<const uint8_t> pixels, const TDibHeader& header, uint32_t rows, TBitmap& bitmap,
+                    std::string& message);
+/// Rows First .. First + Count (top row 0) of an uncompressed DIB into the top
+/// rows of Target, as DecodeDibPixels gives them; StartDibPixels checked the data.
+void DibRows(std::span<const uint8_t> pixels, const TDibHeader& header, bool keepAlpha, TBitmap& target,
+             uint32_t first, uint32_t count);
+/// True when DecodeDibPixels without KeepAlpha gives no alpha below 255.
+bool DibRowsOpaque(const TDibHeader& header);
+
 /// Bytes in one stored row of Width pixels of BitCount bits (4-byte aligned).
 uint64_t DibRowBytes(int64_t width, int bitCount);
 

@@ -24,6 +24,26 @@ bool AllocateBitmap(TBitmap& bitmap, int64_t width, int64_t height, TPixelFormat
   return true;
 }
 
+std::vector<uint8_t> KeepBytes(const TDecodeInput& input) {
+  if (input.Owner && input.Owner->data() == input.Data.data() && input.Owner->size() == input.Data.size())
+    return std::move(*input.Owner);
+  return std::vector<uint8_t>(input.Data.begin(), input.Data.end());
+}
+
+bool BandedOrWhole(const TDecodeInput& input, const TBandedPicture& picture, const TBandFormat& format,
+                   TGraphicPtr& graphic, std::string& message) {
+  if (picture.Banded) {
+    if (!CheckImageSize(picture.Width, picture.Height, message)) return false;
+    graphic = std::make_unique<TStreamedGraphic>(KeepBytes(input), int(picture.Width), int(picture.Height),
+                                                 picture.Opaque, format);
+    return true;
+  }
+  TBitmap bitmap;
+  if (!format.DecodeWhole(input.Data, bitmap, message)) return false;
+  graphic = MakeRasterResult(std::move(bitmap));
+  return true;
+}
+
 TGraphicPtr MakeRasterResult(TBitmap bitmap) { return std::make_unique<TRasterGraphic>(std::move(bitmap)); }
 
 std::vector<TPaletteEntry> GrayPalette(int count) {

@@ -9,6 +9,8 @@
 
 #include "imaging/Bitmap.h"
 #include "imaging/Graphic.h"
+#include "imaging/StreamedGraphic.h"
+#include "imaging/codecs/Codecs.h"
 
 namespace scalora {
 
@@ -19,6 +21,22 @@ bool Fail(std::string& message, const std::string& text);
 /// with a message (nothing allocated) when the size is refused or the memory
 /// is not there.
 bool AllocateBitmap(TBitmap& bitmap, int64_t width, int64_t height, TPixelFormat format, std::string& message);
+
+/// The file's bytes for a graphic that keeps them: taken from the input's
+/// owner when it lets them go, else copied.
+std::vector<uint8_t> KeepBytes(const TDecodeInput& input);
+
+/// What the decoder of a format readable by bands learnt from the header.
+struct TBandedPicture {
+  bool Banded = false;  // the rows can be read by bands
+  int64_t Width = 0, Height = 0;
+  bool Opaque = true;  // the whole decode is not 32 bits, or has no alpha below 255
+};
+
+/// The decoder's graphic: when Picture.Banded, one kept in file form and read
+/// by bands (after the pixel limit check); else the whole picture decoded now.
+bool BandedOrWhole(const TDecodeInput& input, const TBandedPicture& picture, const TBandFormat& format,
+                   TGraphicPtr& graphic, std::string& message);
 
 /// A graphic holding Bitmap (the result of every raster decoder).
 TGraphicPtr MakeRasterResult(TBitmap bitmap);

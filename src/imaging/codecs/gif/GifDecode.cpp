@@ -1,9 +1,12 @@
 // GIF through giflib: the first image on its logical screen, as an 8-bit
-// palette bitmap. giflib does not check pixel indexes, so we do.
+// palette bitmap. giflib does not check pixel indexes, so we do. Files with a
+// non-interlaced first image whose data is all there are kept in file form
+// and read a band of rows at a time when resized.
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "imaging/ImageLimits.h"
 #include "imaging/codecs/Codecs.h"
@@ -75,64 +78,143 @@ std::vector<int> RowOrder(int height, bool interlaced) {
   return rows;
 }
 
+// The next line of the first image into Line; false when it is broken or names a colour the table lacks.
+bool ReadLine(GifFileType* gif, const ColorMapObject& map, std::vector<GifPixelType>& line, std::string& message) {
+  if (DGifGetLine(gif, line.data(), int(line.size())) == GIF_ERROR) return Fail(message, GifMessage(gif->Error));
+  for (GifPixelType index : line)
+    if (index >= map.ColorCount) return Fail(message, "A GIF pixel names a colour outside the colour table");
+  return true;
+}
+
+// A line of the image into its row of the screen, clipped to the screen.
+void PutLine(const GifImageDesc& desc, const std::vector<GifPixelType>& line, uint8_t* row, int width) {
+  for (int x = 0; x < desc.Width && desc.Left + x < width; ++x) row[desc.Left + x] = line[size_t(x)];
+}
+
 bool ReadImage(GifFileType* gif, const ColorMapObject& map, TBitmap& bitmap, std::string& message) {
   const GifImageDesc& desc = gif->Image;
   std::vector<GifPixelType> line(size_t(desc.Width));
   for (int y : RowOrder(desc.Height, desc.Interlace)) {
-    if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR) return Fail(message, GifMessage(gif->Error));
-    int top = desc.Top + y;
-    if (top >= bitmap.Height()) continue;
-    uint8_t* row = bitmap.ScanLine(top);
-    for (int x = 0; x < desc.Width; ++x) {
-      if (line[size_t(x)] >= map.ColorCount) return Fail(message, "A GIF pixel names a colour outside the colour table");
-      if (desc.Left + x < bitmap.Width()) row[desc.Left + x] = line[size_t(x)];
-    }
+    if (!ReadLine(gif, map, line, message)) return false;
+    if (desc.Top + y < bitmap.Height()) PutLine(desc, line, bitmap.ScanLine(desc.Top + y), bitmap.Width());
   }
   return true;
 }
 
-bool Decode(GifFileType* gif, TBitmap& bitmap, std::string& message) {
-  int transparent = NO_TRANSPARENT_COLOR;
-  if (!SeekFirstImage(gif, transparent, message)) return false;
+// The first image's layout on its logical screen, read up to its pixel data.
+struct TGifLayout {
+  int Width = 0, Height = 0;  // the screen's
+  int Background = 0;
+  int Transparent = NO_TRANSPARENT_COLOR;
+  const ColorMapObject* Map = nullptr;
+  bool HasTransparent() const { return Transparent >= 0 && Transparent < Map->ColorCount; }
+};
+
+bool StartGif(GifFileType* gif, TGifLayout& l, std::string& message) {
+  if (!SeekFirstImage(gif, l.Transparent, message)) return false;
   const GifImageDesc& desc = gif->Image;
   if (!CheckImageSize(desc.Width, desc.Height, message)) return false;
-  const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-  if (!map || map->ColorCount <= 0) return Fail(message, "The GIF image has no colour table");
-  int width = gif->SWidth > 0 ? gif->SWidth : desc.Width;
-  int height = gif->SHeight > 0 ? gif->SHeight : desc.Height;
-  if (!AllocateBitmap(bitmap, width, height, pf8bit, message)) return false;
+  l.Map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+  if (!l.Map || l.Map->ColorCount <= 0) return Fail(message, "The GIF image has no colour table");
+  l.Width = gif->SWidth > 0 ? gif->SWidth : desc.Width;
+  l.Height = gif->SHeight > 0 ? gif->SHeight : desc.Height;
+  l.Background = l.HasTransparent()                       ? l.Transparent
+                 : gif->SBackGroundColor < l.Map->ColorCount ? gif->SBackGroundColor
+                                                             : 0;
+  return true;
+}
+
+// A screen bitmap of Rows rows, filled with the background, with the palette.
+bool AllocateScreen(const TGifLayout& l, int rows, TBitmap& bitmap, std::string& message) {
+  if (!CheckImageSize(l.Width, l.Height, message) || !AllocateBitmap(bitmap, l.Width, rows, pf8bit, message))
+    return false;
   std::vector<TPaletteEntry> palette;
-  for (int i = 0; i < map->ColorCount; ++i)
-    palette.push_back({map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue, 0});
+  for (int i = 0; i < l.Map->ColorCount; ++i)
+    palette.push_back({l.Map->Colors[i].Red, l.Map->Colors[i].Green, l.Map->Colors[i].Blue, 0});
   PadPalette(palette, 8);
-  int background = transparent >= 0 && transparent < map->ColorCount ? transparent
-                   : gif->SBackGroundColor < map->ColorCount      ? gif->SBackGroundColor
-                                                                  : 0;
-  for (int y = 0; y < height; ++y) std::memset(bitmap.ScanLine(y), background, size_t(width));
-  if (transparent >= 0 && transparent < map->ColorCount) {
-    TPaletteEntry& e = palette[size_t(transparent)];
+  for (int y = 0; y < rows; ++y) std::memset(bitmap.ScanLine(y), l.Background, size_t(l.Width));
+  if (l.HasTransparent()) {
+    TPaletteEntry& e = palette[size_t(l.Transparent)];
     e.Flags = 255;  // alpha 0
     bitmap.SetTransparentColor(TColor(e.Red) | (TColor(e.Green) << 8) | (TColor(e.Blue) << 16));
     bitmap.SetTransparent(true);
   }
   bitmap.SetPalette(std::move(palette));
-  return ReadImage(gif, *map, bitmap, message);
+  return true;
+}
+
+TGifPtr OpenGif(TGifSource& source, std::string& message) {
+  int error = 0;
+  TGifPtr gif(DGifOpen(&source, ReadBytes, &error));
+  if (!gif) message = GifMessage(error);
+  return gif;
+}
+
+bool DecodeGifBitmap(std::span<const uint8_t> data, TBitmap& bitmap, std::string& message) {
+  TGifSource source{data, 0};
+  TGifPtr gif = OpenGif(source, message);
+  TGifLayout l;
+  return gif && StartGif(gif.get(), l, message) && AllocateScreen(l, l.Height, bitmap, message) &&
+         ReadImage(gif.get(), *l.Map, bitmap, message);
+}
+
+// The screen's rows top to bottom; the image's lines are read as the rows come.
+class TGifBands : public TBandReader {
+ public:
+  bool Open(std::span<const uint8_t> data, std::string& message) {
+    source_ = {data, 0};
+    gif_ = OpenGif(source_, message);
+    if (!gif_ || !StartGif(gif_.get(), l_, message)) return false;
+    line_.resize(size_t(gif_->Image.Width));
+    return AllocateScreen(l_, std::min(l_.Height, 64), band_, message);
+  }
+  TBitmap Band() const override { return band_; }
+  bool ReadRows(TBitmap& band, int count, std::string& message) override {
+    const GifImageDesc& desc = gif_->Image;
+    for (int y = 0; y < count; ++y, ++next_) {
+      uint8_t* row = band.ScanLine(y);
+      std::memset(row, l_.Background, size_t(l_.Width));
+      if (next_ < desc.Top || next_ >= desc.Top + desc.Height) continue;
+      if (!ReadLine(gif_.get(), *l_.Map, line_, message)) return false;
+      PutLine(desc, line_, row, l_.Width);
+    }
+    // Lines below the screen are read too, so damage there fails as in the whole decode.
+    for (int y = std::max(next_, desc.Top); next_ == l_.Height && y < desc.Top + desc.Height; ++y)
+      if (!ReadLine(gif_.get(), *l_.Map, line_, message)) return false;
+    return true;
+  }
+
+ private:
+  TGifSource source_;
+  TGifPtr gif_;
+  TGifLayout l_;
+  std::vector<GifPixelType> line_;
+  TBitmap band_;
+  int next_ = 0;
+};
+
+// The sub-blocks of the image data from Position end inside the file.
+bool DataComplete(std::span<const uint8_t> data, size_t position) {
+  while (position < data.size()) {
+    const size_t length = data[position];
+    if (length == 0) return true;
+    position += length + 1;
+  }
+  return false;
 }
 
 }  // namespace
 
 bool DecodeGif(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message) {
   TGifSource source{input.Data, 0};
-  int error = 0;
-  TGifPtr gif(DGifOpen(&source, ReadBytes, &error));
-  if (!gif) {
-    message = GifMessage(error);
-    return false;
-  }
-  TBitmap bitmap;
-  if (!Decode(gif.get(), bitmap, message)) return false;
-  graphic = MakeRasterResult(std::move(bitmap));
-  return true;
+  TGifPtr gif = OpenGif(source, message);
+  if (!gif) return false;
+  TGifLayout l;
+  std::string ignored;
+  const bool banded =
+      StartGif(gif.get(), l, ignored) && !gif->Image.Interlace && DataComplete(input.Data, source.Position);
+  static const TBandFormat kFormat{DecodeGifBitmap, OpenBandReader<TGifBands>};
+  return BandedOrWhole(input, {banded, l.Width, l.Height, !banded || !l.HasTransparent()}, kFormat, graphic, message);
 }
 
 }  // namespace scalora

@@ -235,13 +235,15 @@ bool DecodeJpegRows(std::span<const uint8_t> data, int denominator, TRowSink& si
 }
 
 bool TJpegGraphic::ToRaster(TBitmap& out, std::string& message) const {
-  return DecodeJpegInto(data_, out, message, &decodeWarning_);
+  if (DecodeJpegInto(data_, out, message, &decodeWarning_)) return true;
+  decodeError_ = message;
+  return false;
 }
 
 void TJpegGraphic::StretchDrawInto(TBitmap& out) const {
   TBitmap picture;
   std::string message;
-  if (DecodeJpegInto(data_, picture, message, &decodeWarning_)) out.StretchDraw(picture, out.Width(), out.Height());
+  if (ToRaster(picture, message)) out.StretchDraw(picture, out.Width(), out.Height());
 }
 
 std::unique_ptr<TRowDecoder> TJpegGraphic::RowDecoder(int denominator) const {
@@ -261,7 +263,7 @@ bool DecodeJpeg(const TDecodeInput& input, TGraphicPtr& graphic, std::string& me
     message = "JPEG error: the file is truncated (no end-of-image marker)";
     return false;
   }
-  graphic = std::make_unique<TJpegGraphic>(std::vector<uint8_t>(input.Data.begin(), input.Data.end()), header.Width,
+  graphic = std::make_unique<TJpegGraphic>(KeepBytes(input), header.Width,
                                            header.Height);
   return true;
 }

@@ -1,8 +1,11 @@
 // Portable maps P1-P6, any maxval: bitmaps become 1-bit, gray maps 8-bit gray
-// palette bitmaps, pixel maps 24 bits; samples are scaled to 8 bits.
+// palette bitmaps, pixel maps 24 bits; samples are scaled to 8 bits. Raw
+// maps are kept in file form and read a band of rows at a time when resized.
+#include <algorithm>
 #include <cstring>
 
 #include "imaging/ImageLimits.h"
+#include "imaging/StreamedGraphic.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/common/CodecUtil.h"
 
@@ -72,43 +75,72 @@ struct TPnmHeader {
 
 uint8_t Scale(uint32_t v, uint32_t maxVal) { return uint8_t((std::min(v, maxVal) * 255u + maxVal / 2) / maxVal); }
 
-// Reads the samples of gray and pixel maps, raw or plain, into Samples (8 bits each).
-bool ReadSamples(TPnmParser& p, const TPnmHeader& h, std::vector<uint8_t>& samples, std::string& message) {
-  size_t count = size_t(h.Width) * h.Height * size_t(h.Channels());
-  if (!h.Raw()) {
-    // Each plain sample takes at least one byte.
-    if (p.Rest().size() < count) return Fail(message, kTruncated);
-    samples.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-      uint32_t v = 0;
-      if (!p.Number(v)) return Fail(message, kTruncated);
-      samples[i] = Scale(v, h.MaxVal);
-    }
-    return true;
-  }
-  size_t width = h.MaxVal > 255 ? 2 : 1;
-  auto raw = p.Rest();
-  if (raw.size() / width < count) return Fail(message, kTruncated);
-  samples.resize(count);
-  for (size_t i = 0; i < count; ++i)
-    samples[i] = Scale(width == 2 ? uint32_t(raw[2 * i] << 8 | raw[2 * i + 1]) : raw[i], h.MaxVal);
+// Bitmaps are 1-bit bitmaps whose palette maps 1 to black, gray maps 8-bit
+// gray palette bitmaps, pixel maps 24 bits.
+bool AllocatePnm(const TPnmHeader& h, uint32_t rows, TBitmap& bitmap, std::string& message) {
+  const TPixelFormat format = h.Bitmap() ? pf1bit : h.Channels() == 1 ? pf8bit : pf24bit;
+  if (!AllocateBitmap(bitmap, h.Width, rows, format, message)) return false;
+  if (h.Bitmap()) bitmap.SetPalette({{255, 255, 255, 0}, {0, 0, 0, 0}});
+  if (format == pf8bit) bitmap.SetPalette(GrayPalette(256));
   return true;
 }
 
-// Bitmaps: 1 is black; stored as a 1-bit bitmap whose palette maps 1 to black.
-bool ReadBits(TPnmParser& p, const TPnmHeader& h, TBitmap& bitmap, std::string& message) {
-  size_t rowBytes = (size_t(h.Width) + 7) / 8;
-  if (h.Raw() && p.Rest().size() / rowBytes < h.Height) return Fail(message, kTruncated);
-  if (!h.Raw() && p.Rest().size() < size_t(h.Width) * h.Height) return Fail(message, kTruncated);
-  if (!AllocateBitmap(bitmap, h.Width, h.Height, pf1bit, message)) return false;
-  bitmap.SetPalette({{255, 255, 255, 0}, {0, 0, 0, 0}});
-  auto raw = p.Rest();
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    uint8_t* row = bitmap.ScanLine(y);
-    if (h.Raw()) {
-      std::memcpy(row, raw.data() + rowBytes * size_t(y), rowBytes);
+// 8-bit samples of one row into a row of the map's bitmap (pixel maps as B, G, R).
+void PutSamples(const TPnmHeader& h, const uint8_t* samples, uint8_t* row) {
+  if (h.Channels() == 1) {
+    std::memcpy(row, samples, h.Width);
+    return;
+  }
+  for (size_t x = 0; x < h.Width; ++x, samples += 3, row += 3) {
+    row[0] = samples[2];
+    row[1] = samples[1];
+    row[2] = samples[0];
+  }
+}
+
+size_t RawRowBytes(const TPnmHeader& h) {
+  if (h.Bitmap()) return (size_t(h.Width) + 7) / 8;
+  return size_t(h.Width) * size_t(h.Channels()) * (h.MaxVal > 255 ? 2 : 1);
+}
+
+bool RawComplete(const TPnmHeader& h, std::span<const uint8_t> raw) { return raw.size() / RawRowBytes(h) >= h.Height; }
+
+// Raw rows First .. First + Count into the top rows of Target.
+void RawRows(const TPnmHeader& h, std::span<const uint8_t> raw, TBitmap& target, uint32_t first, uint32_t count) {
+  const size_t rowBytes = RawRowBytes(h), samples = size_t(h.Width) * size_t(h.Channels());
+  std::vector<uint8_t> scaled(h.Bitmap() ? 0 : samples);
+  for (uint32_t y = 0; y < count; ++y) {
+    const uint8_t* s = raw.data() + rowBytes * (size_t(first) + y);
+    if (h.Bitmap()) {
+      std::memcpy(target.ScanLine(int(y)), s, rowBytes);
       continue;
     }
+    for (size_t i = 0; i < samples; ++i)
+      scaled[i] = Scale(h.MaxVal > 255 ? uint32_t(s[2 * i] << 8 | s[2 * i + 1]) : s[i], h.MaxVal);
+    PutSamples(h, scaled.data(), target.ScanLine(int(y)));
+  }
+}
+
+// The samples of plain gray and pixel maps into Samples (8 bits each).
+bool ReadSamples(TPnmParser& p, const TPnmHeader& h, std::vector<uint8_t>& samples, std::string& message) {
+  size_t count = size_t(h.Width) * h.Height * size_t(h.Channels());
+  // Each plain sample takes at least one byte.
+  if (p.Rest().size() < count) return Fail(message, kTruncated);
+  samples.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t v = 0;
+    if (!p.Number(v)) return Fail(message, kTruncated);
+    samples[i] = Scale(v, h.MaxVal);
+  }
+  return true;
+}
+
+// Plain bitmaps: 1 is black.
+bool ReadBits(TPnmParser& p, const TPnmHeader& h, TBitmap& bitmap, std::string& message) {
+  if (p.Rest().size() < size_t(h.Width) * h.Height) return Fail(message, kTruncated);
+  if (!AllocatePnm(h, h.Height, bitmap, message)) return false;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    uint8_t* row = bitmap.ScanLine(y);
     for (int x = 0; x < bitmap.Width(); ++x) {
       uint32_t bit = 0;
       if (!p.Bit(bit)) return Fail(message, kTruncated);
@@ -129,39 +161,54 @@ bool ReadHeader(TPnmParser& p, std::span<const uint8_t> data, TPnmHeader& h, std
   return true;
 }
 
+bool ReadPlainSamples(TPnmParser& p, const TPnmHeader& h, TBitmap& bitmap, std::string& message) {
+  std::vector<uint8_t> samples;
+  if (!ReadSamples(p, h, samples, message) || !AllocatePnm(h, h.Height, bitmap, message)) return false;
+  const size_t rowSamples = size_t(h.Width) * size_t(h.Channels());
+  for (int y = 0; y < bitmap.Height(); ++y) PutSamples(h, samples.data() + rowSamples * size_t(y), bitmap.ScanLine(y));
+  return true;
+}
+
+// The header and the checks every decode makes before taking pixel memory.
+bool StartPnm(std::span<const uint8_t> data, TPnmParser& p, TPnmHeader& h, std::string& message) {
+  return ReadHeader(p, data, h, message) && CheckImageSize(h.Width, h.Height, message) &&
+         (!h.Raw() || RawComplete(h, p.Rest()) || Fail(message, kTruncated));
+}
+
+bool DecodePnmBitmap(std::span<const uint8_t> data, TBitmap& bitmap, std::string& message) {
+  TPnmParser p(data);
+  TPnmHeader h;
+  if (!StartPnm(data, p, h, message)) return false;
+  if (!h.Raw()) return h.Bitmap() ? ReadBits(p, h, bitmap, message) : ReadPlainSamples(p, h, bitmap, message);
+  if (!AllocatePnm(h, h.Height, bitmap, message)) return false;
+  RawRows(h, p.Rest(), bitmap, 0, h.Height);
+  return true;
+}
+
+class TPnmBands : public TInMemoryBands {
+ public:
+  bool Open(std::span<const uint8_t> data, std::string& message) {
+    TPnmParser p(data);
+    if (!StartPnm(data, p, h_, message)) return false;
+    raw_ = p.Rest();
+    return AllocatePnm(h_, std::min<uint32_t>(h_.Height, 64), band_, message);
+  }
+
+ private:
+  void PutRows(TBitmap& band, uint32_t first, uint32_t count) override { RawRows(h_, raw_, band, first, count); }
+
+  TPnmHeader h_;
+  std::span<const uint8_t> raw_;
+};
+
 }  // namespace
 
 bool DecodePnm(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message) {
   TPnmParser p(input.Data);
   TPnmHeader h;
-  if (!ReadHeader(p, input.Data, h, message)) return false;
-  if (!CheckImageSize(h.Width, h.Height, message)) return false;
-  TBitmap bitmap;
-  if (h.Bitmap()) {
-    if (!ReadBits(p, h, bitmap, message)) return false;
-  } else {
-    std::vector<uint8_t> samples;
-    if (!ReadSamples(p, h, samples, message)) return false;
-    bool gray = h.Channels() == 1;
-    if (!AllocateBitmap(bitmap, h.Width, h.Height, gray ? pf8bit : pf24bit, message)) return false;
-    if (gray) bitmap.SetPalette(GrayPalette(256));
-    size_t rowSamples = size_t(h.Width) * size_t(h.Channels());
-    for (int y = 0; y < bitmap.Height(); ++y) {
-      const uint8_t* s = samples.data() + rowSamples * size_t(y);
-      uint8_t* d = bitmap.ScanLine(y);
-      if (gray) {
-        std::memcpy(d, s, rowSamples);
-        continue;
-      }
-      for (size_t x = 0; x < h.Width; ++x, s += 3, d += 3) {
-        d[0] = s[2];
-        d[1] = s[1];
-        d[2] = s[0];
-      }
-    }
-  }
-  graphic = MakeRasterResult(std::move(bitmap));
-  return true;
+  if (!StartPnm(input.Data, p, h, message)) return false;
+  static const TBandFormat kFormat{DecodePnmBitmap, OpenBandReader<TPnmBands>};
+  return BandedOrWhole(input, {h.Raw(), h.Width, h.Height, true}, kFormat, graphic, message);
 }
 
 }  // namespace scalora

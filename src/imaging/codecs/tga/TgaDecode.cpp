@@ -1,8 +1,13 @@
 // Truevision TGA: colour-mapped, true-colour and gray images, raw or
-// run-length encoded (types 1, 2, 3, 9, 10, 11), any origin corner.
+// run-length encoded (types 1, 2, 3, 9, 10, 11), any origin corner. Raw
+// images stored left to right are kept in file form and read a band of rows
+// at a time when resized.
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "imaging/ImageLimits.h"
+#include "imaging/StreamedGraphic.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/common/ByteReader.h"
 #include "imaging/codecs/common/CodecUtil.h"
@@ -115,30 +120,77 @@ void StoreRow(const TTgaHeader& h, const uint8_t* src, uint8_t* dst, int width) 
     for (int x = 0; x < width; ++x) dst[4 * x + 3] = 255;  // no alpha bits declared: opaque
 }
 
+// Stored row of image row Y (top row 0).
+size_t StoredRow(const TTgaHeader& h, size_t y) { return (h.Descriptor & 0x20) ? y : h.Height - 1 - y; }
+
+// The header and colour map; In is left at the pixels.
+bool StartTga(TByteReader& in, TTgaHeader& h, std::vector<TPaletteEntry>& palette, std::string& message) {
+  if (!ReadHeader(in, h, message) || !CheckImageSize(h.Width, h.Height, message)) return false;
+  in.Seek(kHeaderSize + h.IdLength);
+  if (!ReadColorMap(in, h, palette, message)) return false;
+  if (h.Kind() == 3) palette = GrayPalette(256);
+  return true;
+}
+
+bool AllocateTga(const TTgaHeader& h, int rows, std::vector<TPaletteEntry> palette, TBitmap& bitmap,
+                 std::string& message) {
+  if (!AllocateBitmap(bitmap, h.Width, rows, FormatOf(h), message)) return false;
+  if (!palette.empty()) bitmap.SetPalette(std::move(palette));
+  return true;
+}
+
+bool DecodeTgaBitmap(std::span<const uint8_t> data, TBitmap& bitmap, std::string& message) {
+  TByteReader in(data);
+  TTgaHeader h;
+  std::vector<TPaletteEntry> palette;
+  std::vector<uint8_t> pixels;
+  if (!StartTga(in, h, palette, message) || !ReadPixels(in, h, pixels, message) ||
+      !AllocateTga(h, h.Height, std::move(palette), bitmap, message))
+    return false;
+  size_t rowBytes = size_t(h.Width) * size_t(h.PixelBytes());
+  for (int y = 0; y < bitmap.Height(); ++y)
+    StoreRow(h, pixels.data() + rowBytes * size_t(y), bitmap.ScanLine(int(StoredRow(h, size_t(y)))), bitmap.Width());
+  if (h.Descriptor & 0x10) FlipHorizontal(bitmap);
+  return true;
+}
+
+// Raw, left to right, and all the pixels there: rows can be read in any order.
+bool RowsAtHand(const TByteReader& in, const TTgaHeader& h) {
+  return !h.Rle() && !(h.Descriptor & 0x10) && in.Remaining() / h.PixelBytes() / h.Width >= h.Height;
+}
+
+class TTgaBands : public TInMemoryBands {
+ public:
+  bool Open(std::span<const uint8_t> data, std::string& message) {
+    TByteReader in(data);
+    std::vector<TPaletteEntry> palette;
+    if (!StartTga(in, h_, palette, message)) return false;
+    if (!RowsAtHand(in, h_)) return Fail(message, kTruncated);
+    pixels_ = data.subspan(data.size() - in.Remaining());
+    return AllocateTga(h_, std::min<int>(h_.Height, 64), std::move(palette), band_, message);
+  }
+
+ private:
+  void PutRows(TBitmap& band, uint32_t first, uint32_t count) override {
+    const size_t rowBytes = size_t(h_.Width) * size_t(h_.PixelBytes());
+    for (uint32_t y = 0; y < count; ++y)
+      StoreRow(h_, pixels_.data() + rowBytes * StoredRow(h_, size_t(first) + y), band.ScanLine(int(y)), band.Width());
+  }
+
+  TTgaHeader h_;
+  std::span<const uint8_t> pixels_;
+};
+
 }  // namespace
 
 bool DecodeTga(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message) {
   TByteReader in(input.Data);
   TTgaHeader h;
-  if (!ReadHeader(in, h, message)) return false;
-  if (!CheckImageSize(h.Width, h.Height, message)) return false;
-  in.Seek(kHeaderSize + h.IdLength);
   std::vector<TPaletteEntry> palette;
-  if (!ReadColorMap(in, h, palette, message)) return false;
-  if (h.Kind() == 3) palette = GrayPalette(256);
-  std::vector<uint8_t> pixels;
-  if (!ReadPixels(in, h, pixels, message)) return false;
-  TBitmap bitmap;
-  if (!AllocateBitmap(bitmap, h.Width, h.Height, FormatOf(h), message)) return false;
-  if (!palette.empty()) bitmap.SetPalette(std::move(palette));
-  bool topDown = h.Descriptor & 0x20;
-  size_t rowBytes = size_t(h.Width) * size_t(h.PixelBytes());
-  for (int y = 0; y < bitmap.Height(); ++y)
-    StoreRow(h, pixels.data() + rowBytes * size_t(y), bitmap.ScanLine(topDown ? y : bitmap.Height() - 1 - y),
-             bitmap.Width());
-  if (h.Descriptor & 0x10) FlipHorizontal(bitmap);
-  graphic = MakeRasterResult(std::move(bitmap));
-  return true;
+  if (!StartTga(in, h, palette, message)) return false;
+  const bool opaque = FormatOf(h) != pf32bit || (h.Descriptor & 0x0F) == 0;
+  static const TBandFormat kFormat{DecodeTgaBitmap, OpenBandReader<TTgaBands>};
+  return BandedOrWhole(input, {RowsAtHand(in, h), h.Width, h.Height, opaque}, kFormat, graphic, message);
 }
 
 }  // namespace scalora

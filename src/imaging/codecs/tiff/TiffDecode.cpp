@@ -1,10 +1,14 @@
 // TIFF through libtiff. Palette and gray images of 1, 2, 4 or 8 bits in
 // strips stay palette bitmaps; everything else goes through libtiff's RGBA
-// reader and becomes 24 bits, or 32 bits when the image has alpha.
+// reader and becomes 24 bits, or 32 bits when the image has alpha. Upright
+// images whose strips or tiles all lie in the file are kept compressed and
+// read a band of rows at a time when resized.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "imaging/ImageLimits.h"
+#include "imaging/StreamedGraphic.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/common/CodecUtil.h"
 #include "imaging/codecs/tiff/Tiff.h"
@@ -53,23 +57,28 @@ bool IsPlainRgb(TIFF* tif, const TTiffLayout& l) {
          (l.SamplesPerPixel == 3 || (l.SamplesPerPixel == 4 && l.ExtraSamples == 1 && !l.AssociatedAlpha));
 }
 
-bool ReadPlainRgb(TTiffMemory& file, const TTiffLayout& l, TBitmap& bitmap, std::string& message) {
-  TIFF* tif = file.Handle();
-  bool alpha = l.SamplesPerPixel == 4;
-  if (!AllocateBitmap(bitmap, l.Width, l.Height, alpha ? pf32bit : pf24bit, message)) return false;
-  if (TIFFScanlineSize(tif) != tmsize_t(l.Width) * l.SamplesPerPixel) {
-    message = file.Error("Unexpected TIFF row size");
-    return false;
-  }
-  for (uint32_t y = 0; y < l.Height; ++y) {
-    uint8_t* row = bitmap.ScanLine(int(y));
-    if (TIFFReadScanline(tif, row, y, 0) < 0) {
-      message = file.Error("The TIFF image data cannot be read");
-      return false;
-    }
+TPixelFormat PlainRgbFormat(const TTiffLayout& l) { return l.SamplesPerPixel == 4 ? pf32bit : pf24bit; }
+
+bool CheckPlainRgbRows(TTiffMemory& file, const TTiffLayout& l, std::string& message) {
+  if (TIFFScanlineSize(file.Handle()) == tmsize_t(l.Width) * l.SamplesPerPixel) return true;
+  return Fail(message, file.Error("Unexpected TIFF row size"));
+}
+
+// Rows First .. First + Count into the top rows of Target.
+bool ReadPlainRgbRows(TTiffMemory& file, const TTiffLayout& l, TBitmap& target, uint32_t first, uint32_t count,
+                      std::string& message) {
+  for (uint32_t y = first; y < first + count; ++y) {
+    uint8_t* row = target.ScanLine(int(y - first));
+    if (TIFFReadScanline(file.Handle(), row, y, 0) < 0)
+      return Fail(message, file.Error("The TIFF image data cannot be read"));
     for (uint32_t x = 0; x < l.Width; ++x) std::swap(row[x * l.SamplesPerPixel], row[x * l.SamplesPerPixel + 2]);
   }
   return true;
+}
+
+bool ReadPlainRgb(TTiffMemory& file, const TTiffLayout& l, TBitmap& bitmap, std::string& message) {
+  return AllocateBitmap(bitmap, l.Width, l.Height, PlainRgbFormat(l), message) &&
+         CheckPlainRgbRows(file, l, message) && ReadPlainRgbRows(file, l, bitmap, 0, l.Height, message);
 }
 
 bool ReadPalette(TIFF* tif, const TTiffLayout& l, std::vector<TPaletteEntry>& palette, std::string& message) {
@@ -97,54 +106,104 @@ void UnpackTwoBit(const std::vector<uint8_t>& packed, uint8_t* row, int width) {
   for (int x = 0; x < width; ++x) row[x] = uint8_t((packed[size_t(x / 4)] >> (6 - 2 * (x & 3))) & 3);
 }
 
-bool ReadIndexedStrips(TTiffMemory& file, const TTiffLayout& l, TBitmap& bitmap, std::string& message) {
-  TIFF* tif = file.Handle();
-  tmsize_t scanline = TIFFScanlineSize(tif);
-  bool twoBit = l.BitsPerSample == 2;
-  if (scanline <= 0 || (!twoBit && scanline > bitmap.Stride()))
-    return Fail(message, file.Error("Unexpected TIFF row size"));
-  std::vector<uint8_t> packed(twoBit ? size_t(scanline) : 0);
-  for (uint32_t y = 0; y < l.Height; ++y) {
-    uint8_t* row = bitmap.ScanLine(int(y));
-    if (TIFFReadScanline(tif, twoBit ? packed.data() : row, y, 0) < 0)
-      return Fail(message, file.Error("The TIFF image data cannot be read"));
-    if (twoBit) UnpackTwoBit(packed, row, bitmap.Width());
+// Indexed rows in strips, read a scanline at a time (2-bit ones unpacked to 8).
+class TIndexedStrips {
+ public:
+  bool Start(TTiffMemory& file, const TTiffLayout& l, const TBitmap& target, std::string& message) {
+    tmsize_t scanline = TIFFScanlineSize(file.Handle());
+    twoBit_ = l.BitsPerSample == 2;
+    if (scanline <= 0 || (!twoBit_ && scanline > target.Stride()))
+      return Fail(message, file.Error("Unexpected TIFF row size"));
+    packed_.resize(twoBit_ ? size_t(scanline) : 0);
+    return true;
   }
+  // Rows First .. First + Count into the top rows of Target.
+  bool Read(TTiffMemory& file, TBitmap& target, uint32_t first, uint32_t count, std::string& message) {
+    for (uint32_t y = first; y < first + count; ++y) {
+      uint8_t* row = target.ScanLine(int(y - first));
+      if (TIFFReadScanline(file.Handle(), twoBit_ ? packed_.data() : row, y, 0) < 0)
+        return Fail(message, file.Error("The TIFF image data cannot be read"));
+      if (twoBit_) UnpackTwoBit(packed_, row, target.Width());
+    }
+    return true;
+  }
+
+ private:
+  bool twoBit_ = false;
+  std::vector<uint8_t> packed_;
+};
+
+// Indexed rows in tiles, a row of tiles at a time. Tile widths are multiples
+// of 16, so every tile starts on a byte of the row.
+class TIndexedTiles {
+ public:
+  bool Start(TTiffMemory& file, const TTiffLayout& l, std::string& message) {
+    TIFF* tif = file.Handle();
+    TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth_);
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight_);
+    tmsize_t tileSize = TIFFTileSize(tif);
+    tileRow_ = TIFFTileRowSize(tif);
+    if (tileWidth_ == 0 || tileHeight_ == 0 || tileWidth_ % 16 != 0 || tileSize <= 0 || tileRow_ <= 0 ||
+        uint64_t(tileRow_) * tileHeight_ > uint64_t(tileSize))
+      return Fail(message, file.Error("Unexpected TIFF tile layout"));
+    tile_.resize(static_cast<size_t>(tileSize));
+    width_ = l.Width;
+    height_ = l.Height;
+    bits_ = l.BitsPerSample;
+    return true;
+  }
+  uint32_t TileHeight() const { return tileHeight_; }
+  // The row of tiles starting at image row Top into Target from its row TargetTop.
+  bool Read(TTiffMemory& file, TBitmap& target, uint32_t top, uint32_t targetTop, std::string& message) {
+    for (uint32_t tx = 0; tx < width_; tx += tileWidth_) {
+      if (TIFFReadTile(file.Handle(), tile_.data(), tx, top, 0, 0) < 0)
+        return Fail(message, file.Error("The TIFF image data cannot be read"));
+      size_t bytes = std::min<size_t>(size_t(tileRow_), (size_t(width_ - tx) * size_t(bits_) + 7) / 8);
+      for (uint32_t r = 0; r < tileHeight_ && top + r < height_; ++r)
+        std::memcpy(target.ScanLine(int(targetTop + r)) + size_t(tx) * size_t(bits_) / 8,
+                    tile_.data() + size_t(tileRow_) * r, bytes);
+    }
+    return true;
+  }
+
+ private:
+  uint32_t tileWidth_ = 0, tileHeight_ = 0, width_ = 0, height_ = 0;
+  tmsize_t tileRow_ = 0;
+  int bits_ = 1;
+  std::vector<uint8_t> tile_;
+};
+
+bool ReadIndexedStrips(TTiffMemory& file, const TTiffLayout& l, TBitmap& bitmap, std::string& message) {
+  TIndexedStrips strips;
+  return strips.Start(file, l, bitmap, message) && strips.Read(file, bitmap, 0, l.Height, message);
+}
+
+bool ReadIndexedTiles(TTiffMemory& file, const TTiffLayout& l, TBitmap& bitmap, std::string& message) {
+  TIndexedTiles tiles;
+  if (!tiles.Start(file, l, message)) return false;
+  for (uint32_t ty = 0; ty < l.Height; ty += tiles.TileHeight())
+    if (!tiles.Read(file, bitmap, ty, ty, message)) return false;
   return true;
 }
 
-// Tile widths are multiples of 16, so every tile starts on a byte of the row.
-bool ReadIndexedTiles(TTiffMemory& file, const TTiffLayout& l, TBitmap& bitmap, std::string& message) {
-  TIFF* tif = file.Handle();
-  uint32_t tileWidth = 0, tileHeight = 0;
-  TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
-  TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight);
-  tmsize_t tileSize = TIFFTileSize(tif), tileRow = TIFFTileRowSize(tif);
-  if (tileWidth == 0 || tileHeight == 0 || tileWidth % 16 != 0 || tileSize <= 0 || tileRow <= 0 ||
-      uint64_t(tileRow) * tileHeight > uint64_t(tileSize))
-    return Fail(message, file.Error("Unexpected TIFF tile layout"));
-  std::vector<uint8_t> tile(static_cast<size_t>(tileSize));
-  int bits = l.BitsPerSample;
-  for (uint32_t ty = 0; ty < l.Height; ty += tileHeight)
-    for (uint32_t tx = 0; tx < l.Width; tx += tileWidth) {
-      if (TIFFReadTile(tif, tile.data(), tx, ty, 0, 0) < 0)
-        return Fail(message, file.Error("The TIFF image data cannot be read"));
-      size_t bytes = std::min<size_t>(size_t(tileRow), (size_t(l.Width - tx) * size_t(bits) + 7) / 8);
-      for (uint32_t r = 0; r < tileHeight && ty + r < l.Height; ++r)
-        std::memcpy(bitmap.ScanLine(int(ty + r)) + size_t(tx) * size_t(bits) / 8, tile.data() + size_t(tileRow) * r,
-                    bytes);
-    }
+TPixelFormat IndexedFormat(const TTiffLayout& l) {
+  return l.BitsPerSample == 1 ? pf1bit : l.BitsPerSample == 4 ? pf4bit : pf8bit;
+}
+
+// An empty bitmap of the indexed format with its padded palette.
+bool IndexedBitmap(TIFF* tif, const TTiffLayout& l, uint32_t height, TBitmap& bitmap, std::string& message) {
+  std::vector<TPaletteEntry> palette;
+  if (!ReadPalette(tif, l, palette, message)) return false;
+  TPixelFormat format = IndexedFormat(l);
+  if (!AllocateBitmap(bitmap, l.Width, height, format, message)) return false;
+  PadPalette(palette, BitsPerPixel(format));
+  bitmap.SetPalette(std::move(palette));
   return true;
 }
 
 bool ReadIndexed(TTiffMemory& file, const TTiffLayout& l, TBitmap& bitmap, std::string& message) {
   TIFF* tif = file.Handle();
-  std::vector<TPaletteEntry> palette;
-  if (!ReadPalette(tif, l, palette, message)) return false;
-  TPixelFormat format = l.BitsPerSample == 1 ? pf1bit : l.BitsPerSample == 4 ? pf4bit : pf8bit;
-  if (!AllocateBitmap(bitmap, l.Width, l.Height, format, message)) return false;
-  PadPalette(palette, BitsPerPixel(format));
-  bitmap.SetPalette(std::move(palette));
+  if (!IndexedBitmap(tif, l, l.Height, bitmap, message)) return false;
   bool ok = TIFFIsTiled(tif) ? ReadIndexedTiles(file, l, bitmap, message) : ReadIndexedStrips(file, l, bitmap, message);
   if (ok && l.Orientation == ORIENTATION_BOTLEFT) FlipVertical(bitmap);
   return ok;
@@ -178,13 +237,20 @@ TBitmap To24Bits(const TBitmap& source) {
   return out;
 }
 
+bool CheckRgba(TTiffMemory& file, std::string& message) {
+  char why[1024] = {};
+  if (TIFFRGBAImageOK(file.Handle(), why)) return true;
+  return Fail(message, file.Error(std::string("Unsupported TIFF image: ") + why));
+}
+
+bool PremultipliedByReader(const TTiffLayout& l) {
+  bool gray = l.Photometric == PHOTOMETRIC_MINISBLACK || l.Photometric == PHOTOMETRIC_MINISWHITE;
+  return l.AssociatedAlpha || !gray;
+}
+
 bool ReadRgba(TTiffMemory& file, const TTiffLayout& l, TBitmap& bitmap, std::string& message) {
   TIFF* tif = file.Handle();
-  char why[1024] = {};
-  if (!TIFFRGBAImageOK(tif, why)) {
-    message = file.Error(std::string("Unsupported TIFF image: ") + why);
-    return false;
-  }
+  if (!CheckRgba(file, message)) return false;
   TBitmap raster;
   if (!AllocateBitmap(raster, l.Width, l.Height, pf32bit, message)) return false;
   auto* pixels = reinterpret_cast<uint32_t*>(raster.ScanLine(0));
@@ -195,10 +261,146 @@ bool ReadRgba(TTiffMemory& file, const TTiffLayout& l, TBitmap& bitmap, std::str
     message = file.Error("The TIFF image data cannot be read");
     return false;
   }
-  bool gray = l.Photometric == PHOTOMETRIC_MINISBLACK || l.Photometric == PHOTOMETRIC_MINISWHITE;
-  FromRgbaRaster(raster, l.AssociatedAlpha || !gray);
+  FromRgbaRaster(raster, PremultipliedByReader(l));
   bitmap = l.ExtraSamples > 0 ? std::move(raster) : To24Bits(raster);
   return true;
+}
+
+// Bands of rows through libtiff's RGBA reader, in the bytes ReadRgba gives
+// (32 bits; without extra samples the alpha ReadRgba drops is 255).
+class TRgbaBands {
+ public:
+  TRgbaBands() = default;
+  ~TRgbaBands() {
+    if (begun_) TIFFRGBAImageEnd(&image_);
+  }
+  TRgbaBands(const TRgbaBands&) = delete;
+  TRgbaBands& operator=(const TRgbaBands&) = delete;
+
+  bool Start(TTiffMemory& file, std::string& message) {
+    char why[1024] = {};
+    if (!CheckRgba(file, message)) return false;
+    if (!TIFFRGBAImageBegin(&image_, file.Handle(), 0, why))
+      return Fail(message, file.Error(std::string("Unsupported TIFF image: ") + why));
+    begun_ = true;
+    image_.req_orientation = ORIENTATION_TOPLEFT;
+    return true;
+  }
+  bool Read(TTiffMemory& file, const TTiffLayout& l, TBitmap& band, uint32_t first, uint32_t count,
+            std::string& message) {
+    image_.row_offset = int(first);
+    image_.col_offset = 0;
+    if (!TIFFRGBAImageGet(&image_, reinterpret_cast<uint32_t*>(band.ScanLine(0)), l.Width, count))
+      return Fail(message, file.Error("The TIFF image data cannot be read"));
+    FromRgbaRaster(band, PremultipliedByReader(l));
+    return true;
+  }
+
+ private:
+  TIFFRGBAImage image_{};
+  bool begun_ = false;
+};
+
+// How the rows of an upright first page are read.
+enum class TRowKind : uint8_t { rkIndexedStrips, rkIndexedTiles, rkPlainRgb, rkRgba };
+
+TRowKind RowKindOf(TIFF* tif, const TTiffLayout& l) {
+  if (IsIndexed(tif, l)) return TIFFIsTiled(tif) ? TRowKind::rkIndexedTiles : TRowKind::rkIndexedStrips;
+  return IsPlainRgb(tif, l) ? TRowKind::rkPlainRgb : TRowKind::rkRgba;
+}
+
+// True when the whole decode is not 32 bits: every pixel then counts as opaque.
+bool OpaqueRows(TIFF* tif, const TTiffLayout& l) {
+  switch (RowKindOf(tif, l)) {
+    case TRowKind::rkPlainRgb: return PlainRgbFormat(l) == pf24bit;
+    case TRowKind::rkRgba: return l.ExtraSamples == 0;
+    default: return true;
+  }
+}
+
+// Rows per band: what one row of tiles or (for the RGBA reader) one strip
+// holds, else a few scanlines.
+uint32_t BandRows(TIFF* tif, const TTiffLayout& l, TRowKind kind) {
+  uint32_t rows = 16;
+  if (TIFFIsTiled(tif))
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &rows);
+  else if (kind == TRowKind::rkRgba)
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
+  return std::max<uint32_t>(1, std::min(rows, l.Height));
+}
+
+class TTiffBands : public TBandReader {
+ public:
+  explicit TTiffBands(std::span<const uint8_t> data) : file_(data) {}
+
+  bool Open(std::string& message) {
+    if (!file_.Handle()) return Fail(message, file_.Error("The file is not a TIFF image"));
+    TIFF* tif = file_.Handle();
+    l_ = ReadLayout(tif);
+    kind_ = RowKindOf(tif, l_);
+    const uint32_t rows = BandRows(tif, l_, kind_);
+    switch (kind_) {
+      case TRowKind::rkIndexedStrips:
+        return IndexedBitmap(tif, l_, rows, band_, message) && strips_.Start(file_, l_, band_, message);
+      case TRowKind::rkIndexedTiles:
+        return IndexedBitmap(tif, l_, rows, band_, message) && tiles_.Start(file_, l_, message);
+      case TRowKind::rkPlainRgb:
+        return AllocateBitmap(band_, l_.Width, rows, PlainRgbFormat(l_), message) &&
+               CheckPlainRgbRows(file_, l_, message);
+      case TRowKind::rkRgba:
+        return AllocateBitmap(band_, l_.Width, rows, pf32bit, message) && rgba_.Start(file_, message);
+    }
+    return false;
+  }
+  TBitmap Band() const override { return band_; }
+  bool ReadRows(TBitmap& band, int count, std::string& message) override {
+    const uint32_t first = next_;
+    next_ += uint32_t(count);
+    bool ok = kind_ == TRowKind::rkIndexedStrips ? strips_.Read(file_, band, first, uint32_t(count), message)
+              : kind_ == TRowKind::rkIndexedTiles ? tiles_.Read(file_, band, first, 0, message)
+              : kind_ == TRowKind::rkPlainRgb ? ReadPlainRgbRows(file_, l_, band, first, uint32_t(count), message)
+                                              : rgba_.Read(file_, l_, band, first, uint32_t(count), message);
+    // libtiff reports some damage only through its error handler, as the whole decode sees it.
+    if (ok && file_.Failed) ok = Fail(message, file_.FirstError);
+    return ok;
+  }
+
+ private:
+  TTiffMemory file_;
+  TTiffLayout l_;
+  TRowKind kind_ = TRowKind::rkRgba;
+  TIndexedStrips strips_;
+  TIndexedTiles tiles_;
+  TRgbaBands rgba_;
+  TBitmap band_;
+  uint32_t next_ = 0;
+};
+
+std::unique_ptr<TBandReader> OpenTiffBands(std::span<const uint8_t> data, std::string& message) {
+  auto reader = std::make_unique<TTiffBands>(data);
+  if (!reader->Open(message)) return nullptr;
+  return reader;
+}
+
+// Bands larger than this (one huge strip) are not worth reading by bands.
+constexpr uint64_t kMaxBandBytes = 32u << 20;
+
+// True when the first page can be read by bands: upright, every strip or
+// tile inside the file, and bands of a sensible size. What else can go wrong
+// is damage inside the compressed data.
+bool ReadableByBands(const TTiffMemory& file, const TTiffLayout& l) {
+  TIFF* tif = file.Handle();
+  if (file.Failed || l.Orientation != ORIENTATION_TOPLEFT || l.Width == 0 || l.Height == 0) return false;
+  const TRowKind kind = RowKindOf(tif, l);
+  if (uint64_t(BandRows(tif, l, kind)) * l.Width * 4 > kMaxBandBytes) return false;
+  char why[1024] = {};
+  if (kind == TRowKind::rkRgba && !TIFFRGBAImageOK(tif, why)) return false;
+  const uint32_t pieces = TIFFNumberOfStrips(tif);
+  for (uint32_t i = 0; i < pieces; ++i) {
+    const uint64_t offset = TIFFGetStrileOffset(tif, i), bytes = TIFFGetStrileByteCount(tif, i);
+    if (bytes == 0 || offset > file.Data.size() || bytes > file.Data.size() - offset) return false;
+  }
+  return !file.Failed;
 }
 
 }  // namespace
@@ -225,10 +427,16 @@ bool DecodeTiffBitmap(std::span<const uint8_t> data, TBitmap& bitmap, std::strin
 }
 
 bool DecodeTiff(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message) {
-  TBitmap bitmap;
-  if (!DecodeTiffBitmap(input.Data, bitmap, message)) return false;
-  graphic = MakeRasterResult(std::move(bitmap));
-  return true;
+  TBandedPicture picture;
+  {
+    TTiffMemory file(input.Data);
+    if (file.Handle()) {
+      const TTiffLayout layout = ReadLayout(file.Handle());
+      picture = {ReadableByBands(file, layout), layout.Width, layout.Height, OpaqueRows(file.Handle(), layout)};
+    }
+  }
+  static const TBandFormat kFormat{DecodeTiffBitmap, OpenTiffBands};
+  return BandedOrWhole(input, picture, kFormat, graphic, message);
 }
 
 }  // namespace scalora
