@@ -172,11 +172,21 @@ std::vector<std::pair<int64_t, int64_t>> EdgeRanges(const TAxisTable& t) {
   return ranges;
 }
 
+// Every entry gets as many pairs as the widest needs (the rest weighed 0), so
+// the passes loop a fixed number of times: the processor then foresees where
+// each sum ends.
+size_t PairsPerEntry(const std::vector<TRawEntry>& axis) {
+  size_t taps = 0;
+  for (const TRawEntry& e : axis) taps = std::max(taps, e.weights.size());
+  return (taps + 1) / 2;
+}
+
 TAxisTable PackTable(const std::vector<TRawEntry>& axis, int extent) {
   TAxisTable t;
   t.minIndex = INT64_MAX;
   t.maxIndex = INT64_MIN;
   t.firstPair.push_back(0);
+  const size_t pairs = PairsPerEntry(axis);
   for (const TRawEntry& e : axis) {
     int64_t total = 0, magnitude = 0;
     int32_t lowest = -1, highest = -1;
@@ -193,16 +203,16 @@ TAxisTable PackTable(const std::vector<TRawEntry>& axis, int extent) {
     t.highest.push_back(highest);
     // Never reached by the seven kernels: their weights sum to at most about 500 in magnitude.
     if (magnitude * 255 >= kExactLimit) throw std::overflow_error("Filter weights too large");
-    for (size_t k = 0; k < e.weights.size(); k += 2) {
-      const int16_t w0 = int16_t(e.weights[k]), w1 = k + 1 < e.weights.size() ? int16_t(e.weights[k + 1]) : 0;
+    const auto weight = [&e](size_t k) { return k < e.weights.size() ? int16_t(e.weights[k]) : int16_t(0); };
+    for (size_t k = 0; k < 2 * pairs; k += 2) {
+      const int16_t w0 = weight(k), w1 = weight(k + 1);
       t.pairWeights.push_back({{w0, w1, w0, w1, w0, w1, w0, w1}});
     }
-    const int64_t pairs = (int64_t(e.weights.size()) + 1) / 2;
     t.left.push_back(e.left);
     t.firstPair.push_back(int32_t(t.pairWeights.size()));
-    if (pairs > 0) {
+    if (!e.weights.empty()) {
       t.minIndex = std::min(t.minIndex, e.left);
-      t.maxIndex = std::max(t.maxIndex, e.left + 2 * pairs);
+      t.maxIndex = std::max(t.maxIndex, e.left + 2 * int64_t(pairs));
     }
     const float reciprocal = total == 0 ? 0.0f : 1.0f / float(std::abs(total));
     t.factor.push_back(total < 0 ? -reciprocal : reciprocal);
@@ -212,7 +222,7 @@ TAxisTable PackTable(const std::vector<TRawEntry>& axis, int extent) {
   }
   if (t.minIndex > t.maxIndex) t.minIndex = t.maxIndex = 0;
   for (size_t i = 0; i < t.left.size(); ++i) {
-    if (t.firstPair[i] == t.firstPair[i + 1]) t.left[i] = t.minIndex;  // empty entries read nothing
+    if (axis[i].weights.empty()) t.left[i] = t.minIndex;  // empty entries read only taps of weight 0
     t.inside.push_back(t.left[i] >= 0 && t.left[i] + 2 * int64_t(t.firstPair[i + 1] - t.firstPair[i]) <= extent);
   }
   t.edges = EdgeRanges(t);
