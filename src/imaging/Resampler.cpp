@@ -273,40 +273,6 @@ uint32_t PaddedPixel(const uint8_t* line, int width, bool is24, int64_t index) {
   return m >= 0 && m < width ? SourcePixel(line, m, is24) : 0;
 }
 
-// A 24-bit source row as 32-bit pixels over the table's whole index range.
-void LoadPaddedRow24(const uint8_t* line, int width, const TAxisTable& t, uint32_t* row) {
-  const int64_t count = t.maxIndex - t.minIndex;
-  const int64_t begin = std::clamp<int64_t>(-t.minIndex, 0, count);
-  const int64_t end = std::clamp<int64_t>(width - t.minIndex, begin, count);
-  for (int64_t i = 0; i < count; i = (i + 1 == begin ? end : i + 1))
-    if (i < begin || i >= end) row[i] = PaddedPixel(line, width, true, t.minIndex + i);
-  // Four bytes read per pixel; the last pixel of the row is read exactly.
-  const uint8_t* first = line + (t.minIndex + begin) * 3;
-  const int64_t whole = end == width - t.minIndex ? end - 1 : end;
-  for (int64_t i = begin; i < whole; ++i) {
-    uint32_t v;
-    std::memcpy(&v, first + 3 * (i - begin), 4);
-    row[i] = v | 0xFF000000u;
-  }
-  if (whole < end) row[whole] = SourcePixel(line, width - 1, true);
-}
-
-// The padded row where the taps of a table read it: all of it for a 24-bit
-// row; for a 32-bit row only the ranges of the entries that reach past an
-// end, the others read the source row itself.
-// (Out of line, as the passes are, so that profiles show it apart.)
-[[gnu::noinline]] const uint32_t* LoadLineCache(const uint8_t* line, int width, bool is24, const TAxisTable& t) {
-  std::vector<uint32_t>& row = tLineCache.row;
-  row.resize(size_t(t.maxIndex - t.minIndex));
-  if (is24) {
-    LoadPaddedRow24(line, width, t, row.data());
-    return row.data();
-  }
-  for (const auto& [from, to] : t.edges)
-    for (int64_t j = from; j < to; ++j) row[size_t(j - t.minIndex)] = PaddedPixel(line, width, false, j);
-  return row.data();
-}
-
 // The passes this build has on this processor, best first.
 std::vector<TResamplerPath> BuildPaths() {
   std::vector<TResamplerPath> paths;
@@ -335,11 +301,47 @@ resampling::THorizontalPass HorizontalPass() {
   }
 }
 
+resampling::TWidenPass WidenPass() {
+#if SCALORA_X86_SIMD
+  if (gPath.load(std::memory_order_relaxed) == rpAvx2) return resampling::WidenRow24Avx2;
+#endif
+  return resampling::WidenRow24Scalar;
+}
+
 resampling::TVerticalPass VerticalPass() {
 #if SCALORA_X86_SIMD
   if (gPath.load(std::memory_order_relaxed) != rpScalar) return resampling::VerticalRowSse2;
 #endif
   return resampling::VerticalRowScalar;
+}
+
+// A 24-bit source row as 32-bit pixels over the table's whole index range.
+void LoadPaddedRow24(const uint8_t* line, int width, const TAxisTable& t, uint32_t* row) {
+  const int64_t count = t.maxIndex - t.minIndex;
+  const int64_t begin = std::clamp<int64_t>(-t.minIndex, 0, count);
+  const int64_t end = std::clamp<int64_t>(width - t.minIndex, begin, count);
+  for (int64_t i = 0; i < count; i = (i + 1 == begin ? end : i + 1))
+    if (i < begin || i >= end) row[i] = PaddedPixel(line, width, true, t.minIndex + i);
+  // Four bytes read per pixel; the last pixel of the row is read exactly.
+  const int64_t whole = end == width - t.minIndex ? end - 1 : end;
+  WidenPass()(line + (t.minIndex + begin) * 3, whole - begin, row + begin);
+  if (whole < end) row[whole] = SourcePixel(line, width - 1, true);
+}
+
+// The padded row where the taps of a table read it: all of it for a 24-bit
+// row; for a 32-bit row only the ranges of the entries that reach past an
+// end, the others read the source row itself.
+// (Out of line, as the passes are, so that profiles show it apart.)
+[[gnu::noinline]] const uint32_t* LoadLineCache(const uint8_t* line, int width, bool is24, const TAxisTable& t) {
+  std::vector<uint32_t>& row = tLineCache.row;
+  row.resize(size_t(t.maxIndex - t.minIndex));
+  if (is24) {
+    LoadPaddedRow24(line, width, t, row.data());
+    return row.data();
+  }
+  for (const auto& [from, to] : t.edges)
+    for (int64_t j = from; j < to; ++j) row[size_t(j - t.minIndex)] = PaddedPixel(line, width, false, j);
+  return row.data();
 }
 
 // One source row through the horizontal table into Out (Count pixels of 32 bits).

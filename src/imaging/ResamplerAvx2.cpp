@@ -74,6 +74,20 @@ inline void FourPixels(const uint8_t* line, const uint32_t* padded, const TAxisT
 
 }  // namespace
 
+void WidenRow24Avx2(const uint8_t* source, int64_t count, uint32_t* out) {
+  // Four pixels (12 bytes) per half; the loads reach 4 bytes past them.
+  const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                          0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m256i fourth = _mm256_set1_epi32(int32_t(0xFF000000u));
+  int64_t i = 0;
+  for (; i + 9 <= count; i += 8) {
+    const uint8_t* p = source + 3 * i;
+    const __m256i bytes = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 12), reinterpret_cast<const __m128i*>(p));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_or_si256(_mm256_shuffle_epi8(bytes, spread), fourth));
+  }
+  WidenRow24Scalar(source + 3 * i, count - i, out + i);
+}
+
 void HorizontalPixelsAvx2(const uint8_t* line, const uint32_t* padded, const TAxisTable& t, bool opaque,
                           uint8_t* out, int count) {
   int x = 0;
