@@ -309,10 +309,13 @@ resampling::TWidenPass WidenPass() {
 }
 
 resampling::TVerticalPass VerticalPass() {
+  switch (gPath.load(std::memory_order_relaxed)) {
 #if SCALORA_X86_SIMD
-  if (gPath.load(std::memory_order_relaxed) != rpScalar) return resampling::VerticalRowSse2;
+    case rpAvx2: return resampling::VerticalRowAvx2;
+    case rpSse2: return resampling::VerticalRowSse2;
 #endif
-  return resampling::VerticalRowScalar;
+    default: return resampling::VerticalRowScalar;
+  }
 }
 
 // A 24-bit source row as 32-bit pixels over the table's whole index range.

@@ -72,6 +72,30 @@ inline void FourPixels(const uint8_t* line, const uint32_t* padded, const TAxisT
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm256_castsi256_si128(ordered));
 }
 
+// Eight pixels of target row Y at Offset: each half of a sum holds one of
+// pixels k and k + 4, so packing within halves leaves them in order.
+inline void VerticalEight(const uint8_t* const* rows, const TLanes* w, int pairs, size_t offset, __m256 factor,
+                          __m256 bias, uint8_t* out) {
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i s0 = zero, s1 = zero, s2 = zero, s3 = zero;
+  for (int p = 0; p < pairs; ++p) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[2 * p] + offset));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[2 * p + 1] + offset));
+    const __m256i weights = _mm256_broadcastsi128_si256(Lanes(w[p]));
+    const __m256i lo = _mm256_unpacklo_epi8(a, b), hi = _mm256_unpackhi_epi8(a, b);
+    s0 = _mm256_add_epi32(s0, _mm256_madd_epi16(_mm256_unpacklo_epi8(lo, zero), weights));
+    s1 = _mm256_add_epi32(s1, _mm256_madd_epi16(_mm256_unpackhi_epi8(lo, zero), weights));
+    s2 = _mm256_add_epi32(s2, _mm256_madd_epi16(_mm256_unpacklo_epi8(hi, zero), weights));
+    s3 = _mm256_add_epi32(s3, _mm256_madd_epi16(_mm256_unpackhi_epi8(hi, zero), weights));
+  }
+  const auto finish = [&](__m256i sum) {
+    return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(sum), factor), bias));
+  };
+  const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(finish(s0), finish(s1)),
+                                             _mm256_packs_epi32(finish(s2), finish(s3)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + offset), packed);
+}
+
 }  // namespace
 
 void WidenRow24Avx2(const uint8_t* source, int64_t count, uint32_t* out) {
@@ -96,6 +120,20 @@ void HorizontalPixelsAvx2(const uint8_t* line, const uint32_t* padded, const TAx
     for (; x + 4 <= count; x += 4) FourPixels(line, padded, t, size_t(x), pairs, out);
   }
   HorizontalPixels<HorizontalSumsAvx2>(line, padded, t, opaque, out, x, count);
+}
+
+void VerticalRowAvx2(const uint8_t* const* rows, const TAxisTable& t, int y, bool opaque, uint8_t* out, int width) {
+  if (t.zeroTotal[size_t(y)] || width < 8) {
+    VerticalRowSse2(rows, t, y, opaque, out, width);
+    return;
+  }
+  const int pairs = t.firstPair[size_t(y) + 1] - t.firstPair[size_t(y)];
+  const TLanes* w = t.pairWeights.data() + t.firstPair[size_t(y)];
+  const __m256 factor = _mm256_set1_ps(t.factor[size_t(y)]), bias = _mm256_set1_ps(t.bias[size_t(y)]);
+  int x = 0;
+  for (; x + 8 <= width; x += 8) VerticalEight(rows, w, pairs, 4 * size_t(x), factor, bias, out);
+  // The last eight again where Width is no multiple of 8: they come out the same.
+  if (x < width) VerticalEight(rows, w, pairs, 4 * size_t(width - 8), factor, bias, out);
 }
 
 }  // namespace scalora::resampling

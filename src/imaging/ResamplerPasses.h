@@ -78,6 +78,7 @@ void VerticalRowScalar(const uint8_t* const* rows, const TAxisTable& t, int y, b
 void HorizontalPixelsSse2(const uint8_t* line, const uint32_t* padded, const TAxisTable& t, bool opaque,
                           uint8_t* out, int count);
 void VerticalRowSse2(const uint8_t* const* rows, const TAxisTable& t, int y, bool opaque, uint8_t* out, int width);
+void VerticalRowAvx2(const uint8_t* const* rows, const TAxisTable& t, int y, bool opaque, uint8_t* out, int width);
 void WidenRow24Avx2(const uint8_t* source, int64_t count, uint32_t* out);
 void HorizontalPixelsAvx2(const uint8_t* line, const uint32_t* padded, const TAxisTable& t, bool opaque,
                           uint8_t* out, int count);
