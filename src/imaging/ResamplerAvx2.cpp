@@ -1,4 +1,4 @@
-// The horizontal pass with AVX2; called only where the processor has it.
+// The passes with AVX2 (and the widening of 24-bit rows); called only where the processor has it.
 #include "imaging/ResamplerX86.h"
 
 namespace scalora::resampling {
@@ -30,8 +30,8 @@ __m128i HorizontalSumsAvx2(const uint8_t* __restrict c, const TLanes* __restrict
 // The sums of two target pixels, A in the low half, from their accumulators
 // (two tap pairs per half each) and the last odd pair's products, if any.
 inline __m256i JoinSums(__m256i a, __m256i b, __m128i oddA, __m128i oddB) {
-  const __m256i halves = _mm256_add_epi32(_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31));
-  return _mm256_add_epi32(halves, _mm256_setr_m128i(oddA, oddB));
+  const __m256i lows = _mm256_permute2x128_si256(a, b, 0x20), highs = _mm256_permute2x128_si256(a, b, 0x31);
+  return _mm256_add_epi32(_mm256_add_epi32(lows, highs), _mm256_setr_m128i(oddA, oddB));
 }
 
 // FinishSums (ResamplerX86.h) for two pixels at once; neither total is 0.
@@ -106,8 +106,10 @@ void WidenRow24Avx2(const uint8_t* source, int64_t count, uint32_t* out) {
   int64_t i = 0;
   for (; i + 9 <= count; i += 8) {
     const uint8_t* p = source + 3 * i;
-    const __m256i bytes = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 12), reinterpret_cast<const __m128i*>(p));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_or_si256(_mm256_shuffle_epi8(bytes, spread), fourth));
+    const __m256i bytes =
+        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 12), reinterpret_cast<const __m128i*>(p));
+    const __m256i pixels = _mm256_or_si256(_mm256_shuffle_epi8(bytes, spread), fourth);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
   }
   WidenRow24Scalar(source + 3 * i, count - i, out + i);
 }

@@ -24,7 +24,7 @@ struct TAxisTable {
   int64_t minIndex = 0;           // the lowest source index (before mirroring) of any tap
   int64_t maxIndex = 0;           // one past the highest, rounded up to whole pairs
   std::vector<int64_t> left;      // per entry: source index of its first tap
-  std::vector<int32_t> firstPair; // entry i uses pairs firstPair[i] .. firstPair[i + 1] - 1
+  std::vector<int32_t> firstPair; // entry i uses pairs firstPair[i] .. firstPair[i + 1] - 1 (as many for every entry)
   std::vector<TLanes> pairWeights;
   std::vector<float> factor;      // sign(total) / |total|
   std::vector<float> bias;        // 0.5 / |total|

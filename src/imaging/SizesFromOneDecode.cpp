@@ -57,7 +57,8 @@ class TFanOut : public TRowSink {
 // batches behind. Whatever Inner throws is thrown again by Drain.
 class TOverlappedSink : public TRowSink {
  public:
-  TOverlappedSink(TRowSink& inner, int width) : inner_(inner), rowBytes_(4 * size_t(width)), thread_([this] { Work(); }) {}
+  TOverlappedSink(TRowSink& inner, int width)
+      : inner_(inner), rowBytes_(4 * size_t(width)), thread_([this] { Work(); }) {}
   ~TOverlappedSink() override { Stop(); }
   TOverlappedSink(const TOverlappedSink&) = delete;
   TOverlappedSink& operator=(const TOverlappedSink&) = delete;
