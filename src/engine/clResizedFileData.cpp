@@ -39,7 +39,7 @@ bool SizeFits(int fd, size_t& size, std::string& message) {
   return true;
 }
 
-bool ReadAll(int fd, std::vector<uint8_t>& data, std::string& message) {
+bool ReadAll(int fd, TFileBytes& data, std::string& message) {
   size_t done = 0;
   while (done < data.size()) {
     ssize_t n = read(fd, data.data() + done, data.size() - done);
@@ -53,7 +53,7 @@ bool ReadAll(int fd, std::vector<uint8_t>& data, std::string& message) {
   return true;
 }
 
-bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& data, std::string& message) {
+bool ReadWholeFile(const std::string& fileName, TFileBytes& data, std::string& message) {
   int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a fifo must not block the loader
   if (fd < 0) {
     message = "Cannot read file: " + std::string(std::strerror(errno));
@@ -68,7 +68,7 @@ bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& data, std:
     ok = false;
   }
   ok = ok && ReadAll(fd, data, message);
-  if (!ok) std::vector<uint8_t>().swap(data);
+  if (!ok) TFileBytes().swap(data);
   close(fd);
   return ok;
 }
@@ -82,7 +82,7 @@ bool TResizerFile::LoadData(std::string& message) { return ReadWholeFile(FileNam
 void TResizerFile::ReleaseData() {
   if (heldBytes_) heldBytes_->fetch_sub(counted_);
   heldBytes_ = nullptr;
-  std::vector<uint8_t>().swap(Data);
+  TFileBytes().swap(Data);
 }
 
 TLoadedFiles::~TLoadedFiles() { Clear(); }  // here, while the byte count still exists

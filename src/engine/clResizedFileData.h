@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/qlmThreadSafeLinkList.h"
@@ -11,6 +12,26 @@
 namespace scalora {
 
 class TLoadedFiles;
+
+/// Leaves new elements uninitialised: a file's bytes are read over them at once,
+/// so zeroing them first would only cost time.
+template <typename T>
+struct TUninitializedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = TUninitializedAllocator<U>;
+  };
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... TArgs>
+  void construct(U* p, TArgs&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<TArgs>(args)...);
+  }
+};
+
+using TFileBytes = std::vector<uint8_t, TUninitializedAllocator<uint8_t>>;
 
 /// A file of the run read into memory, waiting to be decoded.
 class TResizerFile : public TContainerItem {
@@ -26,7 +47,7 @@ class TResizerFile : public TContainerItem {
 
   const std::string FileName;
   const int Index;  // in the run's file list
-  std::vector<uint8_t> Data;
+  TFileBytes Data;
 
  private:
   friend class TLoadedFiles;

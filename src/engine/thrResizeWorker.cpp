@@ -168,8 +168,10 @@ std::vector<TResizeRequest> TResizeWorker::ResizeAllAtOnce(const TResizerFile& f
     wanted[group].push_back(std::move(request));
     owner[group].push_back(size_t(i));
   }
-  ResizeToSizes(pictures.Stored, wanted[0], resizer_.FastJpegDecoding);
-  if (pictures.Upright) ResizeToSizes(*pictures.Upright, wanted[1], resizer_.FastJpegDecoding);
+  // With fewer workers than cores, a file's rows can be resampled on an idle core while they decode.
+  const bool overlap = unsigned(resizer_.ThreadCount) < std::thread::hardware_concurrency();
+  ResizeToSizes(pictures.Stored, wanted[0], resizer_.FastJpegDecoding, overlap);
+  if (pictures.Upright) ResizeToSizes(*pictures.Upright, wanted[1], resizer_.FastJpegDecoding, overlap);
   for (size_t group = 0; group < 2; ++group)
     for (size_t k = 0; k < wanted[group].size(); ++k) requests[owner[group][k]] = std::move(wanted[group][k]);
   return requests;

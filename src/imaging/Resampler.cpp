@@ -172,11 +172,21 @@ std::vector<std::pair<int64_t, int64_t>> EdgeRanges(const TAxisTable& t) {
   return ranges;
 }
 
+// Every entry gets as many pairs as the widest needs (the rest weighed 0), so
+// the passes loop a fixed number of times: the processor then foresees where
+// each sum ends.
+size_t PairsPerEntry(const std::vector<TRawEntry>& axis) {
+  size_t taps = 0;
+  for (const TRawEntry& e : axis) taps = std::max(taps, e.weights.size());
+  return (taps + 1) / 2;
+}
+
 TAxisTable PackTable(const std::vector<TRawEntry>& axis, int extent) {
   TAxisTable t;
   t.minIndex = INT64_MAX;
   t.maxIndex = INT64_MIN;
   t.firstPair.push_back(0);
+  const size_t pairs = PairsPerEntry(axis);
   for (const TRawEntry& e : axis) {
     int64_t total = 0, magnitude = 0;
     int32_t lowest = -1, highest = -1;
@@ -193,16 +203,16 @@ TAxisTable PackTable(const std::vector<TRawEntry>& axis, int extent) {
     t.highest.push_back(highest);
     // Never reached by the seven kernels: their weights sum to at most about 500 in magnitude.
     if (magnitude * 255 >= kExactLimit) throw std::overflow_error("Filter weights too large");
-    for (size_t k = 0; k < e.weights.size(); k += 2) {
-      const int16_t w0 = int16_t(e.weights[k]), w1 = k + 1 < e.weights.size() ? int16_t(e.weights[k + 1]) : 0;
+    const auto weight = [&e](size_t k) { return k < e.weights.size() ? int16_t(e.weights[k]) : int16_t(0); };
+    for (size_t k = 0; k < 2 * pairs; k += 2) {
+      const int16_t w0 = weight(k), w1 = weight(k + 1);
       t.pairWeights.push_back({{w0, w1, w0, w1, w0, w1, w0, w1}});
     }
-    const int64_t pairs = (int64_t(e.weights.size()) + 1) / 2;
     t.left.push_back(e.left);
     t.firstPair.push_back(int32_t(t.pairWeights.size()));
-    if (pairs > 0) {
+    if (!e.weights.empty()) {
       t.minIndex = std::min(t.minIndex, e.left);
-      t.maxIndex = std::max(t.maxIndex, e.left + 2 * pairs);
+      t.maxIndex = std::max(t.maxIndex, e.left + 2 * int64_t(pairs));
     }
     const float reciprocal = total == 0 ? 0.0f : 1.0f / float(std::abs(total));
     t.factor.push_back(total < 0 ? -reciprocal : reciprocal);
@@ -212,7 +222,7 @@ TAxisTable PackTable(const std::vector<TRawEntry>& axis, int extent) {
   }
   if (t.minIndex > t.maxIndex) t.minIndex = t.maxIndex = 0;
   for (size_t i = 0; i < t.left.size(); ++i) {
-    if (t.firstPair[i] == t.firstPair[i + 1]) t.left[i] = t.minIndex;  // empty entries read nothing
+    if (axis[i].weights.empty()) t.left[i] = t.minIndex;  // empty entries read only taps of weight 0
     t.inside.push_back(t.left[i] >= 0 && t.left[i] + 2 * int64_t(t.firstPair[i + 1] - t.firstPair[i]) <= extent);
   }
   t.edges = EdgeRanges(t);
@@ -263,40 +273,6 @@ uint32_t PaddedPixel(const uint8_t* line, int width, bool is24, int64_t index) {
   return m >= 0 && m < width ? SourcePixel(line, m, is24) : 0;
 }
 
-// A 24-bit source row as 32-bit pixels over the table's whole index range.
-void LoadPaddedRow24(const uint8_t* line, int width, const TAxisTable& t, uint32_t* row) {
-  const int64_t count = t.maxIndex - t.minIndex;
-  const int64_t begin = std::clamp<int64_t>(-t.minIndex, 0, count);
-  const int64_t end = std::clamp<int64_t>(width - t.minIndex, begin, count);
-  for (int64_t i = 0; i < count; i = (i + 1 == begin ? end : i + 1))
-    if (i < begin || i >= end) row[i] = PaddedPixel(line, width, true, t.minIndex + i);
-  // Four bytes read per pixel; the last pixel of the row is read exactly.
-  const uint8_t* first = line + (t.minIndex + begin) * 3;
-  const int64_t whole = end == width - t.minIndex ? end - 1 : end;
-  for (int64_t i = begin; i < whole; ++i) {
-    uint32_t v;
-    std::memcpy(&v, first + 3 * (i - begin), 4);
-    row[i] = v | 0xFF000000u;
-  }
-  if (whole < end) row[whole] = SourcePixel(line, width - 1, true);
-}
-
-// The padded row where the taps of a table read it: all of it for a 24-bit
-// row; for a 32-bit row only the ranges of the entries that reach past an
-// end, the others read the source row itself.
-// (Out of line, as the passes are, so that profiles show it apart.)
-[[gnu::noinline]] const uint32_t* LoadLineCache(const uint8_t* line, int width, bool is24, const TAxisTable& t) {
-  std::vector<uint32_t>& row = tLineCache.row;
-  row.resize(size_t(t.maxIndex - t.minIndex));
-  if (is24) {
-    LoadPaddedRow24(line, width, t, row.data());
-    return row.data();
-  }
-  for (const auto& [from, to] : t.edges)
-    for (int64_t j = from; j < to; ++j) row[size_t(j - t.minIndex)] = PaddedPixel(line, width, false, j);
-  return row.data();
-}
-
 // The passes this build has on this processor, best first.
 std::vector<TResamplerPath> BuildPaths() {
   std::vector<TResamplerPath> paths;
@@ -325,11 +301,50 @@ resampling::THorizontalPass HorizontalPass() {
   }
 }
 
-resampling::TVerticalPass VerticalPass() {
+resampling::TWidenPass WidenPass() {
 #if SCALORA_X86_SIMD
-  if (gPath.load(std::memory_order_relaxed) != rpScalar) return resampling::VerticalRowSse2;
+  if (gPath.load(std::memory_order_relaxed) == rpAvx2) return resampling::WidenRow24Avx2;
 #endif
-  return resampling::VerticalRowScalar;
+  return resampling::WidenRow24Scalar;
+}
+
+resampling::TVerticalPass VerticalPass() {
+  switch (gPath.load(std::memory_order_relaxed)) {
+#if SCALORA_X86_SIMD
+    case rpAvx2: return resampling::VerticalRowAvx2;
+    case rpSse2: return resampling::VerticalRowSse2;
+#endif
+    default: return resampling::VerticalRowScalar;
+  }
+}
+
+// A 24-bit source row as 32-bit pixels over the table's whole index range.
+void LoadPaddedRow24(const uint8_t* line, int width, const TAxisTable& t, uint32_t* row) {
+  const int64_t count = t.maxIndex - t.minIndex;
+  const int64_t begin = std::clamp<int64_t>(-t.minIndex, 0, count);
+  const int64_t end = std::clamp<int64_t>(width - t.minIndex, begin, count);
+  for (int64_t i = 0; i < count; i = (i + 1 == begin ? end : i + 1))
+    if (i < begin || i >= end) row[i] = PaddedPixel(line, width, true, t.minIndex + i);
+  // Four bytes read per pixel; the last pixel of the row is read exactly.
+  const int64_t whole = end == width - t.minIndex ? end - 1 : end;
+  WidenPass()(line + (t.minIndex + begin) * 3, whole - begin, row + begin);
+  if (whole < end) row[whole] = SourcePixel(line, width - 1, true);
+}
+
+// The padded row where the taps of a table read it: all of it for a 24-bit
+// row; for a 32-bit row only the ranges of the entries that reach past an
+// end, the others read the source row itself.
+// (Out of line, as the passes are, so that profiles show it apart.)
+[[gnu::noinline]] const uint32_t* LoadLineCache(const uint8_t* line, int width, bool is24, const TAxisTable& t) {
+  std::vector<uint32_t>& row = tLineCache.row;
+  row.resize(size_t(t.maxIndex - t.minIndex));
+  if (is24) {
+    LoadPaddedRow24(line, width, t, row.data());
+    return row.data();
+  }
+  for (const auto& [from, to] : t.edges)
+    for (int64_t j = from; j < to; ++j) row[size_t(j - t.minIndex)] = PaddedPixel(line, width, false, j);
+  return row.data();
 }
 
 // One source row through the horizontal table into Out (Count pixels of 32 bits).

@@ -24,7 +24,7 @@ struct TAxisTable {
   int64_t minIndex = 0;           // the lowest source index (before mirroring) of any tap
   int64_t maxIndex = 0;           // one past the highest, rounded up to whole pairs
   std::vector<int64_t> left;      // per entry: source index of its first tap
-  std::vector<int32_t> firstPair; // entry i uses pairs firstPair[i] .. firstPair[i + 1] - 1
+  std::vector<int32_t> firstPair; // entry i uses pairs firstPair[i] .. firstPair[i + 1] - 1 (as many for every entry)
   std::vector<TLanes> pairWeights;
   std::vector<float> factor;      // sign(total) / |total|
   std::vector<float> bias;        // 0.5 / |total|
@@ -65,6 +65,11 @@ using THorizontalPass = void (*)(const uint8_t* line, const uint32_t* padded, co
 using TVerticalPass = void (*)(const uint8_t* const* rows, const TAxisTable& t, int y, bool opaque, uint8_t* out,
                                int width);
 
+// Count 24-bit pixels from Source as 32-bit ones with a fourth byte of 255;
+// four bytes may be read for each pixel, so one byte past the last.
+using TWidenPass = void (*)(const uint8_t* source, int64_t count, uint32_t* out);
+
+void WidenRow24Scalar(const uint8_t* source, int64_t count, uint32_t* out);
 void HorizontalPixelsScalar(const uint8_t* line, const uint32_t* padded, const TAxisTable& t, bool opaque,
                             uint8_t* out, int count);
 void VerticalRowScalar(const uint8_t* const* rows, const TAxisTable& t, int y, bool opaque, uint8_t* out, int width);
@@ -73,6 +78,8 @@ void VerticalRowScalar(const uint8_t* const* rows, const TAxisTable& t, int y, b
 void HorizontalPixelsSse2(const uint8_t* line, const uint32_t* padded, const TAxisTable& t, bool opaque,
                           uint8_t* out, int count);
 void VerticalRowSse2(const uint8_t* const* rows, const TAxisTable& t, int y, bool opaque, uint8_t* out, int width);
+void VerticalRowAvx2(const uint8_t* const* rows, const TAxisTable& t, int y, bool opaque, uint8_t* out, int width);
+void WidenRow24Avx2(const uint8_t* source, int64_t count, uint32_t* out);
 void HorizontalPixelsAvx2(const uint8_t* line, const uint32_t* padded, const TAxisTable& t, bool opaque,
                           uint8_t* out, int count);
 #endif

@@ -35,6 +35,14 @@ inline void StorePixel(const TSums& sums, const TAxisTable& t, size_t i, bool op
 
 }  // namespace
 
+void WidenRow24Scalar(const uint8_t* source, int64_t count, uint32_t* out) {
+  for (int64_t i = 0; i < count; ++i) {
+    uint32_t v;
+    std::memcpy(&v, source + 3 * i, 4);
+    out[i] = v | 0xFF000000u;
+  }
+}
+
 void HorizontalPixelsScalar(const uint8_t* line, const uint32_t* padded, const TAxisTable& t, bool opaque,
                             uint8_t* out, int count) {
   for (int x = 0; x < count; ++x) {

@@ -40,7 +40,7 @@ inline void WeighColumns(const uint8_t* const* rows, const TLanes* w, int pairs,
 
 void HorizontalPixelsSse2(const uint8_t* line, const uint32_t* padded, const TAxisTable& t, bool opaque,
                           uint8_t* out, int count) {
-  HorizontalPixels<HorizontalSums>(line, padded, t, opaque, out, count);
+  HorizontalPixels<HorizontalSums>(line, padded, t, opaque, out, 0, count);
 }
 
 void VerticalRowSse2(const uint8_t* const* rows, const TAxisTable& t, int y, bool opaque, uint8_t* out, int width) {

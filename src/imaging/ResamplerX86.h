@@ -40,12 +40,13 @@ inline __m128i FourthByteMask(const TAxisTable& t, size_t i, bool opaque) {
   return _mm_set1_epi32(int32_t(FourthByte(t, i, opaque)));
 }
 
-// The horizontal pass over one row with the given way of forming the sums of
-// one target pixel from its first tap's pixel on.
+// The horizontal pass over target pixels First .. Count - 1 of one row, one
+// at a time, with the given way of forming the sums of one target pixel from
+// its first tap's pixel on.
 template <__m128i (*Sums)(const uint8_t*, const TLanes*, int)>
 inline void HorizontalPixels(const uint8_t* line, const uint32_t* padded, const TAxisTable& t, bool opaque,
-                             uint8_t* out, int count) {
-  for (int x = 0; x < count; ++x) {
+                             uint8_t* out, int first, int count) {
+  for (int x = first; x < count; ++x) {
     const uint8_t* c = FirstTap(line, padded, t, size_t(x));
     const TLanes* w = t.pairWeights.data() + t.firstPair[size_t(x)];
     const int taps = t.firstPair[size_t(x) + 1] - t.firstPair[size_t(x)];

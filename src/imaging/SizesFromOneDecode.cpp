@@ -1,10 +1,14 @@
 #include "imaging/SizesFromOneDecode.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace scalora {
 
@@ -47,6 +51,88 @@ class TFanOut : public TRowSink {
   const TRowResampler::TRowLayout layout_;
 };
 
+// Passes rows on to Inner on a second thread, so that resampling one batch
+// of rows and decoding the next go on at the same time. Each batch is copied
+// into one of two buffers; the decoder waits only when the resampling is two
+// batches behind. Whatever Inner throws is thrown again by Drain.
+class TOverlappedSink : public TRowSink {
+ public:
+  TOverlappedSink(TRowSink& inner, int width)
+      : inner_(inner), rowBytes_(4 * size_t(width)), thread_([this] { Work(); }) {}
+  ~TOverlappedSink() override { Stop(); }
+  TOverlappedSink(const TOverlappedSink&) = delete;
+  TOverlappedSink& operator=(const TOverlappedSink&) = delete;
+
+  void Rows(const uint8_t* const* rows, int count) override {
+    TBatch& batch = batches_[next_];
+    next_ ^= 1;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !batch.full; });
+    lock.unlock();
+    batch.pixels.resize(size_t(count) * rowBytes_);
+    for (int i = 0; i < count; ++i) std::memcpy(batch.pixels.data() + size_t(i) * rowBytes_, rows[i], rowBytes_);
+    batch.count = count;
+    lock.lock();
+    batch.full = true;
+    changed_.notify_all();
+  }
+
+  // Waits until every batch given is resampled.
+  void Drain() {
+    Stop();
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  struct TBatch {
+    std::vector<uint8_t> pixels;
+    int count = 0;
+    bool full = false;
+  };
+
+  void Stop() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+      changed_.notify_all();
+    }
+    thread_.join();
+  }
+
+  // Batches are taken in the order they were given: 0, 1, 0, 1, ...
+  void Work() {
+    std::vector<const uint8_t*> rows;
+    for (int next = 0;; next ^= 1) {
+      TBatch& batch = batches_[next];
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return batch.full || done_; });
+      if (!batch.full) return;
+      lock.unlock();
+      rows.clear();
+      for (int i = 0; i < batch.count; ++i) rows.push_back(batch.pixels.data() + size_t(i) * rowBytes_);
+      try {
+        if (!error_) inner_.Rows(rows.data(), batch.count);
+      } catch (...) {
+        error_ = std::current_exception();
+      }
+      lock.lock();
+      batch.full = false;
+      changed_.notify_all();
+    }
+  }
+
+  TRowSink& inner_;
+  const size_t rowBytes_;
+  TBatch batches_[2];
+  int next_ = 0;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool done_ = false;
+  std::exception_ptr error_;
+  std::thread thread_;  // last: it starts once everything it uses is there
+};
+
 // Rows of the whole bitmap to every resampler, one row to all of them at a time.
 void FeedBitmap(const TBitmap& source, const TResamplers& resamplers) {
   const auto layout = source.PixelFormat() == pf24bit ? TRowResampler::rlBgr24 : TRowResampler::rlBgra32;
@@ -65,7 +151,7 @@ void Finish(std::vector<TResizeRequest>& requests, const TResamplers& resamplers
 // Rows straight from the graphic's decoder, reduced while decoding when allowed.
 // False, with nothing done, when some size must know whether rows that may
 // hold alpha are all opaque: only the whole picture tells.
-bool ResizeDecodedRows(const TGraphic& source, std::vector<TResizeRequest>& requests, bool reduce) {
+bool ResizeDecodedRows(const TGraphic& source, std::vector<TResizeRequest>& requests, bool reduce, bool overlap) {
   const int denominator =
       reduce && source.CanReduceRows() ? FastJpegDenominator(source.Width(), source.Height(), requests) : 1;
   std::unique_ptr<TRowDecoder> decoder = source.RowDecoder(denominator);
@@ -83,7 +169,14 @@ bool ResizeDecodedRows(const TGraphic& source, std::vector<TResizeRequest>& requ
   if (!AnyPrepared(resamplers)) return true;
   TFanOut sink(resamplers, decoder->Opaque() ? TRowResampler::rlOpaque32 : TRowResampler::rlBgra32);
   std::string message;
-  Finish(requests, resamplers, decoder->Decode(sink, message));
+  if (!overlap) {
+    Finish(requests, resamplers, decoder->Decode(sink, message));
+    return true;
+  }
+  TOverlappedSink overlapped(sink, decoder->Width());
+  const bool decoded = decoder->Decode(overlapped, message);
+  overlapped.Drain();
+  Finish(requests, resamplers, decoded);
   return true;
 }
 
@@ -119,10 +212,10 @@ int FastJpegDenominator(int width, int height, const std::vector<TResizeRequest>
   return 1;
 }
 
-void ResizeToSizes(const TGraphic& source, std::vector<TResizeRequest>& requests, bool fastJpeg) {
+void ResizeToSizes(const TGraphic& source, std::vector<TResizeRequest>& requests, bool fastJpeg, bool overlap) {
   for (TResizeRequest& r : requests) r.Done = false;
   if (source.Empty() || requests.empty()) return;
-  if (source.CanDecodeRows() && ResizeDecodedRows(source, requests, fastJpeg)) return;
+  if (source.CanDecodeRows() && ResizeDecodedRows(source, requests, fastJpeg, overlap)) return;
   if (const TBitmap* raster = source.Raster()) {
     ResizeRaster(*raster, requests);
     return;

@@ -30,7 +30,11 @@ int FastJpegDenominator(int width, int height, const std::vector<TResizeRequest>
 /// source's rows: a source that decodes rows (JPEG) is decoded once, a few
 /// rows at a time, straight into the resamplers. Exact (the bytes of
 /// FilteredStretch) unless FastJpeg lets a source whose decoder reduces (a
-/// JPEG's DCT scale) be decoded reduced (FastJpegDenominator).
-void ResizeToSizes(const TGraphic& source, std::vector<TResizeRequest>& requests, bool fastJpeg);
+/// JPEG's DCT scale) be decoded reduced (FastJpegDenominator). Overlap lets
+/// a second thread resample the rows decoded so far while the next ones
+/// decode (worth it where a core would otherwise stay idle); the bytes are
+/// the same either way.
+void ResizeToSizes(const TGraphic& source, std::vector<TResizeRequest>& requests, bool fastJpeg,
+                   bool overlap = false);
 
 }  // namespace scalora

@@ -74,10 +74,11 @@ std::vector<TWanted> Sizes(int width, int height) {
   return sizes;
 }
 
-void ExpectAsOnTheirOwn(const TGraphic& source, const std::vector<TWanted>& sizes, const std::string& what) {
+void ExpectAsOnTheirOwn(const TGraphic& source, const std::vector<TWanted>& sizes, const std::string& what,
+                        bool overlap = false) {
   std::vector<TResizeRequest> requests;
   for (const TWanted& s : sizes) requests.push_back({s.Width, s.Height, s.Filter, {}, false});
-  ResizeToSizes(source, requests, false);
+  ResizeToSizes(source, requests, false, overlap);
   for (size_t i = 0; i < sizes.size(); ++i) {
     const TWanted& s = sizes[i];
     SCOPED_TRACE(what + " " + std::to_string(s.Width) + "x" + std::to_string(s.Height) + " " + kFilterNames[s.Filter]);
@@ -91,11 +92,14 @@ void ExpectAsOnTheirOwn(const TGraphic& source, const std::vector<TWanted>& size
 
 TEST(SizesFromOneDecode, JpegSourcesGiveTheBytesOfSeparateResizes) {
   const TGraphicPtr made = JpegOf(PhotoLike(97, 61, pf24bit, false));
-  ExpectAsOnTheirOwn(*made, Sizes(97, 61), "made");
-  for (const char* name : {"jpeg/cat_progressive.jpg", "jpeg/hopper_gray.jfif", "jpeg/pil_sample_cmyk.jpg"}) {
-    const TGraphicPtr jpeg = CorpusFile(name);
-    ASSERT_TRUE(jpeg);
-    ExpectAsOnTheirOwn(*jpeg, Sizes(jpeg->Width(), jpeg->Height()), name);
+  for (const bool overlap : {false, true}) {
+    SCOPED_TRACE(overlap ? "resampled on a second thread" : "one thread");
+    ExpectAsOnTheirOwn(*made, Sizes(97, 61), "made", overlap);
+    for (const char* name : {"jpeg/cat_progressive.jpg", "jpeg/hopper_gray.jfif", "jpeg/pil_sample_cmyk.jpg"}) {
+      const TGraphicPtr jpeg = CorpusFile(name);
+      ASSERT_TRUE(jpeg);
+      ExpectAsOnTheirOwn(*jpeg, Sizes(jpeg->Width(), jpeg->Height()), name, overlap);
+    }
   }
 }
 
@@ -166,9 +170,11 @@ TEST(SizesFromOneDecode, BrokenJpegLeavesEveryRequestToTheCaller) {
   ASSERT_EQ(scans, 2);
   const TGraphicPtr jpeg = Decoded(bytes, ".jpg");
   ASSERT_TRUE(jpeg);
-  std::vector<TResizeRequest> requests{{100, 80, sfLanczos3, {}, true}, {30, 20, sfBox, {}, true}};
-  ResizeToSizes(*jpeg, requests, false);
-  for (const TResizeRequest& r : requests) EXPECT_FALSE(r.Done);
+  for (const bool overlap : {false, true}) {
+    std::vector<TResizeRequest> requests{{100, 80, sfLanczos3, {}, true}, {30, 20, sfBox, {}, true}};
+    ResizeToSizes(*jpeg, requests, false, overlap);
+    for (const TResizeRequest& r : requests) EXPECT_FALSE(r.Done);
+  }
 }
 
 TEST(SizesFromOneDecode, FastJpegScale) {

@@ -113,13 +113,14 @@ void DecodeRowsStep(jpeg_decompress_struct& info, void* arg) {
 }
 
 // Entropy-coded data never holds FF D9 (FF bytes are stuffed), so a complete
-// stream has one after the first scan starts.
+// stream has one after the first scan starts. Looked for from the end, where
+// it normally is: stuffed FF bytes make a search from the front stop often.
 bool HasEndMarker(std::span<const uint8_t> data, size_t from) {
-  const uint8_t* end = data.data() + data.size();
-  for (const uint8_t* p = data.data() + std::min(from, data.size()); p + 1 < end; ++p) {
-    p = static_cast<const uint8_t*>(std::memchr(p, 0xFF, size_t(end - p - 1)));
+  const uint8_t* first = data.data() + std::min(from, data.size());
+  for (const uint8_t* p = data.data() + data.size(); p - first >= 2;) {
+    p = static_cast<const uint8_t*>(memrchr(first + 1, 0xD9, size_t(p - first - 1)));
     if (!p) return false;
-    if (p[1] == 0xD9) return true;
+    if (p[-1] == 0xFF) return true;
   }
   return false;
 }
