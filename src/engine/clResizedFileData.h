@@ -8,30 +8,11 @@
 #include <vector>
 
 #include "engine/qlmThreadSafeLinkList.h"
+#include "support/FileBytes.h"
 
 namespace scalora {
 
 class TLoadedFiles;
-
-/// Leaves new elements uninitialised: a file's bytes are read over them at once,
-/// so zeroing them first would only cost time.
-template <typename T>
-struct TUninitializedAllocator : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = TUninitializedAllocator<U>;
-  };
-  template <typename U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <typename U, typename... TArgs>
-  void construct(U* p, TArgs&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<TArgs>(args)...);
-  }
-};
-
-using TFileBytes = std::vector<uint8_t, TUninitializedAllocator<uint8_t>>;
 
 /// A file of the run read into memory, waiting to be decoded.
 class TResizerFile : public TContainerItem {

@@ -181,7 +181,7 @@ bool Load(const TDecodeInput& input, const std::string& extension, TGraphicPtr& 
 }
 
 // The whole file in one read; false when it cannot be read or is larger than any acceptable image.
-bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& data) {
+bool ReadWholeFile(const std::string& fileName, TFileBytes& data) {
   std::ifstream in(fileName, std::ios::binary | std::ios::ate);
   if (!in) return false;
   std::streamoff size = in.tellg();
@@ -198,12 +198,12 @@ bool LoadGraphicFromStream(std::span<const uint8_t> data, const std::string& ext
   return Load(TDecodeInput{data, fileName}, extension, graphic, message);
 }
 
-bool LoadGraphicFromBytes(std::vector<uint8_t>& data, const std::string& extension, TGraphicPtr& graphic,
+bool LoadGraphicFromBytes(TFileBytes& data, const std::string& extension, TGraphicPtr& graphic,
                           std::string& message, const std::string& fileName) {
   return Load(TDecodeInput{data, fileName, &data}, extension, graphic, message);
 }
 
-bool ReadGraphicFile(const std::string& fileName, std::vector<uint8_t>& data, std::string& message) {
+bool ReadGraphicFile(const std::string& fileName, TFileBytes& data, std::string& message) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(fileName, ec)) {
     message = "File do not exist";
@@ -216,7 +216,7 @@ bool ReadGraphicFile(const std::string& fileName, std::vector<uint8_t>& data, st
 
 bool LoadGraphicFromFile(const std::string& fileName, TGraphicPtr& graphic, std::string& message) {
   graphic.reset();
-  std::vector<uint8_t> data;
+  TFileBytes data;
   return ReadGraphicFile(fileName, data, message) &&
          LoadGraphicFromBytes(data, ExtractFileExt(fileName), graphic, message, fileName);
 }

@@ -59,11 +59,11 @@ std::vector<std::string> ReadableExtensions();
 bool LoadGraphicFromStream(std::span<const uint8_t> data, const std::string& extension, TGraphicPtr& graphic,
                            std::string& message, const std::string& fileName = {});
 /// Reads FileName whole into Data; false with "File do not exist" when it is missing.
-bool ReadGraphicFile(const std::string& fileName, std::vector<uint8_t>& data, std::string& message);
+bool ReadGraphicFile(const std::string& fileName, TFileBytes& data, std::string& message);
 /// LoadGraphicFromStream that lets a graphic keeping the file's bytes (such
 /// as a picture read by rows when resized) take Data's instead of copying
 /// them; Data may be empty afterwards.
-bool LoadGraphicFromBytes(std::vector<uint8_t>& data, const std::string& extension, TGraphicPtr& graphic,
+bool LoadGraphicFromBytes(TFileBytes& data, const std::string& extension, TGraphicPtr& graphic,
                           std::string& message, const std::string& fileName = {});
 /// Reads FileName and decodes it by its extension ("File do not exist" when missing).
 bool LoadGraphicFromFile(const std::string& fileName, TGraphicPtr& graphic, std::string& message);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/Bitmap.h"
+#include "support/FileBytes.h"
 #include "imaging/RowSource.h"
 
 namespace scalora {

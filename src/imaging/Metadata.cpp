@@ -57,6 +57,19 @@ bool IsLayoutTag(const Exiv2::Exifdatum& datum) {
          std::find(kLayoutTags.begin(), kLayoutTags.end(), tag) != kLayoutTags.end();
 }
 
+// What every plain TIFF's first directory says of its picture besides the layout.
+constexpr std::array<std::string_view, 6> kPictureTags = {"ImageWidth", "ImageLength", "Orientation",
+                                                          "XResolution", "YResolution", "ResolutionUnit"};
+
+// A directory left with nothing else describes the stored picture, not the
+// photo: a TIFF written without metadata, so nothing is carried from it.
+bool OnlyPictureTags(const Exiv2::ExifData& exif) {
+  return std::all_of(exif.begin(), exif.end(), [](const Exiv2::Exifdatum& d) {
+    return d.groupName() == "Image" &&
+           std::find(kPictureTags.begin(), kPictureTags.end(), d.tagName()) != kPictureTags.end();
+  });
+}
+
 template <typename TData, typename TPredicate>
 void EraseIf(TData& data, TPredicate drop) {
   for (auto it = data.begin(); it != data.end();) it = drop(*it) ? data.erase(it) : std::next(it);
@@ -84,6 +97,7 @@ void ReadBlocks(Exiv2::Image& image, TMetadata& metadata) {
   Exiv2::ExifData exif = image.exifData();
   Exiv2::ExifThumb(exif).erase();
   EraseIf(exif, IsLayoutTag);
+  if (OnlyPictureTags(exif)) exif.clear();
   metadata.Exif = EncodeExif(exif, image.byteOrder() == Exiv2::bigEndian ? Exiv2::bigEndian : Exiv2::littleEndian);
   metadata.Xmp = image.xmpPacket();
   if (!image.iptcData().empty()) metadata.Iptc = ToBytes(Exiv2::IptcParser::encode(image.iptcData()));

@@ -178,7 +178,7 @@ TGraphicPtr UprightGraphic(const TGraphic& source, int orientation, std::string&
 }
 
 bool LoadUprightGraphicFromFile(const std::string& fileName, TGraphicPtr& graphic, std::string& message) {
-  std::vector<uint8_t> data;
+  TFileBytes data;
   graphic.reset();
   if (!ReadGraphicFile(fileName, data, message) ||
       !LoadGraphicFromStream(data, ExtractFileExt(fileName), graphic, message, fileName) || !graphic)

@@ -64,7 +64,7 @@ struct TBandFormat {
 class TStreamedGraphic : public TGraphic {
  public:
   /// Opaque: every pixel of the whole decode has alpha 255 (it is not 32 bits).
-  TStreamedGraphic(std::vector<uint8_t> data, int width, int height, bool opaque, const TBandFormat& format)
+  TStreamedGraphic(TFileBytes data, int width, int height, bool opaque, const TBandFormat& format)
       : data_(std::move(data)), width_(width), height_(height), opaque_(opaque), format_(format) {}
 
   TGraphicKind Kind() const override { return TGraphicKind::gkBitmap; }
@@ -80,7 +80,7 @@ class TStreamedGraphic : public TGraphic {
  private:
   bool DecodeWhole(TBitmap& out, std::string& message) const;
 
-  std::vector<uint8_t> data_;
+  TFileBytes data_;
   int width_;
   int height_;
   bool opaque_;

@@ -22,7 +22,7 @@ struct TDecodeInput {
   std::string FileName;
   /// The vector Data views, when the caller lets a graphic that keeps the
   /// file's bytes take them instead of copying them (KeepBytes).
-  std::vector<uint8_t>* Owner = nullptr;
+  TFileBytes* Owner = nullptr;
 };
 
 using TDecodeFunc = bool (*)(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);

@@ -1,4 +1,5 @@
 // JPEG decoding agrees with libjpeg-turbo's own djpeg, pixel for pixel.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "CodecTestUtil.h"
@@ -49,7 +50,7 @@ TEST(Jpeg, KeepsTheCompressedStreamAndItsSize) {
   std::string message;
   ASSERT_TRUE(LoadGraphicFromStream(data, "jpg", graphic, message));
   const auto& jpeg = static_cast<const TJpegGraphic&>(*graphic);
-  EXPECT_EQ(jpeg.Data(), data);
+  EXPECT_TRUE(std::equal(jpeg.Data().begin(), jpeg.Data().end(), data.begin(), data.end()));
   TBitmap stretched(32, 24, pf24bit);
   jpeg.StretchDrawInto(stretched);
   TBitmap full;

@@ -172,6 +172,10 @@ TEST(Metadata, PlainFilesHaveNone) {
   ASSERT_TRUE(WritePng(Picture(), png, message));
   std::string warning;
   EXPECT_TRUE(ReadMetadata(png, warning).Empty());
+  // A bare TIFF's directory names its size and layout, which are no metadata.
+  std::vector<uint8_t> tiff;
+  ASSERT_TRUE(WriteTiff(Picture(), tiff, message));
+  EXPECT_TRUE(ReadMetadata(tiff, warning).Empty());
   EXPECT_TRUE(ReadMetadata(std::vector<uint8_t>{'B', 'M', 1, 2}, warning).Empty());
   EXPECT_EQ(warning, "");
   std::vector<uint8_t> same = png;

@@ -24,10 +24,10 @@ bool AllocateBitmap(TBitmap& bitmap, int64_t width, int64_t height, TPixelFormat
   return true;
 }
 
-std::vector<uint8_t> KeepBytes(const TDecodeInput& input) {
+TFileBytes KeepBytes(const TDecodeInput& input) {
   if (input.Owner && input.Owner->data() == input.Data.data() && input.Owner->size() == input.Data.size())
     return std::move(*input.Owner);
-  return std::vector<uint8_t>(input.Data.begin(), input.Data.end());
+  return TFileBytes(input.Data.begin(), input.Data.end());
 }
 
 bool BandedOrWhole(const TDecodeInput& input, const TBandedPicture& picture, const TBandFormat& format,

@@ -24,7 +24,7 @@ bool AllocateBitmap(TBitmap& bitmap, int64_t width, int64_t height, TPixelFormat
 
 /// The file's bytes for a graphic that keeps them: taken from the input's
 /// owner when it lets them go, else copied.
-std::vector<uint8_t> KeepBytes(const TDecodeInput& input);
+TFileBytes KeepBytes(const TDecodeInput& input);
 
 /// What the decoder of a format readable by bands learnt from the header.
 struct TBandedPicture {

@@ -252,7 +252,7 @@ std::unique_ptr<TRowDecoder> TJpegGraphic::RowDecoder(int denominator) const {
 }
 
 bool TJpegGraphic::SaveToBytes(std::vector<uint8_t>& bytes, std::string&) const {
-  bytes = data_;
+  bytes.assign(data_.begin(), data_.end());
   return true;
 }
 

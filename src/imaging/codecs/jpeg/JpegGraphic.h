@@ -11,7 +11,7 @@ namespace scalora {
 /// decoded to 24 bits when asked for.
 class TJpegGraphic : public TGraphic {
  public:
-  TJpegGraphic(std::vector<uint8_t> data, int width, int height)
+  TJpegGraphic(TFileBytes data, int width, int height)
       : data_(std::move(data)), width_(width), height_(height) {}
 
   TGraphicKind Kind() const override { return TGraphicKind::gkJpeg; }
@@ -24,10 +24,10 @@ class TJpegGraphic : public TGraphic {
   bool CanReduceRows() const override { return true; }
   std::unique_ptr<TRowDecoder> RowDecoder(int denominator) const override;
 
-  const std::vector<uint8_t>& Data() const { return data_; }
+  const TFileBytes& Data() const { return data_; }
 
  private:
-  std::vector<uint8_t> data_;
+  TFileBytes data_;
   int width_;
   int height_;
 };
