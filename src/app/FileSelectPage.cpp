@@ -282,7 +282,15 @@ void TFileSelectPage::AddPaths(const QStringList& paths) {
   }
 }
 
-void TFileSelectPage::AddDroppedFiles(const QStringList& paths) { AppendFiles(paths, false); }
+void TFileSelectPage::AddDroppedFiles(const QStringList& paths) {
+  for (const QString& path : paths) {
+    // A dropped folder brings its images, as one added through the dialog does.
+    if (QFileInfo(path).isDir())
+      AddPaths({path});
+    else
+      AppendFiles({path}, false);
+  }
+}
 
 void TFileSelectPage::AppendFiles(const QStringList& paths, bool skipListed) {
   QList<QTreeWidgetItem*> rows;

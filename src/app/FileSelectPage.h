@@ -53,7 +53,8 @@ class TFileSelectPage : public QWidget {
 
   /// Runs the open dialog and adds the chosen files that are not listed yet.
   void AddImagesFromDialog();
-  /// Adds files as a drop does: every one, duplicates included.
+  /// Adds files as a drop does: every one, duplicates included; a folder
+  /// adds the images below it that are not listed yet.
   void AddDroppedFiles(const QStringList& paths);
   void RemoveSelected();
   /// Empties the list and closes the folder tree's top-level nodes.

@@ -141,6 +141,13 @@ class TFileListTest : public QObject {
     QCOMPARE(page_->SubFolders(), (scalora::TSubFolders{{native("other/deep/er/e.png"), "er/"}}));
   }
 
+  void aDroppedFolderBringsItsImagesWithTheirSubFolders() {
+    Drop({P("other/d.png"), P("pics")});
+    QCOMPARE(page_->FileList(), QStringList({P("other/d.png"), P("pics/A.png"), P("pics/a.png"), P("pics/b.png"),
+                                             P("pics/broken.png"), P("pics/sub/C.png")}));
+    QCOMPARE(page_->SubFolders(), (scalora::TSubFolders{{P("pics/sub/C.png").toStdString(), "sub/"}}));
+  }
+
   void aRemovedFileStaysOutAfterTheNextSync() {
     page_->ShowFolderView();
     TickInTree(P("pics"));
