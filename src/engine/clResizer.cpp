@@ -72,11 +72,12 @@ void TResizer::PlanFile(const std::string& fileName, int index,
                         const std::function<void(const TPlannedOutput&)>& onOutput) {
   std::string message;
   std::unique_ptr<TResizerFile> file = TFileLoader::ReadSource(fileName, index, missingFileText_, message);
+  if (!file) return errors_.AddError(fileName, message);
+  int orientation = PendingOrientation(file->Data);  // before the graphic may take the bytes
+  // Sources read by rows (JPEG, most PNG, TIFF, BMP) are not decoded here: only their headers are read.
   TGraphicPtr graphic;
-  if (!file || !LoadGraphicFromStream(file->Data, ExtractFileExt(fileName), graphic, message, fileName) || !graphic)
+  if (!LoadGraphicFromBytes(file->Data, ExtractFileExt(fileName), graphic, message, fileName) || !graphic)
     return errors_.AddError(fileName, message);
-  // JPEG sources are not decoded here: their reader keeps the data until pixels are asked for.
-  int orientation = PendingOrientation(file->Data);
   if (!TurnsUpright(*graphic, orientation)) orientation = kUpright;
   for (int task = 0; task < Tasks.Count(); ++task) {
     const TJob& job = Tasks.Items(task);

@@ -108,14 +108,13 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
   fileStart_ = std::chrono::steady_clock::now();
   TGraphicPtr graphic;
   std::string message;
-  const int orientation = PendingOrientation(file.Data);
-  pendingOrientation_ = orientation;
+  pendingOrientation_ = PendingOrientation(file.Data);
   ReadSourceMetadata(file);  // before the graphic may take the file's bytes
   bool decoded = LoadGraphicFromBytes(file.Data, ExtractFileExt(file.FileName), graphic, message, file.FileName);
   file.ReleaseData();
   if (!decoded || !graphic) return FailFile(file, message);
   TSourcePictures pictures{*graphic, nullptr};
-  if (!MakeUpright(pictures, orientation, message)) return FailFile(file, message);
+  if (!MakeUpright(pictures, pendingOrientation_, message)) return FailFile(file, message);
   std::vector<TResizeRequest> resized = ResizeAllAtOnce(file, pictures);
   for (int i = 0; i < resizer_.Tasks.Count() && !thread_.Stopping(); ++i) {
     TJob& task = resizer_.Tasks.Items(i);

@@ -180,10 +180,9 @@ TGraphicPtr UprightGraphic(const TGraphic& source, int orientation, std::string&
 bool LoadUprightGraphicFromFile(const std::string& fileName, TGraphicPtr& graphic, std::string& message) {
   TFileBytes data;
   graphic.reset();
-  if (!ReadGraphicFile(fileName, data, message) ||
-      !LoadGraphicFromStream(data, ExtractFileExt(fileName), graphic, message, fileName) || !graphic)
-    return false;
-  const int orientation = PendingOrientation(data);
+  if (!ReadGraphicFile(fileName, data, message)) return false;
+  const int orientation = PendingOrientation(data);  // before the graphic may take the bytes
+  if (!LoadGraphicFromBytes(data, ExtractFileExt(fileName), graphic, message, fileName) || !graphic) return false;
   if (!TurnsUpright(*graphic, orientation)) return true;
   std::string unturned;
   if (TGraphicPtr upright = UprightGraphic(*graphic, orientation, unturned)) graphic = std::move(upright);
