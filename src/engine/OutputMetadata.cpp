@@ -37,11 +37,11 @@ TMetadata PrepareOutputMetadata(const TJob& task, const TMetadata& source, int p
   return metadata;
 }
 
-bool EncodeWithMetadata(const TGraphic& output, const TBitmap& bitmap, const std::string& extension, int quality,
+bool EncodeWithMetadata(const TGraphic& output, const std::string& extension, int quality,
                         const TMetadata& metadata, std::vector<uint8_t>& bytes, std::string& message,
                         std::vector<std::string>& warnings) {
-  if (!metadata.Empty() && LowerCase(extension) == ".avif")
-    return WriteAvifCarrying(bitmap, quality, metadata, bytes, message);
+  if (!metadata.Empty() && LowerCase(extension) == ".avif" && output.Raster())
+    return WriteAvifCarrying(*output.Raster(), quality, metadata, bytes, message);
   if (!output.SaveToBytes(bytes, message)) return false;
   std::string warning;
   if (!EmbedMetadata(bytes, metadata, warning)) warnings.push_back(warning);

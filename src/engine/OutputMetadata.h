@@ -20,9 +20,9 @@ TMetadata PrepareOutputMetadata(const TJob& task, const TMetadata& source, int p
                                 std::vector<std::string>& warnings);
 
 /// Encodes Output into Bytes with Metadata in it: AVIF through its own writer
-/// (from Bitmap at Quality), the others by adding the metadata to their bytes.
+/// (from Output's pixels at Quality), the others by adding the metadata to their bytes.
 /// False with Message when nothing was encoded; metadata left out goes to Warnings.
-bool EncodeWithMetadata(const TGraphic& output, const TBitmap& bitmap, const std::string& extension, int quality,
+bool EncodeWithMetadata(const TGraphic& output, const std::string& extension, int quality,
                         const TMetadata& metadata, std::vector<uint8_t>& bytes, std::string& message,
                         std::vector<std::string>& warnings);
 

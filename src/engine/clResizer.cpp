@@ -8,6 +8,7 @@
 #include "imaging/FormatRegistry.h"
 #include "imaging/Orientation.h"
 #include "support/FileUtils.h"
+#include "support/MemoryReuse.h"
 
 namespace scalora {
 
@@ -30,11 +31,14 @@ TResizer::~TResizer() {
   for (auto& worker : workers_) worker->Terminate();
   workers_.clear();
   loader_.WaitFor();
+  queue_.Clear();
+  ReturnFreedMemory();
 }
 
 void TResizer::Start() {
   if (started_) return;
   started_ = true;
+  KeepFreedMemoryForReuse();
   processedUnits_.store(0);
   filesDone_.store(0);
   filesFailed_.store(0);

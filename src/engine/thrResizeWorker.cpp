@@ -228,10 +228,9 @@ bool TResizeWorker::WriteOutput(TJob& task, const std::string& fileName, const T
   std::vector<std::string> warnings;
   const TMetadata metadata = PrepareOutputMetadata(task, sourceMetadata_, pendingOrientation_, bitmap, warnings);
   TGraphicPtr output;
-  if (!MakeOutputGraphic(bitmap, output, extension, message, task.Quality) || !output) return false;
+  if (!MakeOutputGraphic(std::move(bitmap), output, extension, message, task.Quality) || !output) return false;
   std::vector<uint8_t> bytes;
-  const bool encoded =
-      EncodeWithMetadata(*output, bitmap, extension, task.Quality, metadata, bytes, message, warnings);
+  const bool encoded = EncodeWithMetadata(*output, extension, task.Quality, metadata, bytes, message, warnings);
   for (const std::string& warning : warnings) resizer_.Warnings().AddError(outputPath, warning);
   if (!encoded) return false;
   // Made only now, so a run that writes nothing there leaves no empty folders (throws naming the folder).

@@ -238,7 +238,7 @@ bool LoadWatermarkBitmap(const std::string& fileName, TBitmap& bitmap) {
   return GraphicToBitmap(graphic.get(), bitmap);
 }
 
-bool MakeOutputGraphic(const TBitmap& bitmap, TGraphicPtr& graphic, const std::string& extension,
+bool MakeOutputGraphic(TBitmap bitmap, TGraphicPtr& graphic, const std::string& extension,
                        std::string& message, int quality) {
   graphic.reset();
   if (LowerCase(extension) == ".ico") {
@@ -262,7 +262,7 @@ bool MakeOutputGraphic(const TBitmap& bitmap, TGraphicPtr& graphic, const std::s
     writer = [lossy, quality](const TBitmap& b, std::vector<uint8_t>& bytes, std::string& m) {
       return lossy(b, quality, bytes, m);
     };
-  graphic = std::make_unique<TRasterGraphic>(bitmap, std::move(writer));
+  graphic = std::make_unique<TRasterGraphic>(std::move(bitmap), std::move(writer));
   return true;
 }
 

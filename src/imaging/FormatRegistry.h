@@ -74,8 +74,8 @@ bool LoadWatermarkBitmap(const std::string& fileName, TBitmap& bitmap);
 
 /// The graphic to write for Extension; false with Message when nothing can be written.
 /// Lossy formats are written at Quality (1..100). Throws for the metafile codec,
-/// which cannot take a bitmap.
-bool MakeOutputGraphic(const TBitmap& bitmap, TGraphicPtr& graphic, const std::string& extension,
+/// which cannot take a bitmap. The graphic keeps Bitmap's pixels (moved in where they are no longer needed).
+bool MakeOutputGraphic(TBitmap bitmap, TGraphicPtr& graphic, const std::string& extension,
                        std::string& message, int quality = kDefaultQuality);
 
 /// Builds an icon of Width x Height from Bitmap: the picture centred on a

@@ -15,6 +15,13 @@ class TRowSink {
   virtual ~TRowSink() = default;
   /// Count rows of 32-bit pixels (blue, green, red, alpha); valid during the call only.
   virtual void Rows(const uint8_t* const* rows, int count) = 0;
+  /// Where a decoder may put its next rows (at most Count) so that Rows takes them
+  /// without a copy: Rows is then called with exactly these pointers. Null where
+  /// the sink keeps no rows of its own.
+  virtual uint8_t** Room(int count) {
+    (void)count;
+    return nullptr;
+  }
 };
 
 /// One pass over the rows of one picture.

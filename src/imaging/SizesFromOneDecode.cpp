@@ -52,33 +52,47 @@ class TFanOut : public TRowSink {
 };
 
 // Passes rows on to Inner on a second thread, so that resampling one batch
-// of rows and decoding the next go on at the same time. Each batch is copied
-// into one of two buffers; the decoder waits only when the resampling is two
-// batches behind. Whatever Inner throws is thrown again by Drain.
+// of rows and decoding the next go on at the same time. Rows are gathered in
+// one of two buffers (decoded straight into it where the decoder takes Room)
+// and handed over a batch at a time; the decoder waits only when the
+// resampling is two batches behind. Whatever Inner throws is thrown again by
+// Drain.
 class TOverlappedSink : public TRowSink {
  public:
   TOverlappedSink(TRowSink& inner, int width)
-      : inner_(inner), rowBytes_(4 * size_t(width)), thread_([this] { Work(); }) {}
+      : inner_(inner), rowBytes_(4 * size_t(width)), batchRows_(BatchRows(rowBytes_)) {
+    for (TBatch& batch : batches_) {
+      batch.pixels.resize(size_t(batchRows_) * rowBytes_);
+      for (int i = 0; i < batchRows_; ++i) batch.rows.push_back(batch.pixels.data() + size_t(i) * rowBytes_);
+    }
+    thread_ = std::thread([this] { Work(); });
+  }
   ~TOverlappedSink() override { Stop(); }
   TOverlappedSink(const TOverlappedSink&) = delete;
   TOverlappedSink& operator=(const TOverlappedSink&) = delete;
 
-  void Rows(const uint8_t* const* rows, int count) override {
-    TBatch& batch = batches_[next_];
-    next_ ^= 1;
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !batch.full; });
-    lock.unlock();
-    batch.pixels.resize(size_t(count) * rowBytes_);
-    for (int i = 0; i < count; ++i) std::memcpy(batch.pixels.data() + size_t(i) * rowBytes_, rows[i], rowBytes_);
-    batch.count = count;
-    lock.lock();
-    batch.full = true;
-    changed_.notify_all();
+  uint8_t** Room(int count) override {
+    if (count > batchRows_) return nullptr;
+    if (filled_ + count > batchRows_) Send();
+    return Free();
   }
 
-  // Waits until every batch given is resampled.
+  void Rows(const uint8_t* const* rows, int count) override {
+    if (count > 0 && rows == Free()) {
+      filled_ += count;  // decoded in place
+    } else {
+      for (int i = 0; i < count; ++i) {
+        if (filled_ == batchRows_) Send();
+        std::memcpy(*Free(), rows[i], rowBytes_);
+        ++filled_;
+      }
+    }
+    if (filled_ == batchRows_) Send();
+  }
+
+  // Waits until every row given is resampled.
   void Drain() {
+    Send();
     Stop();
     if (error_) std::rethrow_exception(error_);
   }
@@ -86,9 +100,40 @@ class TOverlappedSink : public TRowSink {
  private:
   struct TBatch {
     std::vector<uint8_t> pixels;
+    std::vector<uint8_t*> rows;
     int count = 0;
     bool full = false;
   };
+
+  // A few MiB a batch: few hand-overs, yet little memory on wide pictures.
+  static int BatchRows(size_t rowBytes) {
+    constexpr size_t kBatchBytes = size_t(4) << 20;
+    return int(std::clamp<size_t>(kBatchBytes / rowBytes, 1, 64));
+  }
+
+  // The next unfilled row of the batch being gathered, once the resampling has let go of it.
+  uint8_t** Free() {
+    TBatch& batch = batches_[next_];
+    if (!claimed_) {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return !batch.full; });
+      claimed_ = true;
+    }
+    return batch.rows.data() + filled_;
+  }
+
+  void Send() {
+    if (filled_ == 0) return;
+    {
+      std::lock_guard lock(mutex_);
+      batches_[next_].count = filled_;
+      batches_[next_].full = true;
+      changed_.notify_all();
+    }
+    next_ ^= 1;
+    filled_ = 0;
+    claimed_ = false;
+  }
 
   void Stop() {
     if (!thread_.joinable()) return;
@@ -102,17 +147,14 @@ class TOverlappedSink : public TRowSink {
 
   // Batches are taken in the order they were given: 0, 1, 0, 1, ...
   void Work() {
-    std::vector<const uint8_t*> rows;
     for (int next = 0;; next ^= 1) {
       TBatch& batch = batches_[next];
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [&] { return batch.full || done_; });
       if (!batch.full) return;
       lock.unlock();
-      rows.clear();
-      for (int i = 0; i < batch.count; ++i) rows.push_back(batch.pixels.data() + size_t(i) * rowBytes_);
       try {
-        if (!error_) inner_.Rows(rows.data(), batch.count);
+        if (!error_) inner_.Rows(batch.rows.data(), batch.count);
       } catch (...) {
         error_ = std::current_exception();
       }
@@ -124,13 +166,16 @@ class TOverlappedSink : public TRowSink {
 
   TRowSink& inner_;
   const size_t rowBytes_;
+  const int batchRows_;
   TBatch batches_[2];
-  int next_ = 0;
+  int next_ = 0;       // the batch being gathered
+  int filled_ = 0;     // its rows so far
+  bool claimed_ = false;  // the resampling has let go of it
   std::mutex mutex_;
   std::condition_variable changed_;
   bool done_ = false;
   std::exception_ptr error_;
-  std::thread thread_;  // last: it starts once everything it uses is there
+  std::thread thread_;
 };
 
 // Rows of the whole bitmap to every resampler, one row to all of them at a time.

@@ -92,9 +92,11 @@ void ExpectAsOnTheirOwn(const TGraphic& source, const std::vector<TWanted>& size
 
 TEST(SizesFromOneDecode, JpegSourcesGiveTheBytesOfSeparateResizes) {
   const TGraphicPtr made = JpegOf(PhotoLike(97, 61, pf24bit, false));
+  const TGraphicPtr tall = JpegOf(PhotoLike(45, 301, pf24bit, false));  // rows handed over in several batches
   for (const bool overlap : {false, true}) {
     SCOPED_TRACE(overlap ? "resampled on a second thread" : "one thread");
     ExpectAsOnTheirOwn(*made, Sizes(97, 61), "made", overlap);
+    ExpectAsOnTheirOwn(*tall, Sizes(45, 301), "tall", overlap);
     for (const char* name : {"jpeg/cat_progressive.jpg", "jpeg/hopper_gray.jfif", "jpeg/pil_sample_cmyk.jpg"}) {
       const TGraphicPtr jpeg = CorpusFile(name);
       ASSERT_TRUE(jpeg);
@@ -153,9 +155,12 @@ class TRowFeedingGraphic : public TRasterGraphic {
 };
 
 TEST(SizesFromOneDecode, AnyGraphicThatDecodesRowsFeedsTheResamplers) {
-  const TRowFeedingGraphic source(PhotoLike(53, 41, pf32bit, true));
-  ExpectAsOnTheirOwn(source, Sizes(53, 41), "row decoder");
-  EXPECT_EQ(source.Made, 1);
+  for (const bool overlap : {false, true}) {
+    SCOPED_TRACE(overlap ? "resampled on a second thread" : "one thread");
+    const TRowFeedingGraphic source(PhotoLike(53, 201, pf32bit, true));
+    ExpectAsOnTheirOwn(source, Sizes(53, 201), "row decoder", overlap);
+    EXPECT_EQ(source.Made, 1);
+  }
 }
 
 TEST(SizesFromOneDecode, BrokenJpegLeavesEveryRequestToTheCaller) {

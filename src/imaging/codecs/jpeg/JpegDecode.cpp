@@ -99,15 +99,18 @@ void DecodeStep(jpeg_decompress_struct& info, void* arg) {
   jpeg_finish_decompress(&info);
 }
 
-// Batches of rows to the sink while they are still in the cache.
+// Batches of rows to the sink while they are still in the cache, straight
+// into the sink's own rows where it has room for them.
 void DecodeRowsStep(jpeg_decompress_struct& info, void* arg) {
   auto& job = *static_cast<TJpegJob*>(arg);
   StartDecoding(info, job);
   while (info.output_scanline < info.output_height) {
+    uint8_t** room = job.Sink->Room(job.BatchRows);
+    uint8_t** rows = room ? room : job.Rows;
     JDIMENSION filled = 0;
     while (filled < JDIMENSION(job.BatchRows) && info.output_scanline < info.output_height)
-      filled += ReadRows(info, job, job.Rows + filled, JDIMENSION(job.BatchRows) - filled);
-    job.Sink->Rows(job.Rows, int(filled));
+      filled += ReadRows(info, job, rows + filled, JDIMENSION(job.BatchRows) - filled);
+    job.Sink->Rows(rows, int(filled));
   }
   jpeg_finish_decompress(&info);
 }
