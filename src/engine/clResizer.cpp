@@ -23,6 +23,9 @@ TResizer::TResizer(const std::vector<std::string>& files, const std::string& out
       outputs_(files),
       loader_(queue_, files, errors_, missingFileText_) {
   loader_.SetReadBufferLimit(readBufferLimit);
+  // Files read far ahead only hold memory: each worker needs the next one or two at hand,
+  // and fresh memory for every file waiting costs a page fault per page on first touch.
+  loader_.SetQueuedFilesLimit(kQueuedFilesPerWorker * ThreadCount);
 }
 
 TResizer::~TResizer() {

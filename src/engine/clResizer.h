@@ -34,6 +34,8 @@ struct TPlannedOutput {
 class TResizer {
  public:
   static constexpr int kMaxThreads = 20;
+  /// Files read ahead and not yet taken, per worker (the read-buffer limit holds too).
+  static constexpr int kQueuedFilesPerWorker = 2;
 
   /// No thread runs until Start. OutputFolder empty: outputs go beside their sources.
   /// ThreadCount is held to 1..kMaxThreads.

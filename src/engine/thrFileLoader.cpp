@@ -43,9 +43,12 @@ void TFileLoader::ReadFiles() {
 }
 
 bool TFileLoader::WaitForRoom() {
-  while (queue_.BufferedBytes() >= readBufferLimit_) {
+  const auto full = [this] {
+    return queue_.BufferedBytes() >= readBufferLimit_ || (queuedFilesLimit_ > 0 && queue_.Count() >= queuedFilesLimit_);
+  };
+  while (full()) {
     if (thread_.Stopping()) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a few small files last only that long
   }
   return !thread_.Stopping();
 }

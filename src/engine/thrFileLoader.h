@@ -16,7 +16,8 @@ class TLoadedFiles;
 class TResizerFile;
 
 /// The run's reading thread: reads the listed files in order into the queue,
-/// waiting while the queue holds ReadBufferLimit bytes or more.
+/// waiting while the queue holds ReadBufferLimit bytes or more, or
+/// QueuedFilesLimit files not yet taken.
 class TFileLoader {
  public:
   static constexpr int64_t kDefaultReadBufferLimit = 50 * 1048576LL;
@@ -32,6 +33,8 @@ class TFileLoader {
 
   void SetReadBufferLimit(int64_t bytes) { readBufferLimit_ = bytes; }
   int64_t ReadBufferLimit() const { return readBufferLimit_; }
+  /// 0: no limit but the bytes.
+  void SetQueuedFilesLimit(int32_t files) { queuedFilesLimit_ = files; }
 
   /// Starts reading; BeforeReading runs first on the loader's thread (a failure
   /// there is one error entry and nothing is read).
@@ -60,6 +63,7 @@ class TFileLoader {
   TErrorMessages& errors_;
   const std::string missingFileText_;
   int64_t readBufferLimit_ = kDefaultReadBufferLimit;
+  int32_t queuedFilesLimit_ = 0;
   std::atomic<bool> finished_{false};
   std::atomic<int32_t> failed_{0};
   TRunThread thread_;  // last: stopped before the members above go

@@ -170,7 +170,8 @@ std::vector<TResizeRequest> TResizeWorker::ResizeAllAtOnce(const TResizerFile& f
   // With fewer workers than cores, a file's rows can be resampled on an idle core while they decode;
   // on small pictures the thread and its hand-overs cost more than they save.
   constexpr int64_t kOverlapPixels = int64_t(2) << 20;
-  const bool overlap = unsigned(resizer_.ThreadCount) < std::thread::hardware_concurrency() &&
+  static const unsigned cores = std::thread::hardware_concurrency();  // glibc reads it from a file each time
+  const bool overlap = unsigned(resizer_.ThreadCount) < cores &&
                        int64_t(pictures.Stored.Width()) * pictures.Stored.Height() >= kOverlapPixels;
   ResizeToSizes(pictures.Stored, wanted[0], resizer_.FastJpegDecoding, overlap);
   if (pictures.Upright) ResizeToSizes(*pictures.Upright, wanted[1], resizer_.FastJpegDecoding, overlap);

@@ -182,6 +182,31 @@ TEST(FileLoader, HoldsAtMostTheLimitPlusOneFile) {
   EXPECT_EQ(errors.Count(), 0);
 }
 
+TEST(FileLoader, ReadsNoMoreFilesAheadThanItsFileLimit) {
+  TTempDir dir;
+  std::vector<std::string> files;
+  for (int i = 0; i < 6; ++i) {
+    files.push_back(dir / ("small" + std::to_string(i) + ".jpg"));
+    testing::WriteFileText(files.back(), std::string(100, 'a'));
+  }
+  TLoadedFiles queue;
+  TErrorMessages errors;
+  TFileLoader loader(queue, files, errors, "File does not exist.");
+  loader.SetQueuedFilesLimit(2);  // far below the byte limit
+  loader.Start();
+  int taken = 0;
+  for (int round = 0; taken < 6 && round < 500; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_LE(queue.Count(), 2);
+    if (auto file = queue.PopFile()) {
+      EXPECT_EQ(file->FileName, files[static_cast<size_t>(taken++)]);
+    }
+  }
+  EXPECT_EQ(taken, 6);
+  loader.WaitFor();
+  EXPECT_EQ(errors.Count(), 0);
+}
+
 TEST(FileLoader, RefusesFilesLargerThanAnyAcceptableImageBeforeReadingThem) {
   TTempDir dir;
   const uint64_t pixels = MaxImagePixels();
