@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
-#include <thread>
 
 #include "cli/BatchInputs.h"
 #include "cli/FileList.h"
@@ -152,8 +151,7 @@ void WaitForRun(TResizer& run, std::ostream& out, bool liveLine) {
   auto start = std::chrono::steady_clock::now();
   auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   double lastShown = -kRefreshSeconds;
-  while (!run.IsFinished()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  while (!run.WaitUntilFinished(std::chrono::milliseconds(25))) {
     if (liveLine && elapsed() - lastShown >= kRefreshSeconds) {
       lastShown = elapsed();
       out << "\r\33[K" << BatchProgressLine(run, lastShown) << std::flush;

@@ -114,6 +114,17 @@ int TResizer::RunningWorkers() const {
 
 bool TResizer::IsFinished() const { return loader_.Finished() && RunningWorkers() == 0; }
 
+bool TResizer::WaitUntilFinished(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(endLock_);
+  return workerEnded_.wait_for(lock, timeout, [this] { return IsFinished(); });
+}
+
+void TResizer::WorkerEnded() {
+  // Under the lock: a waiter between its test and its wait cannot miss it.
+  std::lock_guard lock(endLock_);
+  workerEnded_.notify_all();
+}
+
 uint8_t TResizer::ProgressPercent() const {
   int64_t total = TotalUnits();
   if (total <= 0) return 0;

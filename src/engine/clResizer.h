@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -75,6 +77,10 @@ class TResizer {
 
   int RunningWorkers() const;
   bool IsFinished() const;
+  /// Waits (after Start) until the run is finished or Timeout has passed; true when finished.
+  bool WaitUntilFinished(std::chrono::milliseconds timeout);
+  /// Called by each worker as its last step.
+  void WorkerEnded();
   bool LoaderFinished() const { return loader_.Finished(); }
   /// trunc(ProcessedUnits / TotalUnits * 100); 0 while TotalUnits is 0.
   uint8_t ProgressPercent() const;
@@ -116,6 +122,8 @@ class TResizer {
 
  private:
   mutable std::mutex stateLock_;
+  std::mutex endLock_;
+  std::condition_variable workerEnded_;
   std::atomic<int32_t> processedUnits_{0};
   std::atomic<int32_t> filesDone_{0};
   std::atomic<int32_t> filesFailed_{0};

@@ -61,6 +61,7 @@ void TResizeWorker::Execute() {
     if (resizer_.OnFileDone) resizer_.OnFileDone(file->FileName);
   }
   done_.store(true);
+  resizer_.WorkerEnded();
 }
 
 void TResizeWorker::AddFileError(const std::string& fileName, const std::string& message) {
