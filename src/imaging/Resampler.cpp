@@ -207,6 +207,7 @@ TAxisTable PackTable(const std::vector<TRawEntry>& axis, int extent) {
     for (size_t k = 0; k < 2 * pairs; k += 2) {
       const int16_t w0 = weight(k), w1 = weight(k + 1);
       t.pairWeights.push_back({{w0, w1, w0, w1, w0, w1, w0, w1}});
+      t.pairWords.push_back(uint32_t(uint16_t(w0)) | uint32_t(uint16_t(w1)) << 16);
     }
     t.left.push_back(e.left);
     t.firstPair.push_back(int32_t(t.pairWeights.size()));

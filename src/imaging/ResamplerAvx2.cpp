@@ -18,6 +18,14 @@ inline __m256i WeighFour(const uint8_t* c, const TLanes* w) {
   return _mm256_madd_epi16(FourTaps(c), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)));
 }
 
+// The same from the compact weights: pair P's word in the low half, P + 1's in the high half.
+inline __m256i WeighFourWords(const uint8_t* c, const uint32_t* w) {
+  const __m256i spread = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+  const __m256i weights =
+      _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w))), spread);
+  return _mm256_madd_epi16(FourTaps(c), weights);
+}
+
 __m128i HorizontalSumsAvx2(const uint8_t* __restrict c, const TLanes* __restrict w, int taps) {
   __m256i sum = _mm256_setzero_si256();
   int p = 0;
@@ -48,21 +56,21 @@ inline void FourPixels(const uint8_t* line, const uint32_t* padded, const TAxisT
                        uint8_t* out) {
   const uint8_t *c0 = FirstTap(line, padded, t, x), *c1 = FirstTap(line, padded, t, x + 1),
                 *c2 = FirstTap(line, padded, t, x + 2), *c3 = FirstTap(line, padded, t, x + 3);
-  const TLanes *w0 = t.pairWeights.data() + x * size_t(pairs), *w1 = w0 + pairs, *w2 = w1 + pairs, *w3 = w2 + pairs;
+  const uint32_t *w0 = t.pairWords.data() + x * size_t(pairs), *w1 = w0 + pairs, *w2 = w1 + pairs, *w3 = w2 + pairs;
   __m256i s0 = _mm256_setzero_si256(), s1 = s0, s2 = s0, s3 = s0;
   int p = 0;
   for (; p + 1 < pairs; p += 2) {
-    s0 = _mm256_add_epi32(s0, WeighFour(c0 + 8 * p, w0 + p));
-    s1 = _mm256_add_epi32(s1, WeighFour(c1 + 8 * p, w1 + p));
-    s2 = _mm256_add_epi32(s2, WeighFour(c2 + 8 * p, w2 + p));
-    s3 = _mm256_add_epi32(s3, WeighFour(c3 + 8 * p, w3 + p));
+    s0 = _mm256_add_epi32(s0, WeighFourWords(c0 + 8 * p, w0 + p));
+    s1 = _mm256_add_epi32(s1, WeighFourWords(c1 + 8 * p, w1 + p));
+    s2 = _mm256_add_epi32(s2, WeighFourWords(c2 + 8 * p, w2 + p));
+    s3 = _mm256_add_epi32(s3, WeighFourWords(c3 + 8 * p, w3 + p));
   }
   __m128i o0 = _mm_setzero_si128(), o1 = o0, o2 = o0, o3 = o0;
   if (p < pairs) {
-    o0 = _mm_madd_epi16(TapPair(c0 + 8 * p), Lanes(w0[p]));
-    o1 = _mm_madd_epi16(TapPair(c1 + 8 * p), Lanes(w1[p]));
-    o2 = _mm_madd_epi16(TapPair(c2 + 8 * p), Lanes(w2[p]));
-    o3 = _mm_madd_epi16(TapPair(c3 + 8 * p), Lanes(w3[p]));
+    o0 = _mm_madd_epi16(TapPair(c0 + 8 * p), _mm_set1_epi32(int32_t(w0[p])));
+    o1 = _mm_madd_epi16(TapPair(c1 + 8 * p), _mm_set1_epi32(int32_t(w1[p])));
+    o2 = _mm_madd_epi16(TapPair(c2 + 8 * p), _mm_set1_epi32(int32_t(w2[p])));
+    o3 = _mm_madd_epi16(TapPair(c3 + 8 * p), _mm_set1_epi32(int32_t(w3[p])));
   }
   const __m256i ab = FinishTwo(JoinSums(s0, s1, o0, o1), &t.factor[x], &t.bias[x]);
   const __m256i cd = FinishTwo(JoinSums(s2, s3, o2, o3), &t.factor[x + 2], &t.bias[x + 2]);

@@ -26,6 +26,7 @@ struct TAxisTable {
   std::vector<int64_t> left;      // per entry: source index of its first tap
   std::vector<int32_t> firstPair; // entry i uses pairs firstPair[i] .. firstPair[i + 1] - 1 (as many for every entry)
   std::vector<TLanes> pairWeights;
+  std::vector<uint32_t> pairWords;  // the same weights, one pair a word (w0 low, w1 high): a quarter of the reads
   std::vector<float> factor;      // sign(total) / |total|
   std::vector<float> bias;        // 0.5 / |total|
   std::vector<uint8_t> zeroTotal;
