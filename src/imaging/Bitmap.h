@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/BigBlocks.h"
+
 namespace scalora {
 
 /// Pixel formats; the values are the stored ones.
@@ -119,7 +121,7 @@ class TBitmap {
   int height_ = 0;
   TPixelFormat format_ = pf24bit;
   ptrdiff_t stride_ = 0;
-  std::vector<uint8_t> data_;
+  std::vector<uint8_t, TBigBlockAllocator<uint8_t>> data_;
   std::vector<TPaletteEntry> palette_;
   TColor transparentColor_ = 0;
   bool transparentSet_ = false;

@@ -6,16 +6,22 @@
 #include <utility>
 #include <vector>
 
+#include "support/BigBlocks.h"
+
 namespace scalora {
 
 /// Leaves new elements uninitialised: a file's bytes are read over them at once,
 /// so zeroing them first would only cost time.
 template <typename T>
-struct TUninitializedAllocator : std::allocator<T> {
+struct TUninitializedAllocator : TBigBlockAllocator<T> {
   template <typename U>
   struct rebind {
     using other = TUninitializedAllocator<U>;
   };
+  TUninitializedAllocator() = default;
+  template <typename U>
+  TUninitializedAllocator(const TUninitializedAllocator<U>&) noexcept {}
+
   template <typename U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;

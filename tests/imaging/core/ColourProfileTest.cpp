@@ -43,8 +43,9 @@ TEST(ColourProfile, WideGamutColoursMoveAndAlphaStays) {
     for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(Channel(after, 0, c) - Channel(after, 0, 0)), 1);
     EXPECT_LT(Channel(after, 1, 2), Channel(before, 1, 2) - 5);
     EXPECT_GT(Channel(after, 1, 1), 200);
-    if (format == pf32bit)
+    if (format == pf32bit) {
       for (int x = 0; x < 3; ++x) EXPECT_EQ(Channel(after, x, 3), Channel(before, x, 3));
+    }
   }
 }
 
