@@ -144,6 +144,14 @@ std::string TResizeWorker::Refusal(const TResizerFile& file, int taskIndex, cons
   return resizer_.Outputs().Refusal(file.Index, taskIndex, outputPath, resizer_.Overwrite);
 }
 
+// A file's rows can be resampled on a core of its own while they decode when
+// there are fewer workers than cores, or when no file is left for the others
+// (the last files of a run, a run of one big picture).
+bool TResizeWorker::CoreToSpare() const {
+  static const unsigned cores = std::thread::hardware_concurrency();  // glibc reads it from a file each time
+  return unsigned(resizer_.ThreadCount) < cores || (resizer_.LoaderFinished() && queue_.Count() == 0);
+}
+
 // Every task that will resize gets its size made from one pass over the
 // picture it resizes (stored or upright); the others (and any the filtered
 // path refuses) resize on their own.
@@ -168,12 +176,10 @@ std::vector<TResizeRequest> TResizeWorker::ResizeAllAtOnce(const TResizerFile& f
     wanted[group].push_back(std::move(request));
     owner[group].push_back(size_t(i));
   }
-  // With fewer workers than cores, a file's rows can be resampled on an idle core while they decode;
-  // on small pictures the thread and its hand-overs cost more than they save.
+  // On small pictures a second thread and its hand-overs cost more than they save.
   constexpr int64_t kOverlapPixels = int64_t(2) << 20;
-  static const unsigned cores = std::thread::hardware_concurrency();  // glibc reads it from a file each time
-  const bool overlap = unsigned(resizer_.ThreadCount) < cores &&
-                       int64_t(pictures.Stored.Width()) * pictures.Stored.Height() >= kOverlapPixels;
+  const bool overlap =
+      CoreToSpare() && int64_t(pictures.Stored.Width()) * pictures.Stored.Height() >= kOverlapPixels;
   ResizeToSizes(pictures.Stored, wanted[0], resizer_.FastJpegDecoding, overlap);
   if (pictures.Upright) ResizeToSizes(*pictures.Upright, wanted[1], resizer_.FastJpegDecoding, overlap);
   for (size_t group = 0; group < 2; ++group)

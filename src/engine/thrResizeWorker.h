@@ -55,6 +55,7 @@ class TResizeWorker {
   /// Records a file that gave no picture to resize.
   void FailFile(const TResizerFile& file, const std::string& message);
   /// The filtered resizes of every task that will run, from one pass over each picture (indexed like Tasks).
+  bool CoreToSpare() const;
   std::vector<TResizeRequest> ResizeAllAtOnce(const TResizerFile& file, const TSourcePictures& pictures);
   /// Why the task's output for the file must not be written; empty when it may.
   std::string Refusal(const TResizerFile& file, int taskIndex, const std::string& outputPath) const;

@@ -105,9 +105,9 @@ class TOverlappedSink : public TRowSink {
     bool full = false;
   };
 
-  // A few MiB a batch: few hand-overs, yet little memory on wide pictures.
+  // Up to 2 MiB a batch: few hand-overs, yet little memory on wide pictures.
   static int BatchRows(size_t rowBytes) {
-    constexpr size_t kBatchBytes = size_t(4) << 20;
+    constexpr size_t kBatchBytes = size_t(2) << 20;
     return int(std::clamp<size_t>(kBatchBytes / rowBytes, 1, 64));
   }
 
