@@ -53,6 +53,8 @@ void Resize(benchmark::State& state, int sw, int sh, int dw, int dh, TPixelForma
 void Reduce4000x3000To800x600(benchmark::State& state) { Resize(state, 4000, 3000, 800, 600); }
 void Enlarge800x600To1600x1200(benchmark::State& state) { Resize(state, 800, 600, 1600, 1200); }
 void Reduce4000x3000To800x600From32Bits(benchmark::State& state) { Resize(state, 4000, 3000, 800, 600, pf32bit); }
+// Many small files: the per-picture work of tables and buffers weighs more.
+void Reduce640x480To200x150From32Bits(benchmark::State& state) { Resize(state, 640, 480, 200, 150, pf32bit); }
 // Colours weighed by alpha: a second pair of passes and the division back.
 void Reduce4000x3000To800x600WithAlpha(benchmark::State& state) {
   Resize(state, 4000, 3000, 800, 600, pf32bit, true);
@@ -60,6 +62,7 @@ void Reduce4000x3000To800x600WithAlpha(benchmark::State& state) {
 
 BENCHMARK(Reduce4000x3000To800x600)->DenseRange(sfBox, sfNone)->Unit(benchmark::kMillisecond);
 BENCHMARK(Reduce4000x3000To800x600From32Bits)->Arg(sfLanczos3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Reduce640x480To200x150From32Bits)->Arg(sfLanczos3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Reduce4000x3000To800x600WithAlpha)->Arg(sfLanczos3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Enlarge800x600To1600x1200)->DenseRange(sfBox, sfNone)->Unit(benchmark::kMillisecond);
 

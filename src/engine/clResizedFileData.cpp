@@ -80,20 +80,43 @@ TResizerFile::~TResizerFile() { ReleaseData(); }
 bool TResizerFile::LoadData(std::string& message) { return ReadWholeFile(FileName, Data, message); }
 
 void TResizerFile::ReleaseData() {
-  if (heldBytes_) heldBytes_->fetch_sub(counted_);
-  heldBytes_ = nullptr;
+  if (heldBy_) heldBy_->Release(counted_);
+  heldBy_ = nullptr;
   TFileBytes().swap(Data);
 }
 
 TLoadedFiles::~TLoadedFiles() { Clear(); }  // here, while the byte count still exists
 
+void TLoadedFiles::PushFile(std::unique_ptr<TResizerFile> file) {
+  Push(std::move(file));
+  Wake();
+}
+
 std::unique_ptr<TResizerFile> TLoadedFiles::PopFile() {
-  return std::unique_ptr<TResizerFile>(static_cast<TResizerFile*>(Pop().release()));
+  std::unique_ptr<TResizerFile> file(static_cast<TResizerFile*>(Pop().release()));
+  if (file) Wake();
+  return file;
+}
+
+void TLoadedFiles::Release(int64_t bytes) {
+  bufferedBytes_.fetch_sub(bytes);
+  Wake();
+}
+
+void TLoadedFiles::WaitUntil(const std::function<bool()>& ready, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(waitLock_);
+  changed_.wait_for(lock, timeout, ready);
+}
+
+void TLoadedFiles::Wake() {
+  // Under the lock: a waiter between its test and its wait cannot miss it.
+  std::lock_guard lock(waitLock_);
+  changed_.notify_all();
 }
 
 void TLoadedFiles::ItemAdded(TContainerItem& item) {
   auto& file = static_cast<TResizerFile&>(item);
-  file.heldBytes_ = &bufferedBytes_;
+  file.heldBy_ = this;
   file.counted_ = static_cast<int64_t>(file.Data.size());
   int64_t now = bufferedBytes_.fetch_add(static_cast<int64_t>(file.Data.size())) +
                 static_cast<int64_t>(file.Data.size());

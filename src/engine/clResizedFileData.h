@@ -1,8 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,7 +36,7 @@ class TResizerFile : public TContainerItem {
 
  private:
   friend class TLoadedFiles;
-  std::atomic<int64_t>* heldBytes_ = nullptr;  // the queue's count this file's bytes are in
+  TLoadedFiles* heldBy_ = nullptr;  // the queue whose count this file's bytes are in
   int64_t counted_ = 0;  // what this file added to it (a decoder may have taken Data since)
 };
 
@@ -43,8 +47,13 @@ class TLoadedFiles : public TContainer {
  public:
   ~TLoadedFiles() override;
 
-  void PushFile(std::unique_ptr<TResizerFile> file) { Push(std::move(file)); }
+  void PushFile(std::unique_ptr<TResizerFile> file);
   std::unique_ptr<TResizerFile> PopFile();
+  /// Waits until Ready gives true or Timeout has passed. Ready is tested again
+  /// whenever a file is pushed, taken or released, and on Wake.
+  void WaitUntil(const std::function<bool()>& ready, std::chrono::milliseconds timeout);
+  /// Has the waiters test again (after a change outside the queue).
+  void Wake();
 
   int64_t BufferedBytes() const { return bufferedBytes_.load(); }
   /// The highest BufferedBytes seen since the queue was made.
@@ -54,11 +63,16 @@ class TLoadedFiles : public TContainer {
   void ItemAdded(TContainerItem& item) override;
 
  private:
+  friend class TResizerFile;
   using TContainer::Pop;  // only files go in and out
   using TContainer::Push;
 
+  void Release(int64_t bytes);
+
   std::atomic<int64_t> bufferedBytes_{0};
   std::atomic<int64_t> peakBytes_{0};
+  std::mutex waitLock_;
+  std::condition_variable changed_;
 };
 
 }  // namespace scalora

@@ -30,6 +30,7 @@ void TFileLoader::Execute(const std::function<void()>& beforeReading) {
     errors_.AddError("", stage);
   }
   finished_.store(true);
+  queue_.Wake();  // workers waiting for a file look again
 }
 
 void TFileLoader::ReadFiles() {
@@ -48,7 +49,7 @@ bool TFileLoader::WaitForRoom() {
   };
   while (full()) {
     if (thread_.Stopping()) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a few small files last only that long
+    queue_.WaitUntil([&] { return !full(); }, std::chrono::milliseconds(10));  // woken as a file is taken
   }
   return !thread_.Stopping();
 }

@@ -74,7 +74,8 @@ std::unique_ptr<TResizerFile> TResizeWorker::NextFile() {
     if (std::unique_ptr<TResizerFile> file = queue_.PopFile()) return file;
     // Finished is read after an empty pop, so a file pushed just before it is still seen.
     if (resizer_.LoaderFinished()) return queue_.PopFile();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    queue_.WaitUntil([this] { return queue_.Count() > 0 || resizer_.LoaderFinished(); },
+                     std::chrono::milliseconds(10));  // woken as a file is pushed
   }
   return nullptr;
 }
