@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "engine/Termination.h"
 #include "imaging/FormatRegistry.h"
@@ -54,9 +53,10 @@ void TResizer::Start() {
     PlanOutputs();
     outputs_.RemoveStaleTempFiles();
   });
+  // Together: a worker with nothing to do yet waits on the queue, and a stagger
+  // would only hold back the first file of every run.
   workers_.reserve(static_cast<size_t>(ThreadCount));
   for (int i = 0; i < ThreadCount; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     workers_.push_back(std::make_unique<TResizeWorker>(*this, queue_));
     workers_.back()->Start();
   }

@@ -68,7 +68,7 @@ class TResizer {
   /// Sources whose outputs go into sub-folders of OutputFolder (set before Start).
   TSubFolders SubFolders;
 
-  /// Starts the loader, then the workers 10 ms apart. Later calls do nothing.
+  /// Starts the loader, then the workers. Later calls do nothing.
   void Start();
   /// Instead of Start: reads every file's size and gives, in order, each enabled
   /// task's output as the run would make it, writing nothing. A file that cannot
