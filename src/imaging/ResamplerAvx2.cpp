@@ -1,6 +1,8 @@
 // The passes with AVX2 (and the widening of 24-bit rows); called only where the processor has it.
 #include "imaging/ResamplerX86.h"
 
+#include <cstring>
+
 namespace scalora::resampling {
 
 namespace {
@@ -19,10 +21,14 @@ inline __m256i WeighFour(const uint8_t* c, const TLanes* w) {
 }
 
 // The same from the compact weights: pair P's word in the low half, P + 1's in the high half.
+// Both words go to both halves and a shuffle within each half picks its own:
+// a permute across the halves is several times dearer on some processors.
 inline __m256i WeighFourWords(const uint8_t* c, const uint32_t* w) {
-  const __m256i spread = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
-  const __m256i weights =
-      _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w))), spread);
+  const __m256i spread = _mm256_setr_epi8(0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3,  //
+                                          4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7);
+  int64_t words;
+  std::memcpy(&words, w, sizeof words);
+  const __m256i weights = _mm256_shuffle_epi8(_mm256_set1_epi64x(words), spread);
   return _mm256_madd_epi16(FourTaps(c), weights);
 }
 
