@@ -20,16 +20,17 @@ inline __m256i WeighFour(const uint8_t* c, const TLanes* w) {
   return _mm256_madd_epi16(FourTaps(c), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)));
 }
 
-// The same from the compact weights: pair P's word in the low half, P + 1's in the high half.
-// Both words go to both halves and a shuffle within each half picks its own:
-// a permute across the halves is several times dearer on some processors.
+// Pixels j .. j + 3 by channel: the low half holds channels 0 and 1, the high
+// half 2 and 3, each as its tap pair (j, j + 1) and then (j + 2, j + 3). Then
+// the compact weights of pairs P and P + 1 need no shuffle: they repeat as
+// they lie in memory, and each product sum stays within one channel.
 inline __m256i WeighFourWords(const uint8_t* c, const uint32_t* w) {
-  const __m256i spread = _mm256_setr_epi8(0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3,  //
-                                          4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7);
+  const __m256i order = _mm256_setr_epi8(0, -1, 4, -1, 8, -1, 12, -1, 1, -1, 5, -1, 9, -1, 13, -1,  //
+                                         2, -1, 6, -1, 10, -1, 14, -1, 3, -1, 7, -1, 11, -1, 15, -1);
+  const __m256i pixels = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)));
   int64_t words;
   std::memcpy(&words, w, sizeof words);
-  const __m256i weights = _mm256_shuffle_epi8(_mm256_set1_epi64x(words), spread);
-  return _mm256_madd_epi16(FourTaps(c), weights);
+  return _mm256_madd_epi16(_mm256_shuffle_epi8(pixels, order), _mm256_set1_epi64x(words));
 }
 
 __m128i HorizontalSumsAvx2(const uint8_t* __restrict c, const TLanes* __restrict w, int taps) {
@@ -41,18 +42,26 @@ __m128i HorizontalSumsAvx2(const uint8_t* __restrict c, const TLanes* __restrict
   return total;
 }
 
-// The sums of two target pixels, A in the low half, from their accumulators
-// (two tap pairs per half each) and the last odd pair's products, if any.
-inline __m256i JoinSums(__m256i a, __m256i b, __m128i oddA, __m128i oddB) {
-  const __m256i lows = _mm256_permute2x128_si256(a, b, 0x20), highs = _mm256_permute2x128_si256(a, b, 0x31);
-  return _mm256_add_epi32(_mm256_add_epi32(lows, highs), _mm256_setr_m128i(oddA, oddB));
+// The last odd pair's products of two target pixels, laid out as the hadd of
+// their accumulators leaves their sums: A's channels 0, 1, B's 0, 1 | A's 2, 3, B's 2, 3.
+inline __m256i OddPairs(const uint8_t* a, uint32_t weightA, const uint8_t* b, uint32_t weightB) {
+  const __m128i productsA = _mm_madd_epi16(TapPair(a), _mm_set1_epi32(int32_t(weightA)));
+  const __m128i productsB = _mm_madd_epi16(TapPair(b), _mm_set1_epi32(int32_t(weightB)));
+  return _mm256_setr_m128i(_mm_unpacklo_epi64(productsA, productsB), _mm_unpackhi_epi64(productsA, productsB));
 }
 
-// FinishSums (ResamplerX86.h) for two pixels at once; neither total is 0.
-inline __m256i FinishTwo(__m256i sums, const float* factor, const float* bias) {
-  const __m256 f = _mm256_setr_m128(_mm_set1_ps(factor[0]), _mm_set1_ps(factor[1]));
-  const __m256 b = _mm256_setr_m128(_mm_set1_ps(bias[0]), _mm_set1_ps(bias[1]));
-  return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(sums), f), b));
+// FinishSums (ResamplerX86.h) for two pixels at once, laid out as OddPairs
+// says, given each one's factor and bias in the same places; neither total is 0.
+inline __m256i FinishTwo(__m256i sums, __m256 factor, __m256 bias) {
+  return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(sums), factor), bias));
+}
+
+// Values V[0] and V[1] placed as OddPairs places pixels A and B (First), V[2]
+// and V[3] (Second), from one load and shuffles within the halves.
+inline void SpreadFour(const float* v, __m256& first, __m256& second) {
+  const __m256 four = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(v));
+  first = _mm256_permutevar_ps(four, _mm256_setr_epi32(0, 0, 1, 1, 0, 0, 1, 1));
+  second = _mm256_permutevar_ps(four, _mm256_setr_epi32(2, 2, 3, 3, 2, 2, 3, 3));
 }
 
 // Target pixels X .. X + 3 side by side: four independent chains of sums keep
@@ -71,19 +80,22 @@ inline void FourPixels(const uint8_t* line, const uint32_t* padded, const TAxisT
     s2 = _mm256_add_epi32(s2, WeighFourWords(c2 + 8 * p, w2 + p));
     s3 = _mm256_add_epi32(s3, WeighFourWords(c3 + 8 * p, w3 + p));
   }
-  __m128i o0 = _mm_setzero_si128(), o1 = o0, o2 = o0, o3 = o0;
+  // Each accumulator holds two sums a channel (WeighFourWords); the adds join them.
+  __m256i ab = _mm256_hadd_epi32(s0, s1), cd = _mm256_hadd_epi32(s2, s3);
   if (p < pairs) {
-    o0 = _mm_madd_epi16(TapPair(c0 + 8 * p), _mm_set1_epi32(int32_t(w0[p])));
-    o1 = _mm_madd_epi16(TapPair(c1 + 8 * p), _mm_set1_epi32(int32_t(w1[p])));
-    o2 = _mm_madd_epi16(TapPair(c2 + 8 * p), _mm_set1_epi32(int32_t(w2[p])));
-    o3 = _mm_madd_epi16(TapPair(c3 + 8 * p), _mm_set1_epi32(int32_t(w3[p])));
+    ab = _mm256_add_epi32(ab, OddPairs(c0 + 8 * p, w0[p], c1 + 8 * p, w1[p]));
+    cd = _mm256_add_epi32(cd, OddPairs(c2 + 8 * p, w2[p], c3 + 8 * p, w3[p]));
   }
-  const __m256i ab = FinishTwo(JoinSums(s0, s1, o0, o1), &t.factor[x], &t.bias[x]);
-  const __m256i cd = FinishTwo(JoinSums(s2, s3, o2, o3), &t.factor[x + 2], &t.bias[x + 2]);
-  // Packing works within halves (A C A C | B D B D); the permute puts A B C D first.
-  const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(ab, cd), _mm256_setzero_si256());
-  const __m256i ordered = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm256_castsi256_si128(ordered));
+  __m256 factorAB, factorCD, biasAB, biasCD;
+  SpreadFour(&t.factor[x], factorAB, factorCD);
+  SpreadFour(&t.bias[x], biasAB, biasCD);
+  // Packing works within halves: A's and B's channels 0, 1, then C's and D's, in
+  // the low half, channels 2, 3 in the high; interleaving the halves' 16-bit
+  // units gives A B C D.
+  const __m256i packed = _mm256_packs_epi32(FinishTwo(ab, factorAB, biasAB), FinishTwo(cd, factorCD, biasCD));
+  const __m256i bytes = _mm256_packus_epi16(packed, _mm256_setzero_si256());
+  const __m128i ordered = _mm_unpacklo_epi16(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), ordered);
 }
 
 // Eight pixels of target row Y at Offset: each half of a sum holds one of
