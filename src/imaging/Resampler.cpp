@@ -174,19 +174,22 @@ std::vector<std::pair<int64_t, int64_t>> EdgeRanges(const TAxisTable& t) {
 
 // Every entry gets as many pairs as the widest needs (the rest weighed 0), so
 // the passes loop a fixed number of times: the processor then foresees where
-// each sum ends.
-size_t PairsPerEntry(const std::vector<TRawEntry>& axis) {
+// each sum ends. EvenPairs rounds a count of three and more up to even: the
+// widest horizontal pass takes two pairs a step, and one more pair of zeros
+// costs it less than finishing a lone pair apart.
+size_t PairsPerEntry(const std::vector<TRawEntry>& axis, bool evenPairs) {
   size_t taps = 0;
   for (const TRawEntry& e : axis) taps = std::max(taps, e.weights.size());
-  return (taps + 1) / 2;
+  const size_t pairs = (taps + 1) / 2;
+  return evenPairs && pairs >= 3 ? pairs + pairs % 2 : pairs;
 }
 
-TAxisTable PackTable(const std::vector<TRawEntry>& axis, int extent) {
+TAxisTable PackTable(const std::vector<TRawEntry>& axis, int extent, bool evenPairs) {
   TAxisTable t;
   t.minIndex = INT64_MAX;
   t.maxIndex = INT64_MIN;
   t.firstPair.push_back(0);
-  const size_t pairs = PairsPerEntry(axis);
+  const size_t pairs = PairsPerEntry(axis, evenPairs);
   for (const TRawEntry& e : axis) {
     int64_t total = 0, magnitude = 0;
     int32_t lowest = -1, highest = -1;
@@ -236,6 +239,7 @@ struct TTableKey {
   int extent;
   TStretchFilter filter;
   float radius;
+  bool horizontal;
   bool operator==(const TTableKey&) const = default;
 };
 
@@ -247,7 +251,7 @@ std::shared_ptr<const TAxisTable> AxisTable(const TTableKey& key) {
   for (const auto& [k, table] : recent)
     if (k == key) return table;
   auto table = std::make_shared<const TAxisTable>(
-      PackTable(BuildRawAxis(key.scale, key.count, key.filter, key.radius), key.extent));
+      PackTable(BuildRawAxis(key.scale, key.count, key.filter, key.radius), key.extent, key.horizontal));
   if (recent.size() == kKept) recent.erase(recent.begin());
   recent.emplace_back(key, table);
   return table;
@@ -461,9 +465,9 @@ TRowResampler::TRowResampler(int srcWidth, int srcHeight, const std::function<bo
     s.target = nullptr;  // nothing to make
     return;
   }
-  s.horizontalTable = AxisTable({AxisScale(srcWidth, newWidth), newWidth, srcWidth, filter, radius});
+  s.horizontalTable = AxisTable({AxisScale(srcWidth, newWidth), newWidth, srcWidth, filter, radius, true});
   if (srcHeight < 2 || newHeight < 2) throw std::runtime_error("Resampling needs at least two rows");
-  s.verticalTable = AxisTable({AxisScale(srcHeight, newHeight), newHeight, srcHeight, filter, radius});
+  s.verticalTable = AxisTable({AxisScale(srcHeight, newHeight), newHeight, srcHeight, filter, radius, false});
   const TAxisTable& vertical = *s.verticalTable;
   s.opaque = (s.horizontalTable->anyZeroTotal || vertical.anyZeroTotal) && opaque();
   int32_t ready = 0;
