@@ -5,7 +5,8 @@
 #include <cctype>
 #include <climits>
 #include <fstream>
-#include <iterator>
+#include <string_view>
+#include <vector>
 
 namespace scalora {
 
@@ -13,10 +14,10 @@ namespace {
 constexpr std::string_view kMarker = "@(#)Scalora ";
 
 bool IsVersionChar(char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; }
-}  // namespace
 
-std::string FindWhatVersion(std::string_view bytes) {
-  for (size_t at = bytes.find(kMarker); at != std::string_view::npos; at = bytes.find(kMarker, at + 1)) {
+// The version after the first marker that starts before Limit and has one.
+std::string VersionBefore(std::string_view bytes, size_t limit) {
+  for (size_t at = bytes.find(kMarker); at < limit; at = bytes.find(kMarker, at + 1)) {
     size_t start = at + kMarker.size();
     size_t end = start;
     while (end < bytes.size() && IsVersionChar(bytes[end])) ++end;
@@ -24,12 +25,30 @@ std::string FindWhatVersion(std::string_view bytes) {
   }
   return {};
 }
+}  // namespace
 
+std::string FindWhatVersion(std::string_view bytes) { return VersionBefore(bytes, bytes.size()); }
+
+// A program file is tens of megabytes with its debugging data: it is read a
+// chunk at a time, and the search stops at the marker (early, among the
+// constants). A marker starting in a chunk's last bytes waits for the next
+// one, so a version cut by the chunk's end is read whole.
 std::string FileVersion(const std::string& path) {
+  constexpr size_t kChunk = size_t(1) << 20, kKept = 64;
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return FindWhatVersion(bytes);
+  std::string window;
+  std::vector<char> chunk(kChunk);
+  for (;;) {
+    in.read(chunk.data(), std::streamsize(kChunk));
+    const size_t got = size_t(in.gcount());
+    window.append(chunk.data(), got);
+    const bool last = got < kChunk;
+    const size_t limit = last ? window.size() : window.size() - kKept;
+    std::string version = VersionBefore(window, limit);
+    if (!version.empty() || last) return version;
+    window.erase(0, limit);
+  }
 }
 
 std::string ProgramFile() {

@@ -116,6 +116,24 @@ TEST(Version, WhatStringIsFoundInTheRunningProgram) {
   EXPECT_EQ(std::string(WhatString()), "@(#)Scalora" + text.substr(1).replace(0, 1, " "));
 }
 
+// A file is read a megabyte at a time: the marker and its version are found
+// wherever the chunks cut them, and only a marker with a version counts.
+TEST(Version, FileVersionReadsAcrossChunks) {
+  constexpr size_t kMiB = size_t(1) << 20;
+  const std::string marked = std::string("@(#)Scalora ") + '\0' + "@(#)Scalora 12.34.5.6";
+  TTempDir dir;
+  for (size_t offset : {size_t(0), kMiB - 70, kMiB - 64, kMiB - 30, kMiB - 5, kMiB, 3 * kMiB - 40}) {
+    std::string bytes(offset, 'x');
+    bytes += marked;
+    bytes += std::string(100, '\0');
+    testing::WriteFileText(dir / "program", bytes);
+    EXPECT_EQ(FileVersion(dir / "program"), "12.34.5.6") << offset;
+  }
+  testing::WriteFileText(dir / "program", std::string(2 * kMiB, 'x') + "@(#)Scalora ");
+  EXPECT_EQ(FileVersion(dir / "program"), "");
+  EXPECT_EQ(FileVersion(dir / "missing"), "");
+}
+
 TEST(PathHelpers, SplitNames) {
   EXPECT_EQ(ExtractFilePath("/a/b/c.JPG"), "/a/b/");
   EXPECT_EQ(ExtractFileName("/a/b/c.JPG"), "c.JPG");
