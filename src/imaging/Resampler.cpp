@@ -229,6 +229,9 @@ TAxisTable PackTable(const std::vector<TRawEntry>& axis, int extent, bool evenPa
     if (axis[i].weights.empty()) t.left[i] = t.minIndex;  // empty entries read only taps of weight 0
     t.inside.push_back(t.left[i] >= 0 && t.left[i] + 2 * int64_t(t.firstPair[i + 1] - t.firstPair[i]) <= extent);
   }
+  const auto first = std::find(t.inside.begin(), t.inside.end(), uint8_t(1));
+  t.insideFrom = int(first - t.inside.begin());
+  t.insideTo = int(std::find(first, t.inside.end(), uint8_t(0)) - t.inside.begin());
   t.edges = EdgeRanges(t);
   return t;
 }

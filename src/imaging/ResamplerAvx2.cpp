@@ -64,14 +64,39 @@ inline void SpreadFour(const float* v, __m256& first, __m256& second) {
   second = _mm256_permutevar_ps(four, _mm256_setr_epi32(2, 2, 3, 3, 2, 2, 3, 3));
 }
 
+// What the horizontal pass reads of its table for every group, as plain
+// pointers: a store of bytes may alias anything, so members read through the
+// table would be read again after every group.
+struct TRowTaps {
+  const TAxisTable& table;
+  const uint8_t* line;
+  const uint32_t* padded;
+  const int64_t* left;
+  const uint32_t* words;
+  const float* factor;
+  const float* bias;
+  int pairs;
+
+  TRowTaps(const uint8_t* row, const uint32_t* paddedRow, const TAxisTable& t)
+      : table(t), line(row), padded(paddedRow), left(t.left.data()), words(t.pairWords.data()),
+        factor(t.factor.data()), bias(t.bias.data()), pairs(t.firstPair[1] - t.firstPair[0]) {}
+
+  // Where the taps of target pixel X begin; Inside: they all lie in Line.
+  template <bool kInside>
+  const uint8_t* First(size_t x) const {
+    return kInside ? line + 4 * left[x] : FirstTap(line, padded, table, x);
+  }
+};
+
 // Target pixels X .. X + 3 side by side: four independent chains of sums keep
 // the multipliers busy, and finishing, packing and storing go four at once.
 // Every entry of the table has Pairs pairs, and none has a zero total.
-inline void FourPixels(const uint8_t* line, const uint32_t* padded, const TAxisTable& t, size_t x, int pairs,
-                       uint8_t* out) {
-  const uint8_t *c0 = FirstTap(line, padded, t, x), *c1 = FirstTap(line, padded, t, x + 1),
-                *c2 = FirstTap(line, padded, t, x + 2), *c3 = FirstTap(line, padded, t, x + 3);
-  const uint32_t *w0 = t.pairWords.data() + x * size_t(pairs), *w1 = w0 + pairs, *w2 = w1 + pairs, *w3 = w2 + pairs;
+template <bool kInside>
+inline void FourPixels(const TRowTaps& r, size_t x, uint8_t* out) {
+  const int pairs = r.pairs;
+  const uint8_t *c0 = r.First<kInside>(x), *c1 = r.First<kInside>(x + 1), *c2 = r.First<kInside>(x + 2),
+                *c3 = r.First<kInside>(x + 3);
+  const uint32_t *w0 = r.words + x * size_t(pairs), *w1 = w0 + pairs, *w2 = w1 + pairs, *w3 = w2 + pairs;
   __m256i s0 = _mm256_setzero_si256(), s1 = s0, s2 = s0, s3 = s0;
   int p = 0;
   for (; p + 1 < pairs; p += 2) {
@@ -87,8 +112,8 @@ inline void FourPixels(const uint8_t* line, const uint32_t* padded, const TAxisT
     cd = _mm256_add_epi32(cd, OddPairs(c2 + 8 * p, w2[p], c3 + 8 * p, w3[p]));
   }
   __m256 factorAB, factorCD, biasAB, biasCD;
-  SpreadFour(&t.factor[x], factorAB, factorCD);
-  SpreadFour(&t.bias[x], biasAB, biasCD);
+  SpreadFour(r.factor + x, factorAB, factorCD);
+  SpreadFour(r.bias + x, biasAB, biasCD);
   // Packing works within halves: A's and B's channels 0, 1, then C's and D's, in
   // the low half, channels 2, 3 in the high; interleaving the halves' 16-bit
   // units gives A B C D.
@@ -144,8 +169,12 @@ void HorizontalPixelsAvx2(const uint8_t* line, const uint32_t* padded, const TAx
                           uint8_t* out, int count) {
   int x = 0;
   if (!t.anyZeroTotal && count >= 4) {
-    const int pairs = t.firstPair[1] - t.firstPair[0];
-    for (; x + 4 <= count; x += 4) FourPixels(line, padded, t, size_t(x), pairs, out);
+    const TRowTaps taps(line, padded, t);
+    // The groups between the row's ends read Line without asking.
+    const int from = line ? t.insideFrom : count, to = line ? t.insideTo : count;
+    for (; x + 4 <= count && x < from; x += 4) FourPixels<false>(taps, size_t(x), out);
+    for (; x + 4 <= to; x += 4) FourPixels<true>(taps, size_t(x), out);
+    for (; x + 4 <= count; x += 4) FourPixels<false>(taps, size_t(x), out);
   }
   HorizontalPixels<HorizontalSumsAvx2>(line, padded, t, opaque, out, x, count);
 }

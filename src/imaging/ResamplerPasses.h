@@ -33,6 +33,8 @@ struct TAxisTable {
   std::vector<int32_t> lowest;    // per entry: lowest and highest mirrored index of a nonzero tap
   std::vector<int32_t> highest;   // (-1 and -1 for an entry without one)
   std::vector<uint8_t> inside;    // per entry: every tap lies in the source, unmirrored
+  int insideFrom = 0;             // entries insideFrom .. insideTo - 1 all lie inside
+  int insideTo = 0;
   std::vector<std::pair<int64_t, int64_t>> edges;  // index ranges the other entries read
   bool anyZeroTotal = false;
 };
