@@ -104,6 +104,8 @@ inline void FourPixels(const TRowTaps& r, size_t x, uint8_t* out) {
     s1 = _mm256_add_epi32(s1, WeighFourWords(c1 + 8 * p, w1 + p));
     s2 = _mm256_add_epi32(s2, WeighFourWords(c2 + 8 * p, w2 + p));
     s3 = _mm256_add_epi32(s3, WeighFourWords(c3 + 8 * p, w3 + p));
+    // Pins each sum to one register: GCC 12 otherwise copies all four every step (2 % of the pass).
+    asm("" : "+x"(s0), "+x"(s1), "+x"(s2), "+x"(s3));
   }
   // Each accumulator holds two sums a channel (WeighFourWords); the adds join them.
   __m256i ab = _mm256_hadd_epi32(s0, s1), cd = _mm256_hadd_epi32(s2, s3);
