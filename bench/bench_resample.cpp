@@ -5,6 +5,7 @@
 #include <random>
 
 #include "imaging/RasterGraphic.h"
+#include "imaging/Resampler.h"
 #include "imaging/qlmQuickPixel.h"
 
 namespace {
@@ -60,8 +61,24 @@ void Reduce4000x3000To800x600WithAlpha(benchmark::State& state) {
   Resize(state, 4000, 3000, 800, 600, pf32bit, true);
 }
 
+// Rows as the JPEG decoder hands them to the batch: 32 bits, known opaque, so
+// nothing asks whether a row has alpha.
+void Reduce4000x3000To800x600FromOpaqueRows(benchmark::State& state) {
+  const auto filter = TStretchFilter(state.range(0));
+  const TBitmap& source = *Photo(4000, 3000, pf32bit).Raster();
+  TBitmap target;
+  for (auto _ : state) {
+    TRowResampler resampler(source.Width(), source.Height(), [] { return true; }, 800, 600, filter, 0, target);
+    for (int y = 0; y < source.Height(); ++y) resampler.AddRow(source.ScanLine(y), TRowResampler::rlOpaque32);
+    benchmark::DoNotOptimize(target.ScanLine(0));
+  }
+  state.SetLabel(kFilterNames[filter]);
+  state.counters["src_MP/s"] = benchmark::Counter(12.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(Reduce4000x3000To800x600)->DenseRange(sfBox, sfNone)->Unit(benchmark::kMillisecond);
 BENCHMARK(Reduce4000x3000To800x600From32Bits)->Arg(sfLanczos3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Reduce4000x3000To800x600FromOpaqueRows)->Arg(sfLanczos3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Reduce640x480To200x150From32Bits)->Arg(sfLanczos3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Reduce4000x3000To800x600WithAlpha)->Arg(sfLanczos3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Enlarge800x600To1600x1200)->DenseRange(sfBox, sfNone)->Unit(benchmark::kMillisecond);
