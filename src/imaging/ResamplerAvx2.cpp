@@ -64,6 +64,10 @@ inline void SpreadFour(const float* v, __m256& first, __m256& second) {
   second = _mm256_permutevar_ps(four, _mm256_setr_epi32(2, 2, 3, 3, 2, 2, 3, 3));
 }
 
+// Where a group's taps are read from: the source row, the padded row, or
+// for each pixel whichever the table says.
+enum TTapsFrom { tfLine, tfPadded, tfAsk };
+
 // What the horizontal pass reads of its table for every group, as plain
 // pointers: a store of bytes may alias anything, so members read through the
 // table would be read again after every group.
@@ -75,27 +79,30 @@ struct TRowTaps {
   const uint32_t* words;
   const float* factor;
   const float* bias;
+  int64_t minIndex;
   int pairs;
 
   TRowTaps(const uint8_t* row, const uint32_t* paddedRow, const TAxisTable& t)
       : table(t), line(row), padded(paddedRow), left(t.left.data()), words(t.pairWords.data()),
-        factor(t.factor.data()), bias(t.bias.data()), pairs(t.firstPair[1] - t.firstPair[0]) {}
+        factor(t.factor.data()), bias(t.bias.data()), minIndex(t.minIndex), pairs(t.firstPair[1] - t.firstPair[0]) {}
 
-  // Where the taps of target pixel X begin; Inside: they all lie in Line.
-  template <bool kInside>
+  // Where the taps of target pixel X begin.
+  template <TTapsFrom kFrom>
   const uint8_t* First(size_t x) const {
-    return kInside ? line + 4 * left[x] : FirstTap(line, padded, table, x);
+    if constexpr (kFrom == tfLine) return line + 4 * left[x];
+    if constexpr (kFrom == tfPadded) return reinterpret_cast<const uint8_t*>(padded + (left[x] - minIndex));
+    return FirstTap(line, padded, table, x);
   }
 };
 
 // Target pixels X .. X + 3 side by side: four independent chains of sums keep
 // the multipliers busy, and finishing, packing and storing go four at once.
 // Every entry of the table has Pairs pairs, and none has a zero total.
-template <bool kInside>
+template <TTapsFrom kFrom>
 inline void FourPixels(const TRowTaps& r, size_t x, uint8_t* out) {
   const int pairs = r.pairs;
-  const uint8_t *c0 = r.First<kInside>(x), *c1 = r.First<kInside>(x + 1), *c2 = r.First<kInside>(x + 2),
-                *c3 = r.First<kInside>(x + 3);
+  const uint8_t *c0 = r.First<kFrom>(x), *c1 = r.First<kFrom>(x + 1), *c2 = r.First<kFrom>(x + 2),
+                *c3 = r.First<kFrom>(x + 3);
   const uint32_t *w0 = r.words + x * size_t(pairs), *w1 = w0 + pairs, *w2 = w1 + pairs, *w3 = w2 + pairs;
   __m256i s0 = _mm256_setzero_si256(), s1 = s0, s2 = s0, s3 = s0;
   int p = 0;
@@ -172,11 +179,13 @@ void HorizontalPixelsAvx2(const uint8_t* line, const uint32_t* padded, const TAx
   int x = 0;
   if (!t.anyZeroTotal && count >= 4) {
     const TRowTaps taps(line, padded, t);
-    // The groups between the row's ends read Line without asking.
-    const int from = line ? t.insideFrom : count, to = line ? t.insideTo : count;
-    for (; x + 4 <= count && x < from; x += 4) FourPixels<false>(taps, size_t(x), out);
-    for (; x + 4 <= to; x += 4) FourPixels<true>(taps, size_t(x), out);
-    for (; x + 4 <= count; x += 4) FourPixels<false>(taps, size_t(x), out);
+    if (!line) {  // a 24-bit row: every tap is in Padded
+      for (; x + 4 <= count; x += 4) FourPixels<tfPadded>(taps, size_t(x), out);
+    } else {  // the groups between the row's ends read Line without asking
+      for (; x + 4 <= count && x < t.insideFrom; x += 4) FourPixels<tfAsk>(taps, size_t(x), out);
+      for (; x + 4 <= t.insideTo; x += 4) FourPixels<tfLine>(taps, size_t(x), out);
+      for (; x + 4 <= count; x += 4) FourPixels<tfAsk>(taps, size_t(x), out);
+    }
   }
   HorizontalPixels<HorizontalSumsAvx2>(line, padded, t, opaque, out, x, count);
 }
