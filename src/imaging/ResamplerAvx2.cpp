@@ -99,7 +99,7 @@ struct TRowTaps {
 // the multipliers busy, and finishing, packing and storing go four at once.
 // Every entry of the table has Pairs pairs, and none has a zero total.
 template <TTapsFrom kFrom>
-inline void FourPixels(const TRowTaps& r, size_t x, uint8_t* out) {
+[[gnu::always_inline]] inline void FourPixels(const TRowTaps& r, size_t x, uint8_t* out) {
   const int pairs = r.pairs;
   const uint8_t *c0 = r.First<kFrom>(x), *c1 = r.First<kFrom>(x + 1), *c2 = r.First<kFrom>(x + 2),
                 *c3 = r.First<kFrom>(x + 3);
