@@ -6,7 +6,6 @@
 #include <climits>
 #include <fstream>
 #include <string_view>
-#include <vector>
 
 namespace scalora {
 
@@ -38,11 +37,12 @@ std::string FileVersion(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
   std::string window;
-  std::vector<char> chunk(kChunk);
   for (;;) {
-    in.read(chunk.data(), std::streamsize(kChunk));
+    const size_t kept = window.size();
+    window.resize(kept + kChunk);
+    in.read(window.data() + kept, std::streamsize(kChunk));
     const size_t got = size_t(in.gcount());
-    window.append(chunk.data(), got);
+    window.resize(kept + got);
     const bool last = got < kChunk;
     const size_t limit = last ? window.size() : window.size() - kKept;
     std::string version = VersionBefore(window, limit);
