@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const scalora::TMetadata read = scalora::ReadMetadata(bytes, warning);
   // The same bytes taken as each block on its own, as a damaged source could hand them over.
   const std::vector<uint8_t> block(bytes.begin(), bytes.end());
-  const scalora::TMetadata raw{block, block, std::string(block.begin(), block.end()), block};
+  const scalora::TMetadata raw{block, block, std::string(block.begin(), block.end()), block, nullptr};
   for (const scalora::TMetadata* source : {&read, &raw}) {
     scalora::TCarryOptions options;
     options.Width = 3;

@@ -40,8 +40,12 @@ TMetadata PrepareOutputMetadata(const TJob& task, const TMetadata& source, int p
 bool EncodeWithMetadata(const TGraphic& output, const std::string& extension, int quality,
                         const TMetadata& metadata, std::vector<uint8_t>& bytes, std::string& message,
                         std::vector<std::string>& warnings) {
-  if (!metadata.Empty() && LowerCase(extension) == ".avif" && output.Raster())
-    return WriteAvifCarrying(*output.Raster(), quality, metadata, bytes, message);
+  if (!metadata.Empty() && LowerCase(extension) == ".avif" && output.Raster()) {
+    TMetadata encoded = metadata;
+    std::string warning;
+    if (!EncodeExifTags(encoded, warning)) warnings.push_back(warning);
+    return WriteAvifCarrying(*output.Raster(), quality, encoded, bytes, message);
+  }
   if (!output.SaveToBytes(bytes, message)) return false;
   std::string warning;
   if (!EmbedMetadata(bytes, metadata, warning)) warnings.push_back(warning);

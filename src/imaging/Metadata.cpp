@@ -17,6 +17,11 @@
 
 namespace scalora {
 
+struct TExifTags {
+  Exiv2::ExifData Data;
+  Exiv2::ByteOrder Order = Exiv2::littleEndian;
+};
+
 namespace {
 
 std::mutex gXmpLock;
@@ -87,6 +92,20 @@ std::vector<uint8_t> EncodeExif(const Exiv2::ExifData& exif, Exiv2::ByteOrder or
   return blob;
 }
 
+std::shared_ptr<const TExifTags> Tags(Exiv2::ExifData exif, Exiv2::ByteOrder order) {
+  if (exif.empty()) return nullptr;
+  return std::make_shared<const TExifTags>(TExifTags{std::move(exif), order});
+}
+
+// Metadata's EXIF tags: those it holds, else its bytes parsed into Parsed.
+const TExifTags& TagsOf(const TMetadata& metadata, TExifTags& parsed) {
+  if (metadata.ExifTags) return *metadata.ExifTags;
+  parsed.Order = Exiv2::ExifParser::decode(parsed.Data, metadata.Exif.data(), uint32_t(metadata.Exif.size()));
+  return parsed;
+}
+
+bool HasExif(const TMetadata& metadata) { return metadata.ExifTags || !metadata.Exif.empty(); }
+
 std::unique_ptr<Exiv2::Image> OpenImage(std::span<const uint8_t> bytes) {
   return std::unique_ptr<Exiv2::Image>(Exiv2::ImageFactory::open(bytes.data(), long(bytes.size())).release());
 }
@@ -98,7 +117,8 @@ void ReadBlocks(Exiv2::Image& image, TMetadata& metadata) {
   Exiv2::ExifThumb(exif).erase();
   EraseIf(exif, IsLayoutTag);
   if (OnlyPictureTags(exif)) exif.clear();
-  metadata.Exif = EncodeExif(exif, image.byteOrder() == Exiv2::bigEndian ? Exiv2::bigEndian : Exiv2::littleEndian);
+  metadata.ExifTags =
+      Tags(std::move(exif), image.byteOrder() == Exiv2::bigEndian ? Exiv2::bigEndian : Exiv2::littleEndian);
   metadata.Xmp = image.xmpPacket();
   if (!image.iptcData().empty()) metadata.Iptc = ToBytes(Exiv2::IptcParser::encode(image.iptcData()));
 }
@@ -120,12 +140,14 @@ void SetIfPresent(Exiv2::ExifData& exif, const char* key, uint32_t value) {
   if (exif.findKey(Exiv2::ExifKey(key)) != exif.end()) exif[key] = value;
 }
 
-std::vector<uint8_t> ExifForOutput(const std::vector<uint8_t>& block, const TCarryOptions& options) {
-  Exiv2::ExifData exif;
-  const Exiv2::ByteOrder order = Exiv2::ExifParser::decode(exif, block.data(), uint32_t(block.size()));
+std::shared_ptr<const TExifTags> ExifForOutput(const TMetadata& source, const TCarryOptions& options) {
+  TExifTags parsed;
+  const TExifTags& tags = TagsOf(source, parsed);
+  Exiv2::ExifData exif = tags.Data;
+  const Exiv2::ByteOrder order = tags.Order;
   if (options.Mode == mmProfile) {
     EraseIf(exif, [](const Exiv2::Exifdatum& d) { return d.key() != "Exif.Image.Copyright"; });
-    return EncodeExif(exif, order);
+    return Tags(std::move(exif), order);
   }
   Exiv2::ExifThumb(exif).erase();
   EraseIf(exif, IsLayoutTag);
@@ -136,7 +158,7 @@ std::vector<uint8_t> ExifForOutput(const std::vector<uint8_t>& block, const TCar
   if (options.Orientation != 1 || exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation")) != exif.end())
     exif["Exif.Image.Orientation"] = uint16_t(options.Orientation);
   if (options.Converted) SetIfPresent(exif, "Exif.Photo.ColorSpace", 1);  // sRGB
-  return EncodeExif(exif, order);
+  return Tags(std::move(exif), order);
 }
 
 void SetXmpIfPresent(Exiv2::XmpData& xmp, const char* key, int value) {
@@ -177,10 +199,9 @@ bool CanEmbed(int type) {
 }
 
 void WriteBlocks(Exiv2::Image& image, const TMetadata& metadata) {
-  if (!metadata.Exif.empty()) {
-    Exiv2::ExifData exif;
-    Exiv2::ExifParser::decode(exif, metadata.Exif.data(), uint32_t(metadata.Exif.size()));
-    image.setExifData(exif);
+  if (HasExif(metadata)) {
+    TExifTags parsed;
+    image.setExifData(TagsOf(metadata, parsed).Data);
   }
   if (!metadata.Iptc.empty()) {
     Exiv2::IptcData iptc;
@@ -198,12 +219,32 @@ void WriteBlocks(Exiv2::Image& image, const TMetadata& metadata) {
   image.writeMetadata();
 }
 
+// Throws what the library throws, leaving Metadata as it was.
+void EncodeTags(TMetadata& metadata) {
+  if (!metadata.ExifTags) return;
+  metadata.Exif = EncodeExif(metadata.ExifTags->Data, metadata.ExifTags->Order);
+  metadata.ExifTags = nullptr;
+}
+
+bool AddWebpBlocks(std::vector<uint8_t>& bytes, TMetadata metadata, std::string& failure) {
+  EncodeTags(metadata);
+  return AddWebpMetadata(bytes, metadata, failure);
+}
+
 std::vector<uint8_t> IoBytes(Exiv2::BasicIo& io) {
   io.seek(0, Exiv2::BasicIo::beg);
   return ToBytes(io.read(long(io.size())));
 }
 
 }  // namespace
+
+bool EncodeExifTags(TMetadata& metadata, std::string& warning) {
+  if (!metadata.ExifTags) return true;
+  SetUpLibrary();
+  const bool encoded = Guarded([&] { EncodeTags(metadata); }, "The EXIF cannot be written", warning);
+  metadata.ExifTags = nullptr;
+  return encoded;
+}
 
 bool IsRgbProfile(std::span<const uint8_t> icc) {
   // The header's colour space field, at bytes 16..19.
@@ -230,7 +271,7 @@ TMetadata MetadataForOutput(const TMetadata& source, const TCarryOptions& option
   if (options.Mode == mmStrip) return output;
   if (!options.Converted && IsRgbProfile(source.Icc)) output.Icc = source.Icc;
   const std::string what = "The metadata cannot be carried";
-  if (!source.Exif.empty()) Guarded([&] { output.Exif = ExifForOutput(source.Exif, options); }, what, warning);
+  if (HasExif(source)) Guarded([&] { output.ExifTags = ExifForOutput(source, options); }, what, warning);
   if (!source.Xmp.empty()) Guarded([&] { output.Xmp = XmpForOutput(source.Xmp, options); }, what, warning);
   if (!source.Iptc.empty()) Guarded([&] { output.Iptc = IptcForOutput(source.Iptc, options); }, what, warning);
   return output;
@@ -243,7 +284,7 @@ bool EmbedMetadata(std::vector<uint8_t>& bytes, const TMetadata& metadata, std::
       [&] {
         const int type = Exiv2::ImageFactory::getType(bytes.data(), long(bytes.size()));
         std::string failure;
-        if (type == Exiv2::ImageType::webp && !AddWebpMetadata(bytes, metadata, failure))
+        if (type == Exiv2::ImageType::webp && !AddWebpBlocks(bytes, metadata, failure))
           throw std::runtime_error(failure);
         if (!CanEmbed(type)) return;
         std::unique_ptr<Exiv2::Image> image = OpenImage(bytes);

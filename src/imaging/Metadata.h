@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,13 +15,20 @@ enum TMetadataMode : uint8_t {
   mmStrip = 2,    // nothing
 };
 
-/// The metadata blocks of a picture, each as files store it.
+/// EXIF as the metadata library holds it once parsed (defined where that library is used).
+struct TExifTags;
+
+/// The metadata blocks of a picture, each as files store it; the EXIF either as
+/// bytes or, between the steps below, as the tags they parsed. Encoding EXIF
+/// costs more than the rest of a small file's metadata, so a step hands on the
+/// tags and only a writer that takes the bytes has them encoded.
 struct TMetadata {
   std::vector<uint8_t> Icc;   // ICC profile
   std::vector<uint8_t> Exif;  // TIFF-structured EXIF, from its "II" or "MM" mark
   std::string Xmp;            // XMP packet
   std::vector<uint8_t> Iptc;  // IPTC IIM records
-  bool Empty() const { return Icc.empty() && Exif.empty() && Xmp.empty() && Iptc.empty(); }
+  std::shared_ptr<const TExifTags> ExifTags;  // the EXIF instead of Exif, never empty
+  bool Empty() const { return Icc.empty() && Exif.empty() && !ExifTags && Xmp.empty() && Iptc.empty(); }
 };
 
 /// What an output's picture is, for its copy of the source's metadata.
@@ -44,6 +52,10 @@ TMetadata MetadataForOutput(const TMetadata& source, const TCarryOptions& option
 /// Writes Metadata into encoded JPEG, PNG, TIFF or WebP bytes; other bytes stay as
 /// they are. False with Warning, Bytes unchanged, when the metadata cannot be written.
 bool EmbedMetadata(std::vector<uint8_t>& bytes, const TMetadata& metadata, std::string& warning);
+
+/// Turns Metadata's EXIF tags into its Exif bytes, for writers that take the bytes.
+/// False with Warning when they cannot be encoded: Metadata then has no EXIF.
+bool EncodeExifTags(TMetadata& metadata, std::string& warning);
 
 /// True when Icc is an ICC profile of an RGB colour space.
 bool IsRgbProfile(std::span<const uint8_t> icc);

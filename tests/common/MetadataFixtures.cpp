@@ -71,6 +71,15 @@ std::string ValueIn(const TData& data, const std::string& key) {
   return it == data.end() ? "" : it->toString();
 }
 
+// Metadata's EXIF as tags, whether it holds them parsed or as bytes.
+Exiv2::ExifData ExifOf(TMetadata metadata) {
+  std::string warning;
+  if (!EncodeExifTags(metadata, warning)) throw std::runtime_error(warning);
+  Exiv2::ExifData exif;
+  if (!metadata.Exif.empty()) Exiv2::ExifParser::decode(exif, metadata.Exif.data(), uint32_t(metadata.Exif.size()));
+  return exif;
+}
+
 }  // namespace
 
 // Each profile is made once: its header holds the time it was made, so a second one may differ.
@@ -103,15 +112,11 @@ std::vector<uint8_t> GreyProfile() {
 }
 
 TMetadata CameraMetadata() {
-  return {WideGamutProfile(), CameraExif(), CameraXmp(), CameraIptc()};
+  return {WideGamutProfile(), CameraExif(), CameraXmp(), CameraIptc(), nullptr};
 }
 
 std::string MetadataValue(const TMetadata& metadata, const std::string& key) {
-  if (key.rfind("Exif.", 0) == 0) {
-    Exiv2::ExifData exif;
-    if (!metadata.Exif.empty()) Exiv2::ExifParser::decode(exif, metadata.Exif.data(), uint32_t(metadata.Exif.size()));
-    return ValueIn<Exiv2::ExifData, Exiv2::ExifKey>(exif, key);
-  }
+  if (key.rfind("Exif.", 0) == 0) return ValueIn<Exiv2::ExifData, Exiv2::ExifKey>(ExifOf(metadata), key);
   if (key.rfind("Xmp.", 0) == 0) {
     Exiv2::XmpData xmp;
     Exiv2::XmpParser::decode(xmp, metadata.Xmp);
@@ -123,9 +128,7 @@ std::string MetadataValue(const TMetadata& metadata, const std::string& key) {
 }
 
 bool HasExifGroup(const TMetadata& metadata, const std::string& prefix) {
-  Exiv2::ExifData exif;
-  if (!metadata.Exif.empty()) Exiv2::ExifParser::decode(exif, metadata.Exif.data(), uint32_t(metadata.Exif.size()));
-  for (const Exiv2::Exifdatum& datum : exif)
+  for (const Exiv2::Exifdatum& datum : ExifOf(metadata))
     if (datum.key().rfind(prefix, 0) == 0) return true;
   return false;
 }
