@@ -113,7 +113,7 @@ std::unique_ptr<Exiv2::Image> OpenImage(std::span<const uint8_t> bytes) {
 void ReadBlocks(Exiv2::Image& image, TMetadata& metadata) {
   image.readMetadata();
   if (image.iccProfileDefined()) metadata.Icc = ToBytes(*image.iccProfile());
-  Exiv2::ExifData exif = image.exifData();
+  Exiv2::ExifData exif = std::move(image.exifData());  // the image goes with this read
   Exiv2::ExifThumb(exif).erase();
   EraseIf(exif, IsLayoutTag);
   if (OnlyPictureTags(exif)) exif.clear();
