@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QTimer>
@@ -37,11 +38,12 @@ class TScreenshotTour : public QObject {
         []() -> QWidget* { return TqlmAboutForm::SharedAboutBox(); });
     VisitWindow(
         "10-help", [] { THelpWindow::ShowHelp(); }, []() -> QWidget* { return THelpWindow::Instance(); });
+    // The samples take a tenth of a second: the page is taken as soon as it shows, while they run.
     steps_.push_back([this] {
       Button("AdvGlowButton4")->click();
-      return true;
+      QCoreApplication::processEvents();
+      return Grab("5-processing");
     });
-    steps_.push_back([this] { return Grab("5-processing"); });
     // The run ends when "View Results" appears; give up after about a minute.
     steps_.push_back([this] { return Button("AdvGlowButton2")->isVisible() || ++waited_ > 150; });
     steps_.push_back([this] { return Grab("6-results"); });
