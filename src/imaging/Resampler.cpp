@@ -276,7 +276,7 @@ uint32_t SourcePixel(const uint8_t* row, int x, bool is24) {
 }
 
 // Pixel I of the padded row: mirrored into the source; 0 (weighed 0) where that leaves it.
-uint32_t PaddedPixel(const uint8_t* line, int width, bool is24, int64_t index) {
+[[gnu::always_inline]] inline uint32_t PaddedPixel(const uint8_t* line, int width, bool is24, int64_t index) {
   const int32_t m = Mirror(index, width);
   return m >= 0 && m < width ? SourcePixel(line, m, is24) : 0;
 }
@@ -339,6 +339,16 @@ void LoadPaddedRow24(const uint8_t* line, int width, const TAxisTable& t, uint32
   if (whole < end) row[whole] = SourcePixel(line, width - 1, true);
 }
 
+// Indices From .. To - 1 of a 32-bit row into the padded row: the part inside
+// the source is copied whole, so that only the mirrored ends take a pixel at
+// a time, each in a loop of its own whose branches stay put.
+void LoadPaddedRange32(const uint8_t* line, int width, int64_t from, int64_t to, const TAxisTable& t, uint32_t* row) {
+  const int64_t begin = std::clamp<int64_t>(0, from, to), end = std::clamp<int64_t>(width, begin, to);
+  for (int64_t j = from; j < begin; ++j) row[j - t.minIndex] = PaddedPixel(line, width, false, j);
+  if (begin < end) std::memcpy(row + (begin - t.minIndex), line + 4 * begin, size_t(end - begin) * 4);
+  for (int64_t j = end; j < to; ++j) row[j - t.minIndex] = PaddedPixel(line, width, false, j);
+}
+
 // The padded row where the taps of a table read it: all of it for a 24-bit
 // row; for a 32-bit row only the ranges of the entries that reach past an
 // end, the others read the source row itself.
@@ -350,8 +360,7 @@ void LoadPaddedRow24(const uint8_t* line, int width, const TAxisTable& t, uint32
     LoadPaddedRow24(line, width, t, row.data());
     return row.data();
   }
-  for (const auto& [from, to] : t.edges)
-    for (int64_t j = from; j < to; ++j) row[size_t(j - t.minIndex)] = PaddedPixel(line, width, false, j);
+  for (const auto& [from, to] : t.edges) LoadPaddedRange32(line, width, from, to, t, row.data());
   return row.data();
 }
 
