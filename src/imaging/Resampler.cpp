@@ -447,12 +447,16 @@ void TRowResampler::TState::AddWeighedRow(const uint8_t* row, bool is24, const u
 void TRowResampler::TState::EmitRow(int32_t y) {
   const TAxisTable& t = *verticalTable;
   const int pairs = t.firstPair[size_t(y) + 1] - t.firstPair[size_t(y)];
+  const int32_t lowest = t.lowest[size_t(y)], highest = t.highest[size_t(y)];
+  // The rows read lie less than the ring's depth above the lowest, so one
+  // division places them all, not one a tap.
+  const int32_t first = std::max(lowest, 0), firstSlot = first % depth;
   tapRows.clear();
   for (int k = 0; k < 2 * pairs; ++k) {
     // Taps of weight 0 may read any row the ring holds.
     const int32_t m = Mirror(t.left[size_t(y)] + k, srcHeight);
-    const bool held = m >= t.lowest[size_t(y)] && m <= t.highest[size_t(y)];
-    tapRows.push_back(RingRow(held ? m : std::max(t.lowest[size_t(y)], 0)));
+    const int32_t slot = firstSlot + (m >= lowest && m <= highest ? m - first : 0);
+    tapRows.push_back(ring.data() + size_t(slot < depth ? slot : slot - depth) * ringStride);
   }
   VerticalPass()(tapRows.data(), t, y, opaque, target->ScanLine(y), target->Width());
   if (!weighAlpha) return;
