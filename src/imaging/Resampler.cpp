@@ -421,7 +421,8 @@ struct TRowResampler::TState {
   std::vector<uint8_t> weighedRing;
   std::vector<uint8_t> scratch;  // a source row weighed by alpha, later a target row
 
-  uint8_t* RingRow(int32_t y) { return ring.data() + size_t(y % depth) * ringStride; }
+  uint8_t* SlotRow(int32_t slot) { return ring.data() + size_t(slot) * ringStride; }
+  uint8_t* RingRow(int32_t y) { return SlotRow(y % depth); }
   uint8_t* WeighedRow(const uint8_t* ringRow) { return weighedRing.data() + (ringRow - ring.data()); }
   void StartWeighingAlpha();
   void AddWeighedRow(const uint8_t* row, bool is24, const uint8_t* straight);
@@ -456,7 +457,7 @@ void TRowResampler::TState::EmitRow(int32_t y) {
     // Taps of weight 0 may read any row the ring holds.
     const int32_t m = Mirror(t.left[size_t(y)] + k, srcHeight);
     const int32_t slot = firstSlot + (m >= lowest && m <= highest ? m - first : 0);
-    tapRows.push_back(ring.data() + size_t(slot < depth ? slot : slot - depth) * ringStride);
+    tapRows.push_back(SlotRow(slot < depth ? slot : slot - depth));
   }
   VerticalPass()(tapRows.data(), t, y, opaque, target->ScanLine(y), target->Width());
   if (!weighAlpha) return;
