@@ -339,15 +339,15 @@ std::string BatchUsage() {
          OptionLine("--list-formats", "list the formats read and written") +
          OptionLine("-h, --help", "print this help; --version prints the version") +
          "\nLarge batches (see also the cluster guide):\n" +
-         OptionLine("--files-from FILE", "also take the paths listed in FILE, one a line ('-': read\n" +
-                                             std::string(30, ' ') + "standard input)") +
+         OptionLine("--files-from FILE", "also take the paths listed in FILE, one a line ('-': read\n"
+                                             "standard input)") +
          OptionLine("-0, --null", "lists (--files-from, --failed-list) are NUL-separated") +
-         OptionLine("--shard K/N", "run only part K of N (0 <= K < N); the part of a file depends\n" +
-                                       std::string(30, ' ') + "only on its path below the folder given") +
+         OptionLine("--shard K/N", "run only part K of N (0 <= K < N); the part of a file depends\n"
+                                       "only on its path below the folder given") +
          OptionLine("--report FILE", "write a JSON line per file and task to FILE") +
          OptionLine("--failed-list FILE", "write the sources that failed to FILE, for --files-from") +
-         OptionLine("--merge-reports OUT", "join the reports given as PATHs into OUT; exit status\n" +
-                                               std::string(30, ' ') + "as for the whole batch") +
+         OptionLine("--merge-reports OUT", "join the reports given as PATHs into OUT; exit status\n"
+                                               "as for the whole batch") +
          "\n"
          "Options take their value as '-j4', '-j 4', '--threads=4' or '--threads 4'; a value\n"
          "starting with '-' needs '=' (--watermark-offset=-10,5). '--' ends the options.\n"

@@ -179,6 +179,17 @@ TEST(BatchCommand, EveryOptionOfTheHelpIsInTheManualPage) {
   }
 }
 
+// An option's help continues at its own column, whatever wraps it.
+TEST(BatchCommand, HelpLinesContinueAtTheHelpColumn) {
+  const std::string help = BatchUsage();
+  std::istringstream lines(help.substr(0, help.find("Options take their value")));
+  const std::string column(30, ' ');
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] != ' ' || line.rfind("  -", 0) == 0) continue;
+    EXPECT_TRUE(line.rfind(column, 0) == 0 && line[column.size()] != ' ') << line;
+  }
+}
+
 TEST(BatchCommand, SizeFormsAndConversionOnly) {
   TTempDir dir;
   testing::WriteTestImage(dir / "wide.bmp", 60, 40);
