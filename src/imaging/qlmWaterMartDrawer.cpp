@@ -140,13 +140,22 @@ void BlendPlaced(const TBitmap& prepared, const TRect& source, const TRect& dest
           image.ScanLine(int(dest.Top + i)) + size * size_t(dest.Left + x0), int(x1 - x0));
 }
 
-// The key colour (low 24 bits, pixel layout) of the prepared watermark, if any.
-std::optional<uint32_t> KeyColor(TTransparentMode mode, TColor fixed, TPixelCorner corner, const TBitmap& p) {
-  if (mode == trFixedColor) return ColorToPixel(fixed) & 0xFFFFFFu;
+// The key pixel of the prepared watermark, if any: a fixed colour is opaque,
+// a corner keeps its own fourth byte.
+std::optional<uint32_t> KeyPixel(TTransparentMode mode, TColor fixed, TPixelCorner corner, const TBitmap& p) {
+  if (mode == trFixedColor) return ColorToPixel(fixed) | 0xFF000000u;
   if (mode != trByPixel || p.Empty()) return std::nullopt;
   const bool right = corner == pcTopRight || corner == pcBottomRight;
   const bool bottom = corner == pcBottomLeft || corner == pcBottomRight;
-  return p.GetPixel(right ? p.Width() - 1 : 0, bottom ? p.Height() - 1 : 0) & 0xFFFFFFu;
+  return p.GetPixel(right ? p.Width() - 1 : 0, bottom ? p.Height() - 1 : 0);
+}
+
+// Marks stored with alpha (32-bit and palette pictures) keep their own
+// transparency under the opacity; for them a key must match alpha too, or the
+// colour stored under a transparent corner (often black) would take out every
+// opaque pixel of that colour. Other formats read a fourth byte that means nothing.
+bool MarkHasAlpha(const TBitmap& watermark) {
+  return Is32BitLayout(watermark.PixelFormat()) || IsPaletteFormat(watermark.PixelFormat());
 }
 
 // The gray of a pixel as TQuickPixel reads it, its fourth byte kept.
@@ -224,13 +233,16 @@ TBitmap TqlmWaterMarkDrawer::PrepareWatermark(const TBitmap& image, const TBitma
     const int limit = std::max(1, int(int64_t(image.Width()) * maxWidthPercent_ / 100));
     if (p.Width() > limit) ShrinkBitmapToFit(p, limit, p.Height(), stretchFilter_);
   }
-  const std::optional<uint32_t> key = KeyColor(transparentMode_, transparentColor_, transparentPixelSource_, p);
+  const std::optional<uint32_t> key = KeyPixel(transparentMode_, transparentColor_, transparentPixelSource_, p);
+  const bool ownAlpha = MarkHasAlpha(watermark);
+  const uint32_t compared = ownAlpha ? 0xFFFFFFFFu : 0xFFFFFFu;
   for (int y = 0; y < p.Height(); ++y) {
     uint8_t* row = p.ScanLine(y);
     for (int x = 0; x < p.Width(); ++x) {
       uint32_t v;
       std::memcpy(&v, row + 4 * size_t(x), 4);
-      const uint32_t alpha = key && (v & 0xFFFFFFu) == *key ? 0 : opacity_;
+      uint32_t alpha = ownAlpha ? (opacity_ * (v >> 24) + 127) / 255 : opacity_;
+      if (key && (v & compared) == (*key & compared)) alpha = 0;
       v = (v & 0xFFFFFFu) | (alpha << 24);
       std::memcpy(row + 4 * size_t(x), &v, 4);
     }

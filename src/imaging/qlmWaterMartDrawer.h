@@ -48,7 +48,8 @@ class TqlmWaterMarkDrawer {
   void DrawWatermark(TBitmap& image, const TBitmap& watermark) const;
 
   /// The watermark ready to blend: 32 bits, grayscaled and fitted to the image
-  /// as set, its fourth byte 0 where keyed and Opacity elsewhere.
+  /// as set, its fourth byte 0 where keyed and Opacity elsewhere (scaled by the
+  /// mark's own alpha where its format stores one).
   TBitmap PrepareWatermark(const TBitmap& image, const TBitmap& watermark) const;
   /// Where a Width x Height prepared watermark goes on an ImageWidth x ImageHeight image.
   void PlaceWatermark(int imageWidth, int imageHeight, int width, int height, TRect& sourceRect,

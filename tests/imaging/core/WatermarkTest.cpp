@@ -263,6 +263,42 @@ TEST(WatermarkDrawer, DefaultsKeyTheBackgroundAndBlendTheRestInGray) {
   EXPECT_EQ(ColorAt(image, 29, 25), 0x143264u);
 }
 
+// A logo stored with alpha: its transparent pixels hold black, like the opaque
+// logo itself, yet the corner key must take out only what is transparent.
+TEST(WatermarkDrawer, MarksWithAlphaKeepTheirOwnTransparency) {
+  TBitmap logo(4, 1, pf32bit);
+  logo.SetPixel(0, 0, 0x00000000u);  // transparent black
+  logo.SetPixel(1, 0, 0xFF000000u);  // opaque black
+  logo.SetPixel(2, 0, 0x80000000u);  // half-transparent black
+  logo.SetPixel(3, 0, 0xFFFFFFFFu);  // opaque white
+  TBitmap palette(4, 1, pf8bit);     // the same as a GIF: index 0 transparent
+  palette.SetPalette({{0, 0, 0, 255}, {0, 0, 0, 0}, {255, 255, 255, 0}});
+  for (int x = 0; x < 4; ++x) palette.ScanLine(0)[x] = uint8_t(x == 3 ? 2 : x == 0 ? 0 : 1);
+  struct Case {
+    const char* what;
+    const TBitmap& mark;
+    TTransparentMode mode;
+    TColor expected[4];
+  };
+  // Image (100, 100, 100); opacity 204, and 102 for the half-transparent
+  // pixel: black gives 100 - 100 * 0.8 = 19 and 100 - 100 * 0.4 = 59, truncated.
+  const Case cases[] = {
+      {"corner key, 32 bits", logo, trByPixel, {0x646464, 0x131313, 0x3B3B3B, 0xE0E0E0}},
+      {"no key, 32 bits", logo, trNone, {0x646464, 0x131313, 0x3B3B3B, 0xE0E0E0}},
+      {"fixed white key, 32 bits", logo, trFixedColor, {0x646464, 0x131313, 0x3B3B3B, 0x646464}},
+      {"corner key, palette", palette, trByPixel, {0x646464, 0x131313, 0x131313, 0xE0E0E0}},
+  };
+  for (const Case& c : cases) {
+    TqlmWaterMarkDrawer d;
+    d.SetShrinkToFit(false);
+    d.SetTransparentMode(c.mode);
+    d.SetTransparentColor(0xFFFFFF);
+    TBitmap image = Filled(4, 1, pf24bit, 0x646464);
+    d.DrawWatermark(image, c.mark);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(ColorAt(image, x, 0), c.expected[x]) << c.what << ", pixel " << x;
+  }
+}
+
 TEST(WatermarkDrawer, FixedColourThatIsNotGrayNeverMatchesAfterGrayscale) {
   TBitmap image = Filled(20, 20, pf24bit, 0x000000);
   TqlmWaterMarkDrawer d;
