@@ -88,15 +88,30 @@ const TGraphic& TResizeWorker::TSourcePictures::For(const TJob& task) const {
   return Upright && !task.IgnoreExifOrientation ? *Upright : Stored;
 }
 
-bool TResizeWorker::AnyEnabledTask(const std::function<bool(const TJob&)>& test) const {
+void TResizeWorker::PlanOutputs(const TResizerFile& file) {
+  refusals_.assign(size_t(resizer_.Tasks.Count()), std::string());
+  for (int i = 0; i < resizer_.Tasks.Count(); ++i) {
+    const TJob& task = resizer_.Tasks.Items(i);
+    std::string extension;
+    if (task.Enabled)
+      refusals_[size_t(i)] =
+          resizer_.Outputs().Refusal(file.Index, i, OutputPath(task, file.FileName, extension), resizer_.Overwrite);
+  }
+}
+
+bool TResizeWorker::Writes(int taskIndex) const {
+  return resizer_.Tasks.Items(taskIndex).Enabled && refusals_[size_t(taskIndex)].empty();
+}
+
+bool TResizeWorker::AnyTaskWrites(const std::function<bool(const TJob&)>& test) const {
   for (int i = 0; i < resizer_.Tasks.Count(); ++i)
-    if (resizer_.Tasks.Items(i).Enabled && test(resizer_.Tasks.Items(i))) return true;
+    if (Writes(i) && test(resizer_.Tasks.Items(i))) return true;
   return false;
 }
 
 bool TResizeWorker::MakeUpright(TSourcePictures& pictures, int orientation, std::string& message) const {
   if (!TurnsUpright(pictures.Stored, orientation)) return true;
-  if (!AnyEnabledTask([](const TJob& task) { return !task.IgnoreExifOrientation; })) return true;
+  if (!AnyTaskWrites([](const TJob& task) { return !task.IgnoreExifOrientation; })) return true;
   pictures.Upright = UprightGraphic(pictures.Stored, orientation, message);
   return pictures.Upright != nullptr;
 }
@@ -111,13 +126,14 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
   TGraphicPtr graphic;
   std::string message;
   pendingOrientation_ = PendingOrientation(file.Data);
+  PlanOutputs(file);
   ReadSourceMetadata(file);  // before the graphic may take the file's bytes
   bool decoded = LoadGraphicFromBytes(file.Data, ExtractFileExt(file.FileName), graphic, message, file.FileName);
   file.ReleaseData();
   if (!decoded || !graphic) return FailFile(file, message);
   TSourcePictures pictures{*graphic, nullptr};
   if (!MakeUpright(pictures, pendingOrientation_, message)) return FailFile(file, message);
-  std::vector<TResizeRequest> resized = ResizeAllAtOnce(file, pictures);
+  std::vector<TResizeRequest> resized = ResizeAllAtOnce(pictures);
   for (int i = 0; i < resizer_.Tasks.Count() && !thread_.Stopping(); ++i) {
     TJob& task = resizer_.Tasks.Items(i);
     TResizeRequest& request = resized[size_t(i)];
@@ -131,7 +147,7 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
 
 void TResizeWorker::ReadSourceMetadata(const TResizerFile& file) {
   sourceMetadata_ = {};
-  if (!AnyEnabledTask([](const TJob& task) { return task.Metadata != mmStrip || task.ConvertToSRGB; })) return;
+  if (!AnyTaskWrites([](const TJob& task) { return task.Metadata != mmStrip || task.ConvertToSRGB; })) return;
   std::string warning;
   sourceMetadata_ = ReadMetadata(file.Data, warning);
   if (!warning.empty()) resizer_.Warnings().AddError(file.FileName, warning);
@@ -139,10 +155,6 @@ void TResizeWorker::ReadSourceMetadata(const TResizerFile& file) {
 
 std::string TResizeWorker::OutputPath(const TJob& task, const std::string& fileName, std::string& extension) const {
   return resizer_.Outputs().OutputPath(task, resizer_.OutputFolder, fileName, extension);
-}
-
-std::string TResizeWorker::Refusal(const TResizerFile& file, int taskIndex, const std::string& outputPath) const {
-  return resizer_.Outputs().Refusal(file.Index, taskIndex, outputPath, resizer_.Overwrite);
 }
 
 // A file's rows can be resampled on a core of its own while they decode when
@@ -156,14 +168,13 @@ bool TResizeWorker::CoreToSpare() const {
 // Every task that will resize gets its size made from one pass over the
 // picture it resizes (stored or upright); the others (and any the filtered
 // path refuses) resize on their own.
-std::vector<TResizeRequest> TResizeWorker::ResizeAllAtOnce(const TResizerFile& file, const TSourcePictures& pictures) {
+std::vector<TResizeRequest> TResizeWorker::ResizeAllAtOnce(const TSourcePictures& pictures) {
   std::vector<TResizeRequest> requests(size_t(resizer_.Tasks.Count()));
   std::vector<TResizeRequest> wanted[2];
   std::vector<size_t> owner[2];
   for (int i = 0; i < resizer_.Tasks.Count(); ++i) {
     const TJob& task = resizer_.Tasks.Items(i);
-    std::string extension;
-    if (!task.Enabled || !Refusal(file, i, OutputPath(task, file.FileName, extension)).empty()) continue;
+    if (!Writes(i)) continue;
     const TGraphic& graphic = pictures.For(task);
     TResizeRequest request;
     request.Filter = task.ResamplingFilter;
@@ -197,7 +208,7 @@ bool TResizeWorker::RunTask(int taskIndex, const TResizerFile& file, const TGrap
   outcome.Source = fileName;
   outcome.TaskCaption = task.Caption;
   outcome.OutputPath = outputPath;
-  std::string message = Refusal(file, taskIndex, outputPath);
+  std::string message = refusals_[size_t(taskIndex)];
   bool written = false;
   if (message.empty()) {
     try {

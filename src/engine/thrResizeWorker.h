@@ -37,7 +37,7 @@ class TResizeWorker {
   /// The next loaded file; nullptr once the loader has finished and the queue is empty.
   std::unique_ptr<TResizerFile> NextFile();
   void ProcessFile(TResizerFile& file);
-  /// Keeps the file's metadata when some task carries it or converts colours by it.
+  /// Keeps the file's metadata when some task that writes carries it or converts colours by it.
   void ReadSourceMetadata(const TResizerFile& file);
   /// The output path of a task for a file, and the extension it is written with.
   std::string OutputPath(const TJob& task, const std::string& fileName, std::string& extension) const;
@@ -48,17 +48,20 @@ class TResizeWorker {
     /// The picture Task resizes.
     const TGraphic& For(const TJob& task) const;
   };
-  /// True when some enabled task passes Test.
-  bool AnyEnabledTask(const std::function<bool(const TJob&)>& test) const;
-  /// The upright copy is made only when a task will use it; false when it cannot be made.
+  /// Decides once per file which tasks write: a task refused now is reported as
+  /// such, and no picture is prepared for it.
+  void PlanOutputs(const TResizerFile& file);
+  /// True when the task is enabled and its output for the current file is not refused.
+  bool Writes(int taskIndex) const;
+  /// True when some task that writes passes Test.
+  bool AnyTaskWrites(const std::function<bool(const TJob&)>& test) const;
+  /// The upright copy is made only when a task that writes will use it; false when it cannot be made.
   bool MakeUpright(TSourcePictures& pictures, int orientation, std::string& message) const;
   /// Records a file that gave no picture to resize.
   void FailFile(const TResizerFile& file, const std::string& message);
   /// The filtered resizes of every task that will run, from one pass over each picture (indexed like Tasks).
   bool CoreToSpare() const;
-  std::vector<TResizeRequest> ResizeAllAtOnce(const TResizerFile& file, const TSourcePictures& pictures);
-  /// Why the task's output for the file must not be written; empty when it may.
-  std::string Refusal(const TResizerFile& file, int taskIndex, const std::string& outputPath) const;
+  std::vector<TResizeRequest> ResizeAllAtOnce(const TSourcePictures& pictures);
   /// Runs one task on the decoded picture (Resized: its picture already resized, or
   /// nullptr); true when its output was written.
   bool RunTask(int taskIndex, const TResizerFile& file, const TGraphic& graphic, TBitmap* resized);
@@ -78,6 +81,7 @@ class TResizeWorker {
   int tasksDoneForFile_ = 0;
   bool fileFailed_ = false;
   TMetadata sourceMetadata_;    // of the file being processed
+  std::vector<std::string> refusals_;  // per task, for the file being processed: why it writes nothing, or ""
   int pendingOrientation_ = 1;  // what its stored pixels still need to show upright
   std::chrono::steady_clock::time_point fileStart_;
   std::atomic<bool> done_{false};

@@ -1,6 +1,8 @@
 // scalora-batch turns sources with an EXIF orientation upright before the size rule.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/ExifFixtures.h"
 #include "common/TestUtil.h"
 #include "imaging/FormatRegistry.h"
@@ -88,6 +90,26 @@ TEST(BatchOrientation, IgnoredOrientationResizesAsStored) {
                                      dir / "side.png"};
   EXPECT_NE(testing::RunProgram(bad, output), 0);
   EXPECT_NE(output.find("bad value 'maybe' for ignore-orientation (yes|no"), std::string::npos) << output;
+}
+
+// A turned source whose first task is skipped (its output exists): the other
+// task still writes upright, and the kept output is left as it was.
+TEST(BatchOrientation, SkippedTasksLeaveTheOthersUpright) {
+  TTempDir dir;
+  TBitmap picture(9, 5, pf24bit);
+  picture.Fill(0x204080);
+  testing::WriteFileBytes(dir / "side.png", testing::WithOrientation(Encode(picture, ".png"), 6));
+  std::filesystem::create_directory(dir / "out");
+  testing::WriteFileBytes(dir / "out/side_a.png", {'k', 'e', 'p', 't'});
+  std::string output;
+  const std::vector<std::string> argv{testing::BinDir() + "scalora-batch", "--no-overwrite", "-o", dir / "out",
+                                      "--task=width=4,suffix=_a", "--task=width=4,suffix=_b", dir / "side.png"};
+  ASSERT_EQ(testing::RunProgram(argv, output), 0) << output;
+  EXPECT_NE(output.find("side_a.png: skipped"), std::string::npos) << output;
+  EXPECT_EQ(testing::ReadFileBytes(dir / "out/side_a.png"), (std::vector<uint8_t>{'k', 'e', 'p', 't'}));
+  const TBitmap written = Decode(testing::ReadFileBytes(dir / "out/side_b.png"), ".png");
+  EXPECT_EQ(written.Width(), 4);
+  EXPECT_EQ(written.Height(), 7);
 }
 
 }  // namespace
