@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "common/ExifFixtures.h"
 #include "common/TestUtil.h"
 #include "imaging/FormatRegistry.h"
@@ -76,11 +78,15 @@ TEST(Orientation, OtherBytesReadUpright) {
   for (size_t i = 0; i < inputs.size(); ++i) EXPECT_EQ(PendingOrientation(inputs[i]), 1) << i;
 }
 
+// The larger size spans several of the tiles a turn is copied in, with partial ones at the ends.
 TEST(Orientation, EveryValueMatchesTheReferenceTurn) {
-  for (TPixelFormat format : {pf1bit, pf4bit, pf8bit, pf16bit, pf24bit, pf32bit}) {
-    TBitmap stored(7, 4, format);
+  for (auto [format, width, height] : {std::tuple{pf1bit, 7, 4}, {pf4bit, 7, 4}, {pf8bit, 7, 4}, {pf16bit, 7, 4},
+                                       {pf24bit, 7, 4}, {pf32bit, 7, 4}, {pf24bit, 1100, 300}, {pf32bit, 300, 1100},
+                                       {pf8bit, 600, 130}}) {
+    TBitmap stored(width, height, format);
     for (int y = 0; y < stored.Height(); ++y)
-      for (int x = 0; x < stored.Width(); ++x) stored.SetPixel(x, y, 0xFF000000u | uint32_t(x * 40) << 16 | uint32_t(y * 70));
+      for (int x = 0; x < stored.Width(); ++x)
+        stored.SetPixel(x, y, 0xFF000000u | uint32_t(x * 40) << 16 | uint32_t(x >> 3) << 8 | uint32_t(y * 70 + (y >> 2)));
     for (int orientation = 1; orientation <= 8; ++orientation) {
       const TBitmap upright = UprightBitmap(stored, orientation);
       const TBitmap reference = ReferenceUpright(stored, orientation);
