@@ -29,8 +29,17 @@ bool SameRawLayout(const TBitmap& a, const TBitmap& b) {
          (!IsPaletteFormat(a.PixelFormat()) || a.Palette() == b.Palette());
 }
 
+// A word a pixel: the load takes the next pixel's first byte too, so the last
+// pixel goes byte by byte.
 void Row24To32(uint8_t* __restrict dst, const uint8_t* __restrict src, int count) {
-  for (int i = 0; i < count; ++i) {
+  int i = 0;
+  for (; i + 1 < count; ++i) {
+    uint32_t v;
+    std::memcpy(&v, src + 3 * size_t(i), 4);
+    v |= 0xFF000000u;
+    std::memcpy(dst + 4 * size_t(i), &v, 4);
+  }
+  for (; i < count; ++i) {
     dst[4 * i] = src[3 * i];
     dst[4 * i + 1] = src[3 * i + 1];
     dst[4 * i + 2] = src[3 * i + 2];

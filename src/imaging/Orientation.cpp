@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "imaging/FormatRegistry.h"
-#include "imaging/RasterGraphic.h"
+#include "imaging/StreamedGraphic.h"
 #include "support/FileUtils.h"
 
 namespace scalora {
@@ -93,33 +94,119 @@ void StoredPosition(int orientation, int x, int y, int width, int height, int& s
   }
 }
 
-template <size_t Bytes>
+// Pixels of Bytes each to pixels of Out (the same, or 3 widened to 4 with alpha 255).
+template <size_t Bytes, size_t Out = Bytes>
 void CopyRow(const uint8_t* base, ptrdiff_t at, ptrdiff_t step, uint8_t* to, int count) {
-  for (int x = 0; x < count; ++x, at += step, to += Bytes) std::memcpy(to, base + at, Bytes);
+  for (int x = 0; x < count; ++x, at += step, to += Out) {
+    const uint8_t* p = base + at;
+    if constexpr (Out == Bytes) {
+      std::memcpy(to, p, Bytes);
+    } else {
+      const uint32_t v = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+      std::memcpy(to, &v, 4);
+    }
+  }
+}
+
+using TCopyRow = void (*)(const uint8_t* base, ptrdiff_t at, ptrdiff_t step, uint8_t* to, int count);
+
+TCopyRow RowCopier(size_t bytes, size_t out) {
+  if (bytes == 3) return out == 4 ? CopyRow<3, 4> : CopyRow<3>;
+  return bytes == 1 ? CopyRow<1> : bytes == 2 ? CopyRow<2> : CopyRow<4>;
 }
 
 // Along an upright row the stored position moves by a fixed step, so each
 // row is one walk through the stored bytes (offsets, never a pointer past them).
 // A turn walks down stored columns, a pixel a row: bands of upright rows are
 // copied a tile at a time, so the stored rows a tile reads stay in the cache.
-void CopyTurned(const TBitmap& stored, TBitmap& upright, int orientation, size_t bytes) {
+// Upright rows First .. First + Count go to the top rows of To, which has the
+// stored format or, for a 24-bit picture, 32 bits.
+void CopyTurned(const TBitmap& stored, int orientation, int first, int count, TBitmap& to) {
   // A 12 MP turn takes a quarter of its untiled time with these (bench_orientation).
   constexpr int kTile = 512, kBand = 128;
   const int width = stored.Width(), height = stored.Height();
-  const auto row = bytes == 1 ? CopyRow<1> : bytes == 2 ? CopyRow<2> : bytes == 3 ? CopyRow<3> : CopyRow<4>;
-  const int tile = orientation >= 5 ? kTile : upright.Width();
+  const size_t bytes = size_t(BitsPerPixel(stored.PixelFormat()) / 8);
+  const size_t out = size_t(BitsPerPixel(to.PixelFormat()) / 8);
+  const TCopyRow row = RowCopier(bytes, out);
+  const int tile = orientation >= 5 ? kTile : to.Width();
   const ptrdiff_t pixel = ptrdiff_t(bytes);
   int sx0 = 0, sy0 = 0, sx1 = 0, sy1 = 0;
-  for (int top = 0; top < upright.Height(); top += kBand)
-    for (int left = 0; left < upright.Width(); left += tile)
-      for (int y = top; y < std::min(top + kBand, upright.Height()); ++y) {
+  for (int top = first; top < first + count; top += kBand)
+    for (int left = 0; left < to.Width(); left += tile)
+      for (int y = top; y < std::min(top + kBand, first + count); ++y) {
         StoredPosition(orientation, left, y, width, height, sx0, sy0);
         StoredPosition(orientation, left + 1, y, width, height, sx1, sy1);
         const ptrdiff_t step = ptrdiff_t(sy1 - sy0) * stored.Stride() + ptrdiff_t(sx1 - sx0) * pixel;
         row(stored.ScanLine(0), ptrdiff_t(sy0) * stored.Stride() + ptrdiff_t(sx0) * pixel, step,
-            upright.ScanLine(y) + size_t(left) * bytes, std::min(tile, upright.Width() - left));
+            to.ScanLine(y - first) + size_t(left) * out, std::min(tile, to.Width() - left));
       }
 }
+
+// A bitmap of Width x Height like Stored: format, palette and transparency.
+TBitmap LikeStored(const TBitmap& stored, int width, int height) {
+  TBitmap like(width, height, stored.PixelFormat());
+  like.SetPalette(stored.Palette());
+  if (stored.HasTransparentColor()) like.SetTransparentColor(stored.TransparentColor());
+  like.SetTransparent(stored.Transparent());
+  like.SetMonochrome(stored.Monochrome());
+  return like;
+}
+
+// The upright rows of a 24-bit or 32-bit stored picture, a band at a time, as
+// 32-bit rows: widened as they are turned, they need no copy of their own.
+class TUprightBands : public TInMemoryBands {
+ public:
+  TUprightBands(const TBitmap& stored, int orientation) : stored_(stored), orientation_(orientation) {
+    constexpr int kBandRows = 128;
+    int width = stored.Width(), height = stored.Height();
+    UprightSize(orientation, width, height);
+    band_ = TBitmap(width, std::min(height, kBandRows), pf32bit);
+  }
+
+ private:
+  void PutRows(TBitmap& band, uint32_t first, uint32_t count) override {
+    CopyTurned(stored_, orientation_, int(first), int(count), band);
+  }
+
+  const TBitmap& stored_;
+  int orientation_;
+};
+
+// A stored picture that shows upright: the filtered resize reads its upright
+// rows a band at a time, and only whole-picture uses make the upright copy.
+class TUprightGraphic : public TGraphic {
+ public:
+  TUprightGraphic(TBitmap stored, int orientation) : stored_(std::move(stored)), orientation_(orientation) {}
+
+  TGraphicKind Kind() const override { return TGraphicKind::gkBitmap; }
+  int Width() const override { return orientation_ >= 5 ? stored_.Height() : stored_.Width(); }
+  int Height() const override { return orientation_ >= 5 ? stored_.Width() : stored_.Height(); }
+  const TBitmap* Raster() const override {
+    if (!raster_) raster_ = std::make_unique<TBitmap>(UprightBitmap(stored_, orientation_));
+    return raster_.get();
+  }
+  bool ToRaster(TBitmap& out, std::string&) const override {
+    out = raster_ ? *raster_ : UprightBitmap(stored_, orientation_);
+    return true;
+  }
+  void StretchDrawInto(TBitmap& out) const override { out.StretchDraw(*Raster(), out.Width(), out.Height()); }
+  // Palette and 16-bit pictures keep the whole path, which draws them onto 32 bits its own way.
+  bool CanDecodeRows() const override {
+    return stored_.PixelFormat() == pf24bit || Is32BitLayout(stored_.PixelFormat());
+  }
+  std::unique_ptr<TRowDecoder> RowDecoder(int) const override {
+    if (!CanDecodeRows()) return nullptr;
+    const auto open = [this](std::string&) -> std::unique_ptr<TBandReader> {
+      return std::make_unique<TUprightBands>(stored_, orientation_);
+    };
+    return BandRowDecoder(open, Width(), Height(), !stored_.HasAlpha(), decodeError_);
+  }
+
+ private:
+  TBitmap stored_;
+  int orientation_;
+  mutable std::unique_ptr<TBitmap> raster_;
+};
 
 }  // namespace
 
@@ -150,16 +237,12 @@ int PendingOrientation(std::span<const uint8_t> file) {
 
 TBitmap UprightBitmap(const TBitmap& stored, int orientation) {
   if (orientation == kUpright) return stored;
-  bool turned = orientation >= 5;
   const int width = stored.Width(), height = stored.Height();
-  TBitmap upright(turned ? height : width, turned ? width : height, stored.PixelFormat());
-  upright.SetPalette(stored.Palette());
-  if (stored.HasTransparentColor()) upright.SetTransparentColor(stored.TransparentColor());
-  upright.SetTransparent(stored.Transparent());
-  upright.SetMonochrome(stored.Monochrome());
-  const int bits = BitsPerPixel(stored.PixelFormat());
-  if (bits >= 8)
-    CopyTurned(stored, upright, orientation, size_t(bits / 8));
+  int uprightWidth = width, uprightHeight = height;
+  UprightSize(orientation, uprightWidth, uprightHeight);
+  TBitmap upright = LikeStored(stored, uprightWidth, uprightHeight);
+  if (BitsPerPixel(stored.PixelFormat()) >= 8)
+    CopyTurned(stored, orientation, 0, uprightHeight, upright);
   else
     for (int y = 0; y < upright.Height(); ++y)
       for (int x = 0; x < upright.Width(); ++x) {
@@ -182,7 +265,7 @@ void UprightSize(int orientation, int& width, int& height) {
 TGraphicPtr UprightGraphic(const TGraphic& source, int orientation, std::string& message) {
   TBitmap stored;
   if (!source.ToRaster(stored, message)) return nullptr;
-  return std::make_unique<TRasterGraphic>(UprightBitmap(stored, orientation));
+  return std::make_unique<TUprightGraphic>(std::move(stored), orientation);
 }
 
 bool LoadUprightGraphicFromFile(const std::string& fileName, TGraphicPtr& graphic, std::string& message) {

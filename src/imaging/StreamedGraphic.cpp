@@ -1,6 +1,7 @@
 #include "imaging/StreamedGraphic.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace scalora {
 
@@ -10,9 +11,8 @@ namespace {
 // working copy is (ResampleSource), so the rows are the same bytes.
 class TBandRowDecoder : public TRowDecoder {
  public:
-  TBandRowDecoder(std::span<const uint8_t> data, int width, int height, bool opaque, const TBandFormat& format,
-                  std::string& failure)
-      : data_(data), width_(width), height_(height), opaque_(opaque), format_(format), failure_(failure) {}
+  TBandRowDecoder(TBandOpener open, int width, int height, bool opaque, std::string& failure)
+      : open_(std::move(open)), width_(width), height_(height), opaque_(opaque), failure_(failure) {}
 
   int Width() const override { return width_; }
   int Height() const override { return height_; }
@@ -25,7 +25,7 @@ class TBandRowDecoder : public TRowDecoder {
 
  private:
   bool Feed(TRowSink& sink, std::string& message) {
-    std::unique_ptr<TBandReader> reader = format_.OpenBands(data_, message);
+    std::unique_ptr<TBandReader> reader = open_(message);
     if (!reader) return false;
     TBitmap band = reader->Band();
     if (band.Width() != width_ || band.Height() <= 0) {
@@ -47,12 +47,11 @@ class TBandRowDecoder : public TRowDecoder {
     return true;
   }
 
-  std::span<const uint8_t> data_;
+  TBandOpener open_;
   int width_;
   int height_;
   bool opaque_;
-  TBandFormat format_;
-  std::string& failure_;  // the graphic's DecodeError
+  std::string& failure_;
 };
 
 }  // namespace
@@ -89,8 +88,15 @@ void TStreamedGraphic::StretchDrawInto(TBitmap& out) const {
   if (const TBitmap* picture = Raster()) out.StretchDraw(*picture, out.Width(), out.Height());
 }
 
+std::unique_ptr<TRowDecoder> BandRowDecoder(TBandOpener open, int width, int height, bool opaque,
+                                            std::string& failure) {
+  return std::make_unique<TBandRowDecoder>(std::move(open), width, height, opaque, failure);
+}
+
 std::unique_ptr<TRowDecoder> TStreamedGraphic::RowDecoder(int) const {
-  return std::make_unique<TBandRowDecoder>(data_, width_, height_, opaque_, format_, decodeError_);
+  const std::span<const uint8_t> data = data_;
+  const auto open = [data, format = format_](std::string& message) { return format.OpenBands(data, message); };
+  return BandRowDecoder(open, width_, height_, opaque_, decodeError_);
 }
 
 }  // namespace scalora

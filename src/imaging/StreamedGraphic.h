@@ -4,6 +4,7 @@
 // time, so only the whole-picture uses (previews, turning, the plain stretch)
 // ever hold all of its pixels.
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -52,6 +53,15 @@ std::unique_ptr<TBandReader> OpenBandReader(std::span<const uint8_t> data, std::
   if (!reader->Open(data, message)) return nullptr;
   return reader;
 }
+
+/// Opens a band reader, or gives nullptr with Message.
+using TBandOpener = std::function<std::unique_ptr<TBandReader>(std::string& message)>;
+
+/// The rows of the bands Open's reader gives (Width x Height in all), drawn
+/// onto 32 bits as the whole picture's working copy is, so the rows are the
+/// same bytes. A failure's message also goes to Failure (a graphic's DecodeError).
+std::unique_ptr<TRowDecoder> BandRowDecoder(TBandOpener open, int width, int height, bool opaque,
+                                            std::string& failure);
 
 /// How one file format is read whole and by bands.
 struct TBandFormat {

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <tuple>
 
 #include "common/ExifFixtures.h"
 #include "common/TestUtil.h"
 #include "imaging/FormatRegistry.h"
+#include "imaging/RasterGraphic.h"
+#include "imaging/qlmQuickPixel.h"
+#include "imaging/SizesFromOneDecode.h"
 
 namespace scalora {
 namespace {
@@ -97,6 +101,37 @@ TEST(Orientation, EveryValueMatchesTheReferenceTurn) {
       for (int y = 0; y < upright.Height(); ++y)
         for (int x = 0; x < upright.Width(); ++x)
           ASSERT_EQ(upright.GetPixel(x, y), reference.GetPixel(x, y)) << format << " " << orientation << " " << x << "," << y;
+    }
+  }
+}
+
+// The turned graphic hands its upright rows to the resize a band at a time;
+// the sizes must be those of resizing the whole upright copy, with and without alpha.
+TEST(Orientation, TurnedRowsResizeAsTheUprightCopy) {
+  for (TPixelFormat format : {pf24bit, pf32bit}) {
+    TBitmap stored(300, 170, format);
+    for (int y = 0; y < stored.Height(); ++y)
+      for (int x = 0; x < stored.Width(); ++x)
+        stored.SetPixel(x, y, uint32_t(format == pf32bit ? (x * 7 + y) & 0xFF : 0xFF) << 24 |
+                                  uint32_t(x * 40) << 16 | uint32_t(y * 3) << 8 | uint32_t(x ^ y));
+    for (int orientation = 2; orientation <= 8; ++orientation) {
+      std::string message;
+      const TGraphicPtr upright = UprightGraphic(TRasterGraphic(stored), orientation, message);
+      ASSERT_TRUE(upright) << message;
+      std::vector<TResizeRequest> requests(2);
+      requests[0].Width = 61, requests[0].Height = 83;
+      requests[1].Width = 400, requests[1].Height = 250, requests[1].Filter = sfMitchell;
+      ResizeToSizes(*upright, requests, false);
+      const TRasterGraphic reference(ReferenceUpright(stored, orientation));
+      for (TResizeRequest& r : requests) {
+        ASSERT_TRUE(r.Done) << orientation;
+        TBitmap expected;
+        ResizeBitmap(r.Width, r.Height, r.Filter, expected, reference);
+        ASSERT_EQ(r.Result.Height(), expected.Height());
+        for (int y = 0; y < expected.Height(); ++y)
+          ASSERT_EQ(std::memcmp(r.Result.ScanLine(y), expected.ScanLine(y), size_t(expected.Width()) * 4), 0)
+              << format << " " << orientation << " row " << y;
+      }
     }
   }
 }
