@@ -109,11 +109,21 @@ bool TResizeWorker::AnyTaskWrites(const std::function<bool(const TJob&)>& test) 
   return false;
 }
 
-bool TResizeWorker::MakeUpright(TSourcePictures& pictures, int orientation, std::string& message) const {
+bool TResizeWorker::MakeUpright(TSourcePictures& pictures, int orientation, int denominator,
+                                std::string& message) const {
   if (!TurnsUpright(pictures.Stored, orientation)) return true;
   if (!AnyTaskWrites([](const TJob& task) { return !task.IgnoreExifOrientation; })) return true;
-  pictures.Upright = UprightGraphic(pictures.Stored, orientation, message);
+  pictures.Upright = UprightGraphic(pictures.Stored, orientation, message, denominator);
   return pictures.Upright != nullptr;
+}
+
+// The scale a turned JPEG is decoded at: reduced as the upright sizes allow when fast decoding is on.
+int TResizeWorker::UprightDenominator(const TGraphic& stored, int orientation, const TSizePlan& sizes) const {
+  const std::vector<TResizeRequest>& upright = sizes.Wanted[1];
+  if (!resizer_.FastJpegDecoding || !stored.CanReduceRows() || upright.empty()) return 1;
+  int width = stored.Width(), height = stored.Height();
+  UprightSize(orientation, width, height);
+  return FastJpegDenominator(width, height, upright);
 }
 
 void TResizeWorker::FailFile(const TResizerFile& file, const std::string& message) {
@@ -132,8 +142,10 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
   file.ReleaseData();
   if (!decoded || !graphic) return FailFile(file, message);
   TSourcePictures pictures{*graphic, nullptr};
-  if (!MakeUpright(pictures, pendingOrientation_, message)) return FailFile(file, message);
-  std::vector<TResizeRequest> resized = ResizeAllAtOnce(pictures);
+  TSizePlan sizes = PlanSizes(pictures.Stored, pendingOrientation_);
+  const int denominator = UprightDenominator(pictures.Stored, pendingOrientation_, sizes);
+  if (!MakeUpright(pictures, pendingOrientation_, denominator, message)) return FailFile(file, message);
+  std::vector<TResizeRequest> resized = ResizeAllAtOnce(pictures, sizes);
   for (int i = 0; i < resizer_.Tasks.Count() && !thread_.Stopping(); ++i) {
     TJob& task = resizer_.Tasks.Items(i);
     TResizeRequest& request = resized[size_t(i)];
@@ -165,37 +177,46 @@ bool TResizeWorker::CoreToSpare() const {
   return unsigned(resizer_.ThreadCount) < cores || (resizer_.LoaderFinished() && queue_.Count() == 0);
 }
 
-// Every task that will resize gets its size made from one pass over the
-// picture it resizes (stored or upright); the others (and any the filtered
-// path refuses) resize on their own.
-std::vector<TResizeRequest> TResizeWorker::ResizeAllAtOnce(const TSourcePictures& pictures) {
-  std::vector<TResizeRequest> requests(size_t(resizer_.Tasks.Count()));
-  std::vector<TResizeRequest> wanted[2];
-  std::vector<size_t> owner[2];
+// The size of every task that writes, from the stored picture's size, turned
+// for the tasks that apply its orientation; a size that cannot be made is
+// left out (reported when the task runs).
+TResizeWorker::TSizePlan TResizeWorker::PlanSizes(const TGraphic& stored, int orientation) const {
+  TSizePlan sizes;
+  const bool turns = TurnsUpright(stored, orientation);
   for (int i = 0; i < resizer_.Tasks.Count(); ++i) {
     const TJob& task = resizer_.Tasks.Items(i);
     if (!Writes(i)) continue;
-    const TGraphic& graphic = pictures.For(task);
+    const size_t group = turns && !task.IgnoreExifOrientation ? 1 : 0;
+    int width = stored.Width(), height = stored.Height();
+    if (group == 1) UprightSize(orientation, width, height);
     TResizeRequest request;
     request.Filter = task.ResamplingFilter;
     try {
-      task.ComputeTargetSize(graphic, request.Width, request.Height);
+      task.ComputeTargetSize(width, height, request.Width, request.Height);
     } catch (const std::exception&) {
-      continue;  // reported when the task runs
+      continue;
     }
-    if (request.Width <= 0 || request.Height <= 0) continue;  // reported when the task runs
-    const size_t group = &graphic == &pictures.Stored ? 0 : 1;
-    wanted[group].push_back(std::move(request));
-    owner[group].push_back(size_t(i));
+    if (request.Width <= 0 || request.Height <= 0) continue;
+    sizes.Wanted[group].push_back(std::move(request));
+    sizes.Owner[group].push_back(size_t(i));
   }
+  return sizes;
+}
+
+// Every task that will resize gets its size made from one pass over the
+// picture it resizes (stored or upright); the others (and any the filtered
+// path refuses) resize on their own.
+std::vector<TResizeRequest> TResizeWorker::ResizeAllAtOnce(const TSourcePictures& pictures, TSizePlan& sizes) {
+  std::vector<TResizeRequest> requests(size_t(resizer_.Tasks.Count()));
   // On small pictures a second thread and its hand-overs cost more than they save.
   constexpr int64_t kOverlapPixels = int64_t(2) << 20;
   const bool overlap =
       CoreToSpare() && int64_t(pictures.Stored.Width()) * pictures.Stored.Height() >= kOverlapPixels;
-  ResizeToSizes(pictures.Stored, wanted[0], resizer_.FastJpegDecoding, overlap);
-  if (pictures.Upright) ResizeToSizes(*pictures.Upright, wanted[1], resizer_.FastJpegDecoding, overlap);
+  ResizeToSizes(pictures.Stored, sizes.Wanted[0], resizer_.FastJpegDecoding, overlap);
+  if (pictures.Upright) ResizeToSizes(*pictures.Upright, sizes.Wanted[1], resizer_.FastJpegDecoding, overlap);
   for (size_t group = 0; group < 2; ++group)
-    for (size_t k = 0; k < wanted[group].size(); ++k) requests[owner[group][k]] = std::move(wanted[group][k]);
+    for (size_t k = 0; k < sizes.Wanted[group].size(); ++k)
+      requests[sizes.Owner[group][k]] = std::move(sizes.Wanted[group][k]);
   return requests;
 }
 

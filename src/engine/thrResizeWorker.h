@@ -55,13 +55,21 @@ class TResizeWorker {
   bool Writes(int taskIndex) const;
   /// True when some task that writes passes Test.
   bool AnyTaskWrites(const std::function<bool(const TJob&)>& test) const;
-  /// The upright copy is made only when a task that writes will use it; false when it cannot be made.
-  bool MakeUpright(TSourcePictures& pictures, int orientation, std::string& message) const;
+  /// The sizes the tasks that write ask of the stored picture (0) and of its upright view (1).
+  struct TSizePlan {
+    std::vector<TResizeRequest> Wanted[2];
+    std::vector<size_t> Owner[2];  // the task of each size
+  };
+  TSizePlan PlanSizes(const TGraphic& stored, int orientation) const;
+  int UprightDenominator(const TGraphic& stored, int orientation, const TSizePlan& sizes) const;
+  /// The upright view is made only when a task that writes will use it, at 1 /
+  /// Denominator for the filtered resize; false when it cannot be made.
+  bool MakeUpright(TSourcePictures& pictures, int orientation, int denominator, std::string& message) const;
   /// Records a file that gave no picture to resize.
   void FailFile(const TResizerFile& file, const std::string& message);
   /// The filtered resizes of every task that will run, from one pass over each picture (indexed like Tasks).
   bool CoreToSpare() const;
-  std::vector<TResizeRequest> ResizeAllAtOnce(const TSourcePictures& pictures);
+  std::vector<TResizeRequest> ResizeAllAtOnce(const TSourcePictures& pictures, TSizePlan& sizes);
   /// Runs one task on the decoded picture (Resized: its picture already resized, or
   /// nullptr); true when its output was written.
   bool RunTask(int taskIndex, const TResizerFile& file, const TGraphic& graphic, TBitmap* resized);

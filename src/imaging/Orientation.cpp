@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "imaging/FormatRegistry.h"
 #include "imaging/StreamedGraphic.h"
@@ -172,39 +173,102 @@ class TUprightBands : public TInMemoryBands {
   int orientation_;
 };
 
+// Collects a decoder's rows into a 32-bit bitmap of its size, letting the
+// decoder write them in place.
+class TBitmapRows : public TRowSink {
+ public:
+  explicit TBitmapRows(TBitmap& bitmap) : bitmap_(bitmap) {}
+  uint8_t** Room(int count) override {
+    room_.resize(size_t(count));
+    for (int i = 0; i < count; ++i) room_[size_t(i)] = bitmap_.ScanLine(next_ + i);
+    return room_.data();
+  }
+  void Rows(const uint8_t* const* rows, int count) override {
+    for (int i = 0; i < count; ++i, ++next_)
+      if (rows[i] != bitmap_.ScanLine(next_)) std::memcpy(bitmap_.ScanLine(next_), rows[i], 4 * size_t(bitmap_.Width()));
+  }
+
+ private:
+  TBitmap& bitmap_;
+  std::vector<uint8_t*> room_;
+  int next_ = 0;
+};
+
+bool DecodeReduced(const TGraphic& source, int denominator, TBitmap& reduced, std::string& message) {
+  std::unique_ptr<TRowDecoder> decoder = source.RowDecoder(denominator);
+  if (!decoder) {
+    message = "The picture cannot be decoded by rows";
+    return false;
+  }
+  reduced = TBitmap(decoder->Width(), decoder->Height(), pf32bit);
+  TBitmapRows rows(reduced);
+  return decoder->Decode(rows, message);
+}
+
 // A stored picture that shows upright: the filtered resize reads its upright
 // rows a band at a time, and only whole-picture uses make the upright copy.
+// Stored may be the source decoded at 1 / Denominator, for the filtered
+// resize at that scale; whole-picture uses then decode Full (the source) again.
 class TUprightGraphic : public TGraphic {
  public:
-  TUprightGraphic(TBitmap stored, int orientation) : stored_(std::move(stored)), orientation_(orientation) {}
+  TUprightGraphic(TBitmap stored, int orientation, int denominator = 1, const TGraphic* full = nullptr)
+      : stored_(std::move(stored)), orientation_(orientation), denominator_(denominator), full_(full),
+        width_(full ? full->Width() : stored_.Width()), height_(full ? full->Height() : stored_.Height()) {
+    UprightSize(orientation, width_, height_);
+  }
 
   TGraphicKind Kind() const override { return TGraphicKind::gkBitmap; }
-  int Width() const override { return orientation_ >= 5 ? stored_.Height() : stored_.Width(); }
-  int Height() const override { return orientation_ >= 5 ? stored_.Width() : stored_.Height(); }
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
   const TBitmap* Raster() const override {
-    if (!raster_) raster_ = std::make_unique<TBitmap>(UprightBitmap(stored_, orientation_));
+    if (!raster_) {
+      auto whole = std::make_unique<TBitmap>();
+      std::string message;
+      if (!ToRaster(*whole, message)) return nullptr;
+      raster_ = std::move(whole);
+    }
     return raster_.get();
   }
-  bool ToRaster(TBitmap& out, std::string&) const override {
-    out = raster_ ? *raster_ : UprightBitmap(stored_, orientation_);
+  bool ToRaster(TBitmap& out, std::string& message) const override {
+    if (raster_) {
+      out = *raster_;
+      return true;
+    }
+    if (!full_) {
+      out = UprightBitmap(stored_, orientation_);
+      return true;
+    }
+    TBitmap stored;
+    if (!full_->ToRaster(stored, message)) return false;
+    out = UprightBitmap(stored, orientation_);
     return true;
   }
-  void StretchDrawInto(TBitmap& out) const override { out.StretchDraw(*Raster(), out.Width(), out.Height()); }
+  void StretchDrawInto(TBitmap& out) const override {
+    if (const TBitmap* picture = Raster()) out.StretchDraw(*picture, out.Width(), out.Height());
+  }
   // Palette and 16-bit pictures keep the whole path, which draws them onto 32 bits its own way.
   bool CanDecodeRows() const override {
     return stored_.PixelFormat() == pf24bit || Is32BitLayout(stored_.PixelFormat());
   }
-  std::unique_ptr<TRowDecoder> RowDecoder(int) const override {
-    if (!CanDecodeRows()) return nullptr;
+  bool CanReduceRows() const override { return denominator_ > 1; }
+  // Rows only at the scale Stored holds; another asks for the whole path.
+  std::unique_ptr<TRowDecoder> RowDecoder(int denominator) const override {
+    if (!CanDecodeRows() || denominator != denominator_) return nullptr;
+    int width = stored_.Width(), height = stored_.Height();
+    UprightSize(orientation_, width, height);
     const auto open = [this](std::string&) -> std::unique_ptr<TBandReader> {
       return std::make_unique<TUprightBands>(stored_, orientation_);
     };
-    return BandRowDecoder(open, Width(), Height(), !stored_.HasAlpha(), decodeError_);
+    return BandRowDecoder(open, width, height, !stored_.HasAlpha(), decodeError_);
   }
 
  private:
   TBitmap stored_;
   int orientation_;
+  int denominator_;
+  const TGraphic* full_;
+  int width_;
+  int height_;
   mutable std::unique_ptr<TBitmap> raster_;
 };
 
@@ -262,7 +326,12 @@ void UprightSize(int orientation, int& width, int& height) {
   if (orientation >= 5) std::swap(width, height);
 }
 
-TGraphicPtr UprightGraphic(const TGraphic& source, int orientation, std::string& message) {
+TGraphicPtr UprightGraphic(const TGraphic& source, int orientation, std::string& message, int denominator) {
+  if (denominator > 1 && source.CanReduceRows()) {
+    TBitmap reduced;
+    if (!DecodeReduced(source, denominator, reduced, message)) return nullptr;
+    return std::make_unique<TUprightGraphic>(std::move(reduced), orientation, denominator, &source);
+  }
   TBitmap stored;
   if (!source.ToRaster(stored, message)) return nullptr;
   return std::make_unique<TUprightGraphic>(std::move(stored), orientation);

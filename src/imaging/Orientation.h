@@ -31,8 +31,13 @@ bool TurnsUpright(const TGraphic& source, int orientation);
 /// Width and Height of a stored picture made upright: swapped for 5..8.
 void UprightSize(int orientation, int& width, int& height);
 
-/// An upright raster copy of Source; nullptr with a message when it has no raster.
-TGraphicPtr UprightGraphic(const TGraphic& source, int orientation, std::string& message);
+/// Source shown upright, decoded now (a raster, or a JPEG's pixels); nullptr
+/// with a message when it has no raster. A Denominator above 1 decodes a
+/// source that reduces as it decodes (a JPEG's DCT scale) at 1 / Denominator
+/// for the filtered resize at that scale (FastJpegDenominator); the graphic
+/// keeps Source's size, decodes Source again for whole-picture uses, and
+/// must not outlive it.
+TGraphicPtr UprightGraphic(const TGraphic& source, int orientation, std::string& message, int denominator = 1);
 
 /// LoadGraphicFromFile, then turned upright by the file's pending orientation
 /// (left as stored when it has no raster to turn).

@@ -112,5 +112,25 @@ TEST(BatchOrientation, SkippedTasksLeaveTheOthersUpright) {
   EXPECT_EQ(written.Height(), 7);
 }
 
+// --fast-jpeg decodes a turned JPEG reduced too; the output is still upright.
+TEST(BatchOrientation, FastJpegTurnsReducedPictures) {
+  TTempDir dir;
+  TBitmap picture(64, 32, pf24bit);
+  picture.Fill(0xFF0000);  // blue on the right
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) picture.SetPixel(x, y, 0xFFFF0000u);  // red on the left
+  testing::WriteFileBytes(dir / "side.jpg", testing::WithOrientation(Encode(picture, ".jpg"), 6));
+  std::string output;
+  const std::vector<std::string> argv{testing::BinDir() + "scalora-batch", "--fast-jpeg", "--width", "8",
+                                      "--format", "png", "-q", "-o", dir / "out", dir / "side.jpg"};
+  ASSERT_EQ(testing::RunProgram(argv, output), 0) << output;
+  const TBitmap written = Decode(testing::ReadFileBytes(dir / "out/side.png"), ".png");
+  ASSERT_EQ(written.Width(), 8);
+  ASSERT_EQ(written.Height(), 16);
+  // A quarter turn clockwise puts the stored left side on top.
+  EXPECT_GT((written.GetPixel(4, 1) >> 16) & 0xFF, 200u);
+  EXPECT_GT(written.GetPixel(4, 14) & 0xFF, 200u);
+}
+
 }  // namespace
 }  // namespace scalora

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <tuple>
 
@@ -12,6 +13,7 @@
 #include "imaging/RasterGraphic.h"
 #include "imaging/qlmQuickPixel.h"
 #include "imaging/SizesFromOneDecode.h"
+#include "imaging/codecs/Codecs.h"
 
 namespace scalora {
 namespace {
@@ -133,6 +135,45 @@ TEST(Orientation, TurnedRowsResizeAsTheUprightCopy) {
               << format << " " << orientation << " row " << y;
       }
     }
+  }
+}
+
+// With fast decoding a turned JPEG is decoded reduced for the filtered resize,
+// yet keeps its full size for the size rules and for whole-picture uses.
+TEST(Orientation, TurnedJpegDecodedReducedForTheFastPath) {
+  TBitmap picture(640, 480, pf24bit);
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x)
+      picture.SetPixel(x, y, 0xFF000000u | uint32_t(x * 255 / 640) << 16 | uint32_t(y * 255 / 480) << 8 | uint32_t((x * y) & 0x3F));
+  std::vector<uint8_t> bytes;
+  std::string message;
+  ASSERT_TRUE(WriteJpeg(picture, bytes, message)) << message;
+  TGraphicPtr jpeg;
+  ASSERT_TRUE(LoadGraphicFromStream(bytes, ".jpg", jpeg, message)) << message;
+  TBitmap stored;
+  ASSERT_TRUE(jpeg->ToRaster(stored, message)) << message;
+  for (int orientation : {3, 6}) {
+    const TGraphicPtr exact = UprightGraphic(*jpeg, orientation, message);
+    const TGraphicPtr reduced = UprightGraphic(*jpeg, orientation, message, 2);
+    ASSERT_TRUE(exact && reduced) << message;
+    EXPECT_EQ(reduced->Width(), exact->Width());
+    EXPECT_EQ(reduced->Height(), exact->Height());
+    const int width = exact->Width() / 4, height = exact->Height() / 4;  // half of the half-size decode
+    std::vector<TResizeRequest> fast{{width, height, sfLanczos3, {}, false}}, full = fast;
+    ResizeToSizes(*reduced, fast, true);
+    ResizeToSizes(*exact, full, false);
+    ASSERT_TRUE(fast[0].Done && full[0].Done) << orientation;
+    double total = 0;
+    for (int y = 0; y < height; ++y)
+      for (int i = 0; i < width * 4; ++i) total += std::abs(fast[0].Result.ScanLine(y)[i] - full[0].Result.ScanLine(y)[i]);
+    EXPECT_LT(total / (width * height * 4), 2.0) << orientation;
+    EXPECT_NE(total, 0) << "the reduced rows were not taken";
+    const TBitmap* whole = reduced->Raster();
+    ASSERT_TRUE(whole);
+    const TBitmap reference = ReferenceUpright(stored, orientation);
+    ASSERT_EQ(whole->Height(), reference.Height());
+    for (int y = 0; y < reference.Height(); ++y)
+      ASSERT_EQ(std::memcmp(whole->ScanLine(y), reference.ScanLine(y), size_t(reference.Width()) * 3), 0) << y;
   }
 }
 
