@@ -209,7 +209,7 @@ bool DecodeReduced(const TGraphic& source, int denominator, TBitmap& reduced, st
 // rows a band at a time, and only whole-picture uses make the upright copy.
 // Stored may be the source decoded at 1 / Denominator, for the filtered
 // resize at that scale; whole-picture uses then decode Full (the source) again.
-class TUprightGraphic : public TGraphic {
+class TUprightGraphic : public TWholeOnDemand {
  public:
   TUprightGraphic(TBitmap stored, int orientation, int denominator = 1, const TGraphic* full = nullptr)
       : stored_(std::move(stored)), orientation_(orientation), denominator_(denominator), full_(full),
@@ -217,35 +217,8 @@ class TUprightGraphic : public TGraphic {
     UprightSize(orientation, width_, height_);
   }
 
-  TGraphicKind Kind() const override { return TGraphicKind::gkBitmap; }
   int Width() const override { return width_; }
   int Height() const override { return height_; }
-  const TBitmap* Raster() const override {
-    if (!raster_) {
-      auto whole = std::make_unique<TBitmap>();
-      std::string message;
-      if (!ToRaster(*whole, message)) return nullptr;
-      raster_ = std::move(whole);
-    }
-    return raster_.get();
-  }
-  bool ToRaster(TBitmap& out, std::string& message) const override {
-    if (raster_) {
-      out = *raster_;
-      return true;
-    }
-    if (!full_) {
-      out = UprightBitmap(stored_, orientation_);
-      return true;
-    }
-    TBitmap stored;
-    if (!full_->ToRaster(stored, message)) return false;
-    out = UprightBitmap(stored, orientation_);
-    return true;
-  }
-  void StretchDrawInto(TBitmap& out) const override {
-    if (const TBitmap* picture = Raster()) out.StretchDraw(*picture, out.Width(), out.Height());
-  }
   // Palette and 16-bit pictures keep the whole path, which draws them onto 32 bits its own way.
   bool CanDecodeRows() const override {
     return stored_.PixelFormat() == pf24bit || Is32BitLayout(stored_.PixelFormat());
@@ -262,6 +235,14 @@ class TUprightGraphic : public TGraphic {
     return BandRowDecoder(open, width, height, !stored_.HasAlpha(), decodeError_);
   }
 
+ protected:
+  bool DecodeWhole(TBitmap& out, std::string& message) const override {
+    TBitmap whole;  // the source decoded again when Stored is reduced
+    if (full_ && !full_->ToRaster(whole, message)) return false;
+    out = UprightBitmap(full_ ? whole : stored_, orientation_);
+    return true;
+  }
+
  private:
   TBitmap stored_;
   int orientation_;
@@ -269,7 +250,6 @@ class TUprightGraphic : public TGraphic {
   const TGraphic* full_;
   int width_;
   int height_;
-  mutable std::unique_ptr<TBitmap> raster_;
 };
 
 }  // namespace

@@ -66,7 +66,7 @@ bool TStreamedGraphic::DecodeWhole(TBitmap& out, std::string& message) const {
   return false;
 }
 
-const TBitmap* TStreamedGraphic::Raster() const {
+const TBitmap* TWholeOnDemand::Raster() const {
   if (!raster_) {
     auto decoded = std::make_unique<TBitmap>();
     std::string message;
@@ -76,7 +76,7 @@ const TBitmap* TStreamedGraphic::Raster() const {
   return raster_.get();
 }
 
-bool TStreamedGraphic::ToRaster(TBitmap& out, std::string& message) const {
+bool TWholeOnDemand::ToRaster(TBitmap& out, std::string& message) const {
   if (raster_) {
     out = *raster_;
     return true;
@@ -84,7 +84,7 @@ bool TStreamedGraphic::ToRaster(TBitmap& out, std::string& message) const {
   return DecodeWhole(out, message);
 }
 
-void TStreamedGraphic::StretchDrawInto(TBitmap& out) const {
+void TWholeOnDemand::StretchDrawInto(TBitmap& out) const {
   if (const TBitmap* picture = Raster()) out.StretchDraw(*picture, out.Width(), out.Height());
 }
 

@@ -71,31 +71,44 @@ struct TBandFormat {
   std::unique_ptr<TBandReader> (*OpenBands)(std::span<const uint8_t> data, std::string& message);
 };
 
-class TStreamedGraphic : public TGraphic {
+/// A raster graphic whose whole picture is made on first use and kept
+/// (Raster), or made for the caller (ToRaster), by DecodeWhole.
+class TWholeOnDemand : public TGraphic {
+ public:
+  TGraphicKind Kind() const override { return TGraphicKind::gkBitmap; }
+  /// nullptr when the picture cannot be made.
+  const TBitmap* Raster() const override;
+  bool ToRaster(TBitmap& out, std::string& message) const override;
+  void StretchDrawInto(TBitmap& out) const override;
+
+ protected:
+  virtual bool DecodeWhole(TBitmap& out, std::string& message) const = 0;
+
+ private:
+  mutable std::unique_ptr<TBitmap> raster_;
+};
+
+class TStreamedGraphic : public TWholeOnDemand {
  public:
   /// Opaque: every pixel of the whole decode has alpha 255 (it is not 32 bits).
   TStreamedGraphic(TFileBytes data, int width, int height, bool opaque, const TBandFormat& format)
       : data_(std::move(data)), width_(width), height_(height), opaque_(opaque), format_(format) {}
 
-  TGraphicKind Kind() const override { return TGraphicKind::gkBitmap; }
   int Width() const override { return width_; }
   int Height() const override { return height_; }
-  /// Decodes the whole picture on first use and keeps it; nullptr when it cannot be read.
-  const TBitmap* Raster() const override;
-  bool ToRaster(TBitmap& out, std::string& message) const override;
-  void StretchDrawInto(TBitmap& out) const override;
   bool CanDecodeRows() const override { return true; }
   std::unique_ptr<TRowDecoder> RowDecoder(int denominator) const override;
 
+ protected:
+  bool DecodeWhole(TBitmap& out, std::string& message) const override;
+
  private:
-  bool DecodeWhole(TBitmap& out, std::string& message) const;
 
   TFileBytes data_;
   int width_;
   int height_;
   bool opaque_;
   TBandFormat format_;
-  mutable std::unique_ptr<TBitmap> raster_;
 };
 
 }  // namespace scalora
