@@ -175,6 +175,7 @@ int PrintReport(TResizer& run, double seconds, std::ostream& out, std::ostream& 
   }
   TErrorMessages& errors = run.Errors();
   int skipped = 0;
+  bool replacesSource = false;
   for (int i = 0; i < errors.Count(); ++i) {
     TErrorMessage entry = errors.Get(i);
     if (entry.Message == kFileAlreadyExists) {
@@ -182,8 +183,12 @@ int PrintReport(TResizer& run, double seconds, std::ostream& out, std::ostream& 
       if (!quiet) out << Diagnostic(entry.FileName + ": skipped, it already exists");
     } else {
       err << Diagnostic(entry.FileName + ": " + entry.Message);
+      replacesSource = replacesSource || entry.Message == kReplacesSource;
     }
   }
+  if (replacesSource)
+    err << Diagnostic("to keep the sources, give the outputs a --suffix or --prefix, or a folder with -o; "
+                      "--in-place replaces them");
   const int failed = errors.Count() - skipped;
   if (!quiet) {
     out << (ApplicationTerminating() ? "Stopped after " : "Completed ") << run.FilesDone() << " of "

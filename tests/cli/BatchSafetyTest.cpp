@@ -64,6 +64,9 @@ TEST(BatchSafety, AnOutputThatWouldReplaceASourceIsRefusedUnlessInPlace) {
     EXPECT_EQ(RunBatch(args, output), 1) << output;
     for (const std::string& refused : c.Refused)
       EXPECT_TRUE(Contains(output, dir / refused + ": Output would replace its source file")) << output;
+    const std::string hint = "give the outputs a --suffix or --prefix, or a folder with -o; --in-place replaces them";
+    EXPECT_EQ(output.find(hint), output.rfind(hint)) << "once";
+    EXPECT_TRUE(Contains(output, hint)) << output;
     for (const auto& [name, bytes] : sources) EXPECT_EQ(testing::ReadFileBytes(dir / name), bytes) << name;
   }
   EXPECT_EQ(WidthOf(dir / "two/x_s_s.png"), 15);
