@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -263,6 +264,13 @@ int RunFiles(const TBatchOptions& o, const TRunFiles& files, const TResizeTasks&
   return failed > 0 ? beErrors : beSuccess;
 }
 
+bool HasSubFolder(const std::string& path) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_directory(ec)) return true;
+  return false;
+}
+
 // The inputs of the command line and of --files-from, split into the run's shard.
 bool GatherFiles(const TBatchOptions& o, const TResizeTasks& tasks, std::istream& in, TRunFiles& files,
                  std::string& error) {
@@ -275,8 +283,10 @@ bool GatherFiles(const TBatchOptions& o, const TResizeTasks& tasks, std::istream
     files.Whole.push_back(input.Path);
   }
   if (o.KeepTree && !o.OutputFolder.empty()) files.SubFolders = InputSubFolders(inputs);
-  if (files.Whole.empty()) error = "no supported image files found";
-  return !files.Whole.empty();
+  if (!files.Whole.empty()) return true;
+  error = "no supported image files found";
+  if (!o.Recursive && std::any_of(paths.begin(), paths.end(), HasSubFolder)) error += "; -r also takes sub-folders";
+  return false;
 }
 
 int RunBatch(const TBatchOptions& o, std::istream& in, std::ostream& out, std::ostream& err, bool terminal) {

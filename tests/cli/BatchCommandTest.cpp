@@ -360,6 +360,28 @@ TEST(BatchCommand, RunningAgainMakesNoOutputsOfOutputs) {
                                              "x_thumb.bmp"}));
 }
 
+// Nothing to do: a folder whose pictures all lie in sub-folders points to -r.
+TEST(BatchCommand, NoPicturesFoundSaysWhy) {
+  TTempDir dir;
+  std::filesystem::create_directories(dir / "photos/2026");
+  testing::WriteTestImage(dir / "photos/2026/x.bmp", 40, 30);
+  std::filesystem::create_directories(dir / "empty");
+  const struct {
+    std::vector<std::string> Args;
+    bool Hint;
+  } cases[] = {{{dir / "photos"}, true}, {{dir / "empty"}, false}, {{"-r", dir / "empty"}, false}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"--width", "8", "-o", dir / "out"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    std::string output;
+    EXPECT_EQ(RunBatchTool(args, output), 2) << output;
+    EXPECT_TRUE(Contains(output, "no supported image files found")) << output;
+    EXPECT_EQ(Contains(output, "-r also takes sub-folders"), c.Hint) << output;
+  }
+  std::string output;
+  EXPECT_EQ(RunBatchTool({"-rq", "--width", "8", "-o", dir / "out", dir / "photos"}, output), 0) << output;
+}
+
 // A picture whose left half is invisible black and right half opaque blue,
 // written as PNG and resized by the program into each output with and without
 // a background.
