@@ -781,6 +781,30 @@
         <source>Metadata</source>
         <translation>Metadaten</translation>
     </message>
+    <message>
+        <source>Stored Colours</source>
+        <translation>Gespeicherte Farben</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Weiß</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Schwarz</translation>
+    </message>
+    <message>
+        <source>Other Colour...</source>
+        <translation>Andere Farbe...</translation>
+    </message>
+    <message>
+        <source>The &lt;b&gt;Background&lt;/b&gt; under the transparent parts of a picture, where the output format keeps no transparency (such as JPEG). &quot;Stored Colours&quot; keeps what the file holds there.</source>
+        <translation>Der &lt;b&gt;Hintergrund&lt;/b&gt; unter den transparenten Teilen eines Bildes, wo das Ausgabeformat keine Transparenz kennt (etwa JPEG). &quot;Gespeicherte Farben&quot; behält, was die Datei dort enthält.</translation>
+    </message>
+    <message>
+        <source>Background: %1</source>
+        <translation>Hintergrund: %1</translation>
+    </message>
 </context>
 <context>
     <name>TWaterMartSettingsForm</name>

@@ -781,6 +781,30 @@
         <source>Metadata</source>
         <translation>Metadatos</translation>
     </message>
+    <message>
+        <source>Stored Colours</source>
+        <translation>Colores guardados</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Blanco</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Negro</translation>
+    </message>
+    <message>
+        <source>Other Colour...</source>
+        <translation>Otro color...</translation>
+    </message>
+    <message>
+        <source>The &lt;b&gt;Background&lt;/b&gt; under the transparent parts of a picture, where the output format keeps no transparency (such as JPEG). &quot;Stored Colours&quot; keeps what the file holds there.</source>
+        <translation>El &lt;b&gt;fondo&lt;/b&gt; bajo las partes transparentes de una imagen, cuando el formato de salida no guarda transparencia (como JPEG). &quot;Colores guardados&quot; conserva lo que el archivo tiene ahí.</translation>
+    </message>
+    <message>
+        <source>Background: %1</source>
+        <translation>Fondo: %1</translation>
+    </message>
 </context>
 <context>
     <name>TWaterMartSettingsForm</name>

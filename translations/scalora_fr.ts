@@ -781,6 +781,30 @@
         <source>Metadata</source>
         <translation>Métadonnées</translation>
     </message>
+    <message>
+        <source>Stored Colours</source>
+        <translation>Couleurs enregistrées</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Blanc</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Noir</translation>
+    </message>
+    <message>
+        <source>Other Colour...</source>
+        <translation>Autre couleur...</translation>
+    </message>
+    <message>
+        <source>The &lt;b&gt;Background&lt;/b&gt; under the transparent parts of a picture, where the output format keeps no transparency (such as JPEG). &quot;Stored Colours&quot; keeps what the file holds there.</source>
+        <translation>Le &lt;b&gt;fond&lt;/b&gt; sous les parties transparentes d’une image, quand le format de sortie ne garde pas la transparence (comme JPEG). &quot;Couleurs enregistrées&quot; garde ce que le fichier contient à cet endroit.</translation>
+    </message>
+    <message>
+        <source>Background: %1</source>
+        <translation>Fond : %1</translation>
+    </message>
 </context>
 <context>
     <name>TWaterMartSettingsForm</name>

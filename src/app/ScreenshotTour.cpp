@@ -1,11 +1,14 @@
 #include "app/ScreenshotTour.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -33,6 +36,7 @@ class TScreenshotTour : public QObject {
     Visit("AdvGlowButton6", "4-update");
     // The watermark dialog shows modally: it is opened from the event loop, not from a step.
     VisitWaterMarkDialog("8-watermark");
+    VisitBackgroundMenu("11-background");
     VisitWindow(
         "9-about", [this] { TqlmAboutForm::ShowAboutBox(window_); },
         []() -> QWidget* { return TqlmAboutForm::SharedAboutBox(); });
@@ -95,6 +99,22 @@ class TScreenshotTour : public QObject {
     VisitWindow(
         name, [this] { Button("WaterMarkOptionsBtn")->click(); },
         [this]() -> QWidget* { return window_->findChild<TWaterMartSettingsForm*>(); });
+  }
+  // A drop-down list is a window of its own: the screen is taken where it and the main window are.
+  void VisitBackgroundMenu(const QString& name) {
+    steps_.push_back([this] {
+      Button("AdvGlowButton3")->click();
+      QTimer::singleShot(0, window_->findChild<QToolButton*>("BackgroundButton"), &QToolButton::showMenu);
+      return true;
+    });
+    steps_.push_back([this, name] {
+      QWidget* menu = QApplication::activePopupWidget();
+      if (!menu) return false;
+      const QRect area = window_->frameGeometry().united(menu->frameGeometry());
+      window_->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(folder_ + "/" + name + ".png");
+      menu->close();
+      return true;
+    });
   }
   // The pages again after the user picked German, as the longest of the translations.
   void VisitInGerman() {

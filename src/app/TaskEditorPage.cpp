@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
@@ -13,7 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -21,12 +25,14 @@
 #include <QSpinBox>
 #include <QStringList>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
 #include <initializer_list>
 #include <utility>
 
+#include "app/ColourSwatch.h"
 #include "app/Hints.h"
 #include "app/TranslationController.h"
 #include "imaging/FormatRegistry.h"
@@ -189,6 +195,20 @@ Control* Named(Control* control, const char* name, const char* hint) {
   Retranslated(control, [=] { SetHint(control, Tr(hint)); });
   return control;
 }
+
+// The background entry that keeps the colours a file stores under its transparent pixels.
+QIcon StoredColoursIcon() {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::white);
+  QPainter painter(&pixmap);
+  painter.drawRect(0, 0, 15, 15);
+  painter.setPen(QPen(Qt::red, 2));
+  painter.drawLine(2, 13, 13, 2);
+  return pixmap;
+}
+
+constexpr scalora::TColor kWhite = 0x00FFFFFF;
+constexpr scalora::TColor kBlack = 0x00000000;
 
 }  // namespace
 
@@ -405,7 +425,38 @@ QWidget* TTaskEditorPage::BuildFormatGroup() {
   label->setBuddy(qualitySpin_);
   row->addWidget(label);
   row->addWidget(qualitySpin_, 1);
+  row->addWidget(BuildBackgroundButton(quality));
   return GroupOf(QT_TR_NOOP("Output Format"), this, {formatBox_, quality, ignoreOrientation_});
+}
+
+// Beside the quality, as the fixed window has no row to spare: the colour that
+// transparent pictures are flattened onto where the output keeps no alpha.
+QToolButton* TTaskEditorPage::BuildBackgroundButton(QWidget* parent) {
+  backgroundButton_ = new QToolButton(parent);
+  backgroundButton_->setPopupMode(QToolButton::InstantPopup);
+  backgroundButton_->setFocusPolicy(Qt::StrongFocus);
+  auto* menu = new QMenu(backgroundButton_);
+  menu->setObjectName("BackgroundMenu");
+  QAction* stored = menu->addAction(StoredColoursIcon(), QString());
+  connect(stored, &QAction::triggered, this, [this] { ShowBackground(std::nullopt); });
+  menu->addSeparator();
+  QAction* white = menu->addAction(Swatch(kWhite), QString());
+  connect(white, &QAction::triggered, this, [this] { ShowBackground(kWhite); });
+  QAction* black = menu->addAction(Swatch(kBlack), QString());
+  connect(black, &QAction::triggered, this, [this] { ShowBackground(kBlack); });
+  QAction* other = menu->addAction(QString());
+  connect(other, &QAction::triggered, this, &TTaskEditorPage::PickOtherBackground);
+  Retranslated(menu, [=, this] {
+    stored->setText(tr("Stored Colours"));
+    white->setText(tr("White"));
+    black->setText(tr("Black"));
+    other->setText(tr("Other Colour..."));
+    ShowBackground(background_);
+  });
+  backgroundButton_->setMenu(menu);
+  return Named(backgroundButton_, "BackgroundButton",
+               QT_TR_NOOP("The <b>Background</b> under the transparent parts of a picture, where the output format "
+                          "keeps no transparency (such as JPEG). \"Stored Colours\" keeps what the file holds there."));
 }
 
 void TTaskEditorPage::ConnectControls() {
@@ -529,6 +580,7 @@ void TTaskEditorPage::CommitEditor() {
   task.IgnoreExifOrientation = ignoreOrientation_->isChecked();
   task.Metadata = static_cast<scalora::TMetadataMode>(std::max(0, metadataBox_->currentIndex()));
   task.ConvertToSRGB = srgb_->isChecked();
+  task.BackgroundColor = background_;
 }
 
 int TTaskEditorPage::CheckedTaskCount() const {
@@ -633,6 +685,7 @@ void TTaskEditorPage::ShowTask() {
   ignoreOrientation_->setChecked(task.IgnoreExifOrientation);
   metadataBox_->setCurrentIndex(task.Metadata);
   srgb_->setChecked(task.ConvertToSRGB);
+  ShowBackground(task.BackgroundColor);
   filterBox_->setCurrentIndex(FilterToItem(task.ResamplingFilter));
   ShowFormat(task.Extension);
 }
@@ -659,6 +712,24 @@ void TTaskEditorPage::StoreFormat(TJob& task) const {
   const QString chosen = formatBox_->itemData(entry).toString();
   // The stored spelling (".JPG") is kept while the entry stands for it.
   if (chosen.compare(FromUtf8(task.Extension), Qt::CaseInsensitive) != 0) task.Extension = chosen.toStdString();
+}
+
+void TTaskEditorPage::ShowBackground(std::optional<scalora::TColor> color) {
+  background_ = color;
+  QString name = tr("Stored Colours");
+  if (color == kWhite)
+    name = tr("White");
+  else if (color == kBlack)
+    name = tr("Black");
+  else if (color)
+    name = ToQColor(*color).name().toUpper();
+  backgroundButton_->setIcon(color ? Swatch(*color) : StoredColoursIcon());
+  backgroundButton_->setAccessibleName(tr("Background: %1").arg(name));
+}
+
+void TTaskEditorPage::PickOtherBackground() {
+  const QColor picked = QColorDialog::getColor(ToQColor(background_.value_or(kWhite)), this, tr("Other Colour..."));
+  if (picked.isValid()) ShowBackground(ToTColor(picked));
 }
 
 void TTaskEditorPage::SetWaterMarkEditor(std::function<bool(TJob&)> editor) {

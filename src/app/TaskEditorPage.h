@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "engine/clResizeTasks.h"
 
@@ -13,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
+class QToolButton;
 
 /// The "Options" page: the task list with a tick per task and the settings of
 /// the selected task. Edits stay in the controls until CommitEditor stores them.
@@ -54,6 +56,7 @@ class TTaskEditorPage : public QWidget {
   QWidget* BuildWaterMarkGroup();
   QWidget* BuildFilterGroup();
   QWidget* BuildFormatGroup();
+  QToolButton* BuildBackgroundButton(QWidget* parent);
   void ConnectControls();
 
   void AddNewTask();
@@ -65,6 +68,8 @@ class TTaskEditorPage : public QWidget {
   void ShowTask();
   void ShowFormat(const std::string& extension);
   void StoreFormat(scalora::TJob& task) const;
+  void ShowBackground(std::optional<scalora::TColor> color);
+  void PickOtherBackground();
   void DrawWaterMarkClicked();
   void OpenWaterMarkSettings();
   void UpdateRowTick(int row);
@@ -84,6 +89,8 @@ class TTaskEditorPage : public QWidget {
   QSpinBox* sizeSpins_[6] = {};
   QCheckBox* onlyShrink_ = nullptr;
   QSpinBox* qualitySpin_ = nullptr;
+  QToolButton* backgroundButton_ = nullptr;
+  std::optional<scalora::TColor> background_;  // what the button shows, stored by CommitEditor
   QComboBox* metadataBox_ = nullptr;
   QCheckBox* srgb_ = nullptr;
   QCheckBox* usePrefix_ = nullptr;

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "app/BitmapImage.h"
+#include "app/ColourSwatch.h"
 #include "app/Hints.h"
 #include "app/TranslationController.h"
 #include "app/WindowChrome.h"
@@ -53,19 +53,6 @@ class TWaitCursor {
   TWaitCursor(const TWaitCursor&) = delete;
   TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
-
-QColor ToQColor(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
-TColor ToTColor(const QColor& color) {
-  return static_cast<TColor>(color.red()) | static_cast<TColor>(color.green()) << 8 |
-         static_cast<TColor>(color.blue()) << 16;
-}
-
-QIcon Swatch(TColor color) {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(ToQColor(color));
-  QPainter(&pixmap).drawRect(0, 0, 15, 15);
-  return pixmap;
-}
 
 int OpacityToPosition(int opacity) { return opacity * 100 / 255; }
 uint8_t PositionToOpacity(int position) { return static_cast<uint8_t>(position * 255 / 100); }

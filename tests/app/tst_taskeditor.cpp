@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -84,6 +86,14 @@ void TypeInto(QSpinBox* spin, const QString& text) {
   QTest::keyClicks(spin, text);
 }
 
+QToolButton* BackgroundButton(const QWidget& page) { return Find<QToolButton>(page, "BackgroundButton"); }
+
+void ChooseBackground(const QWidget& page, const QString& entry) {
+  for (QAction* action : BackgroundButton(page)->menu()->actions())
+    if (action->text() == entry) return action->trigger();
+  QFAIL(qPrintable("no background entry " + entry));
+}
+
 // The settings a run would get from the page, one task per ticked row.
 QStringList Settings(const TTaskEditorPage& page) {
   TResizeTasks tasks;
@@ -112,6 +122,7 @@ QStringList Settings(const TTaskEditorPage& page) {
     if (t.Quality != scalora::kDefaultQuality) lines.last() += QString("|quality %1").arg(t.Quality);
     if (t.Metadata != scalora::mmKeep) lines.last() += QString("|metadata %1").arg(t.Metadata);
     if (t.ConvertToSRGB) lines.last() += "|srgb";
+    if (t.BackgroundColor) lines.last() += QString("|background %1").arg(*t.BackgroundColor, 6, 16, QChar('0'));
   }
   return lines;
 }
@@ -181,7 +192,7 @@ class TTaskEditorTest : public QObject {
           "cxRadioButton2", "cxRadioButton3", "cxRadioButton4", "cxSpinEdit1", "cxSpinEdit2", "cxSpinEdit3",
           "cxSpinEdit4", "cxSpinEdit5", "cxCheckBox1", "cxTextEdit2", "cxCheckBox2", "cxTextEdit3", "cxCheckBox4",
           "WaterMarkOptionsBtn", "ComboBox1", "cxComboBox1", "LongEdgeRadio", "ShortEdgeRadio", "EdgeSpin",
-          "OnlyShrinkCheck", "QualitySpin", "IgnoreOrientationCheck", "MetadataCombo", "SrgbCheck"}) {
+          "OnlyShrinkCheck", "QualitySpin", "IgnoreOrientationCheck", "MetadataCombo", "SrgbCheck", "BackgroundButton"}) {
       auto* control = Find<QWidget>(page, name);
       QVERIFY2(control->focusPolicy() & Qt::TabFocus, name);
       QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
@@ -397,6 +408,7 @@ class TTaskEditorTest : public QObject {
       TypeInto(Find<QSpinBox>(page, "QualitySpin"), "70");
       Find<QComboBox>(page, "MetadataCombo")->setCurrentIndex(1);
       Click(page, "SrgbCheck");
+      ChooseBackground(page, "Black");
       Click(page, "JvXPButton1");
       Click(page, "cxRadioButton1");
       TypeInto(Find<QSpinBox>(page, "cxSpinEdit1"), "25");
@@ -417,10 +429,41 @@ class TTaskEditorTest : public QObject {
     QCOMPARE(TaskList(page)->item(1)->checkState(), Qt::Unchecked);
     TaskList(page)->item(1)->setCheckState(Qt::Checked);
     QCOMPARE(Settings(page), settings);
-    QVERIFY2(settings[1].endsWith("|wm 0|only shrink|quality 70|metadata 1|srgb"), qPrintable(settings[1]));
+    QVERIFY2(settings[1].endsWith("|wm 0|only shrink|quality 70|metadata 1|srgb|background 000000"), qPrintable(settings[1]));
     QVERIFY2(settings[2].contains("|rule 6|25 ") && settings[2].endsWith("|wm 0|edge 1500"), qPrintable(settings[2]));
     QCOMPARE(Find<QSpinBox>(page, "cxSpinEdit1")->value(), 25);
     QVERIFY(Find<QAbstractButton>(page, "ShortEdgeRadio")->isChecked());
+  }
+
+  // The colour button opens its list from the keyboard, names its choice for
+  // screen readers and follows the task shown.
+  void backgroundIsChosenByKeyboardPerTask() {
+    TTaskEditorPage page;
+    page.LoadTasks();
+    Click(page, "JvXPButton1");
+    TaskList(page)->setCurrentRow(0);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QToolButton* button = BackgroundButton(page);
+    QCOMPARE(button->accessibleName(), "Background: Stored Colours");
+    button->setFocus();
+    QTimer::singleShot(0, [] {
+      QWidget* menu = QApplication::activePopupWidget();
+      QVERIFY(menu);
+      QTest::keyClick(menu, Qt::Key_Down);  // Stored Colours
+      QTest::keyClick(menu, Qt::Key_Down);  // White, past the separator
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::keyClick(button, Qt::Key_Space);
+    QTRY_COMPARE(button->accessibleName(), "Background: White");
+    TaskList(page)->setCurrentRow(1);
+    QCOMPARE(button->accessibleName(), "Background: Stored Colours");
+    TaskList(page)->setCurrentRow(0);
+    QCOMPARE(button->accessibleName(), "Background: White");
+    QCOMPARE(Settings(page)[0].section('|', -1), "background ffffff");
+    ChooseBackground(page, "Stored Colours");
+    page.CommitEditor();
+    QVERIFY(!Settings(page)[0].contains("background"));
   }
 
   void unreadableListIsKeptAside() {
