@@ -392,6 +392,27 @@ std::string FormatListText() {
   return text;
 }
 
+namespace {
+
+// "--suffix=" gives an empty value: CLI11 would take the next argument instead,
+// and a script's empty variable would swallow the option after it.
+std::vector<std::string> SplitEmptyValues(const std::vector<std::string>& args) {
+  std::vector<std::string> split;
+  bool options = true;
+  for (const std::string& arg : args) {
+    options = options && arg != "--";
+    if (options && arg.size() > 3 && arg.starts_with("--") && arg.ends_with('=')) {
+      split.push_back(arg.substr(0, arg.size() - 1));
+      split.emplace_back();
+    } else {
+      split.push_back(arg);
+    }
+  }
+  return split;
+}
+
+}  // namespace
+
 bool ParseBatchOptions(const std::vector<std::string>& args, TBatchOptions& options, std::string& error) {
   CLI::App app(kProgram);
   app.set_help_flag();
@@ -410,7 +431,8 @@ bool ParseBatchOptions(const std::vector<std::string>& args, TBatchOptions& opti
   std::vector<std::string> taskSpecs;
   app.add_option("--task", taskSpecs)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_option("paths", options.Paths)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  std::vector<std::string> reversed(args.rbegin(), args.rend());  // the order CLI11 takes them in
+  const std::vector<std::string> given = SplitEmptyValues(args);
+  std::vector<std::string> reversed(given.rbegin(), given.rend());  // the order CLI11 takes them in
   try {
     app.parse(reversed);
   } catch (const CLI::ParseError& e) {

@@ -72,6 +72,17 @@ TEST(BatchOptions, ParsedTheGetoptWay) {
   EXPECT_EQ(tasks.Items(1).Extension, ".png");
 }
 
+// A script's empty variable ("--suffix=$S") must not swallow the option after it.
+TEST(BatchOptions, EqualsWithNothingAfterIsAnEmptyValue) {
+  TBatchOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseBatchOptions({"--suffix=", "--width", "100", "--prefix=", "-o", "out", "a.jpg", "--", "--x="}, o, error))
+      << error;
+  EXPECT_EQ(o.TaskOptions, (TKeyValues{{"width", "100"}, {"prefix", ""}, {"suffix", ""}}));
+  EXPECT_EQ(o.OutputFolder, "out");
+  EXPECT_EQ(o.Paths, (std::vector<std::string>{"a.jpg", "--x="}));
+}
+
 TEST(BatchOptions, BadUsage) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"a.jpg"}, "no task"},
