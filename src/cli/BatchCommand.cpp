@@ -29,6 +29,16 @@ namespace scalora {
 
 namespace {
 
+volatile sig_atomic_t gStopSignal = SIGINT;
+
+extern "C" void OnInterrupt(int signal) {
+  gStopSignal = signal;
+  SetApplicationTerminating();
+}
+
+// The status of a run that was stopped: 128 + the signal, as a shell reports it.
+int InterruptedStatus() { return gStopSignal == SIGTERM ? 128 + SIGTERM : beInterrupted; }
+
 constexpr double kRefreshSeconds = 0.25;
 constexpr const char* kProgram = "scalora-batch";
 
@@ -233,7 +243,7 @@ int DryRunFiles(const TBatchOptions& o, const TRunFiles& files, const TResizeTas
     TErrorMessage entry = run->Errors().Get(i);
     err << Diagnostic(entry.FileName + ": " + entry.Message);
   }
-  if (ApplicationTerminating()) return beInterrupted;
+  if (ApplicationTerminating()) return InterruptedStatus();
   return unreadable > 0 ? beErrors : beSuccess;
 }
 
@@ -260,7 +270,7 @@ int RunFiles(const TBatchOptions& o, const TRunFiles& files, const TResizeTasks&
     err << Diagnostic(error);
     ++failed;
   }
-  if (ApplicationTerminating()) return beInterrupted;
+  if (ApplicationTerminating()) return InterruptedStatus();
   return failed > 0 ? beErrors : beSuccess;
 }
 
@@ -312,8 +322,6 @@ int RunBatch(const TBatchOptions& o, std::istream& in, std::ostream& out, std::o
   }
   return o.DryRun ? DryRunFiles(o, files, tasks, out, err) : RunFiles(o, files, tasks, out, err, terminal);
 }
-
-extern "C" void OnInterrupt(int) { SetApplicationTerminating(); }
 
 }  // namespace
 
@@ -379,8 +387,9 @@ std::string BatchUsage() {
          "  scalora-batch --tasks mine.box --shard 2/8 --report r2.jsonl -o /shared/out /shared/photos/\n"
          "\n"
          "Exit status: 0 every output written or skipped, 1 some failed, 2 bad usage or an\n"
-         "unreadable task list or watermark (nothing done), 130 interrupted; with --dry-run,\n"
-         "1 when some file cannot be read.\n";
+         "unreadable task list or watermark (nothing done), 130 interrupted (143 by SIGTERM:\n"
+         "the files begun are finished first, as for Ctrl-C); with --dry-run, 1 when some file\n"
+         "cannot be read.\n";
 }
 
 std::string FormatListText() {
@@ -503,7 +512,9 @@ void InstallInterruptHandler() {
   action.sa_handler = OnInterrupt;
   action.sa_flags = SA_RESETHAND | SA_RESTART;  // a second Ctrl-C ends the process at once
   sigemptyset(&action.sa_mask);
+  // Batch schedulers stop jobs with SIGTERM: it ends the run as cleanly as Ctrl-C.
   sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 }  // namespace scalora

@@ -17,7 +17,7 @@ enum TBatchExit : int {
   beSuccess = 0,
   beErrors = 1,  // an output failed (outputs skipped because they exist do not count)
   beUsage = 2,   // bad usage, or a task list or watermark that cannot be read: nothing was done
-  beInterrupted = 130,
+  beInterrupted = 130,  // by SIGINT; SIGTERM gives 143, as 128 + the signal
 };
 
 /// The command line of scalora-batch.
@@ -75,7 +75,7 @@ int RunBatchCommand(const std::vector<std::string>& args, std::ostream& out, std
 int RunBatchCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
                     bool terminal);
 
-/// Makes SIGINT mark the application as terminating (a second one ends the process).
+/// Makes SIGINT and SIGTERM mark the application as terminating (a second one ends the process).
 void InstallInterruptHandler();
 
 }  // namespace scalora

@@ -483,7 +483,11 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& log) {
   return pid;
 }
 
-TEST(BatchCommand, InterruptStopsCleanlyWithCompleteOutputs) {
+// Ctrl-C, and SIGTERM as batch schedulers send it, finish the files begun and stop.
+class BatchStop : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(BatchStop, StopsCleanlyWithCompleteOutputs) {
+  const auto [signal, expected] = GetParam();
   TTempDir dir;
   std::filesystem::create_directories(dir / "in");
   testing::WriteTestImage(dir / "in/p000.bmp", 1000, 750);
@@ -500,11 +504,11 @@ TEST(BatchCommand, InterruptStopsCleanlyWithCompleteOutputs) {
     return n;
   };
   for (int i = 0; i < 2000 && outputs() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  kill(pid, SIGINT);
+  kill(pid, signal);
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status)) << testing::ReadFileText(dir / "log.txt");
-  EXPECT_EQ(WEXITSTATUS(status), 130) << testing::ReadFileText(dir / "log.txt");
+  EXPECT_EQ(WEXITSTATUS(status), expected) << testing::ReadFileText(dir / "log.txt");
   int written = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir / "out")) {
     std::string name = entry.path().filename().string();
@@ -520,6 +524,8 @@ TEST(BatchCommand, InterruptStopsCleanlyWithCompleteOutputs) {
   EXPECT_TRUE(Contains(log, "Stopped after ")) << log;
   EXPECT_TRUE(Contains(log, " files in ")) << log;
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, BatchStop, ::testing::Values(std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}));
 
 }  // namespace
 }  // namespace scalora
