@@ -95,8 +95,27 @@ bool CheckTaskValues(const TBatchOptions& o, std::string& error) {
   });
 }
 
+// A report or list named like a picture is a slip, such as a shell pattern that
+// gave a source as the file's name: writing it would destroy that picture.
+bool NamedLikePicture(const std::string& path) {
+  const std::string extension = LowerCase(ExtractFileExt(path));
+  const std::vector<std::string> readable = ReadableExtensions();
+  return extension.size() > 1 && std::find(readable.begin(), readable.end(), extension.substr(1)) != readable.end();
+}
+
+bool CheckWrittenFiles(const TBatchOptions& o, std::string& error) {
+  const std::pair<const char*, const std::string*> written[] = {{"--report", &o.ReportFile},
+                                                                {"--failed-list", &o.FailedList},
+                                                                {"--save-tasks", &o.SaveTasksFile},
+                                                                {"--merge-reports", &o.MergeTarget}};
+  for (const auto& [option, file] : written)
+    if (NamedLikePicture(*file)) error = std::string(option) + " " + *file + ": a picture's name; give the file another name";
+  return error.empty();
+}
+
 bool CheckCombination(TBatchOptions& o, std::string& error) {
   if (o.Help || o.Version || o.ListFormats) return true;
+  if (!CheckWrittenFiles(o, error)) return false;
   if (!o.MergeTarget.empty()) {
     if (o.Paths.empty()) error = "--merge-reports needs the reports to merge";
     return error.empty();

@@ -107,6 +107,11 @@ TEST(BatchOptions, BadUsage) {
       {{"--percent", "50", "--quality", "0", "a.jpg"}, "bad value '0' for quality"},
       {{"--percent", "50", "--quality", "101", "a.jpg"}, "bad value '101' for quality"},
       {{"--task", "percent=50,only-shrink=maybe", "a.jpg"}, "bad value 'maybe' for only-shrink"},
+      // A shell pattern after these options gives them a picture to overwrite.
+      {{"--percent", "50", "--report", "p/x1.jpg", "p/x2.jpg"}, "--report p/x1.jpg: a picture's name"},
+      {{"--percent", "50", "--failed-list", "x.PNG", "a.jpg"}, "--failed-list x.PNG: a picture's name"},
+      {{"--percent", "50", "--save-tasks", "a.tif"}, "--save-tasks a.tif: a picture's name"},
+      {{"--merge-reports", "b.webp", "r1.jsonl"}, "--merge-reports b.webp: a picture's name"},
   };
   for (const auto& [args, text] : cases) {
     TBatchOptions o;
