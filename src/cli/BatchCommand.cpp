@@ -206,6 +206,7 @@ int PrintReport(TResizer& run, double seconds, std::ostream& out, std::ostream& 
   TErrorMessages& errors = run.Errors();
   int skipped = 0;
   bool replacesSource = false;
+  bool replacesKept = false;
   for (int i = 0; i < errors.Count(); ++i) {
     TErrorMessage entry = errors.Get(i);
     if (entry.Message == kFileAlreadyExists) {
@@ -214,10 +215,15 @@ int PrintReport(TResizer& run, double seconds, std::ostream& out, std::ostream& 
     } else {
       err << Diagnostic(entry.FileName + ": " + entry.Message);
       replacesSource = replacesSource || entry.Message == kReplacesSource;
+      replacesKept = replacesKept || entry.Message == kReplacesKeptPicture;
     }
   }
   if (replacesSource)
     err << Diagnostic("to keep the sources, give the outputs a --suffix or --prefix, or a folder with -o; "
+                      "--in-place replaces them");
+  if (replacesKept)
+    err << Diagnostic("pictures found in the folders are kept when this program did not write them, even if "
+                      "named like its outputs; choose another --suffix or --prefix, or a folder with -o; "
                       "--in-place replaces them");
   const int failed = errors.Count() - skipped;
   if (!quiet) {
@@ -233,6 +239,7 @@ struct TRunFiles {
   std::vector<std::string> Files;
   std::vector<std::string> Whole;
   TSubFolders SubFolders;  // of the whole list
+  std::vector<std::string> Kept;  // pictures named like outputs that the run must not replace
 };
 
 // A run set up as the command line says, not started.
@@ -241,6 +248,7 @@ std::unique_ptr<TResizer> MakeRun(const TBatchOptions& o, const TRunFiles& files
                                         o.Overwrite);
   if (o.Shard.Count > 1) run->WholeFileList = files.Whole;
   run->SubFolders = files.SubFolders;
+  run->KeptFiles = files.Kept;
   for (int i = 0; i < tasks.Count(); ++i) run->Tasks.Add().Assign(tasks.Items(i));
   run->FastJpegDecoding = o.FastJpeg;
   run->InPlace = o.InPlace;
@@ -306,7 +314,7 @@ bool GatherFiles(const TBatchOptions& o, const TResizeTasks& tasks, std::istream
   std::vector<std::string> paths = o.Paths;
   if (!o.FilesFrom.empty() && !ReadFileList(o.FilesFrom, o.Nul, in, paths, error)) return false;
   const std::vector<TBatchInput> inputs =
-      ExpandBatchInputs(paths, {o.Recursive, o.Hidden, o.OutputFolder, o.KeepTree}, tasks);
+      ExpandBatchInputs(paths, {o.Recursive, o.Hidden, o.OutputFolder, o.KeepTree}, tasks, &files.Kept);
   for (const TBatchInput& input : inputs) {
     if (InShard(input, o.Shard)) files.Files.push_back(input.Path);
     files.Whole.push_back(input.Path);
@@ -350,9 +358,9 @@ std::string BatchUsage() {
              "Resize, convert and watermark the pictures PATH names (files, or folders of pictures).\n"
              "\n"
              "Outputs go beside each source file, or into the folder of -o; each is named\n"
-             "PREFIX + source name + SUFFIX + extension. An output that would replace its own\n"
-             "source is refused unless --in-place is given; existing outputs are replaced\n"
-             "unless --no-overwrite is given.\n"
+             "PREFIX + source name + SUFFIX + extension. An output that would replace a source,\n"
+             "or a picture in a folder given that scalora-batch did not write, is refused unless\n"
+             "--in-place is given; earlier outputs are replaced unless --no-overwrite is given.\n"
              "\n"
              "Options of a task (given on their own they make one task):\n") +
          TaskKeyLines() +
@@ -375,7 +383,7 @@ std::string BatchUsage() {
          OptionLine("-j, --threads N", "worker threads, 1..20 (default 4)") +
          OptionLine("--buffer MB", "read-buffer limit in MB (default 50)") +
          OptionLine("--no-overwrite", "keep existing outputs; they are reported as skipped") +
-         OptionLine("--in-place", "let outputs replace their own source files") +
+         OptionLine("--in-place", "let outputs replace sources, and pictures found under their names") +
          OptionLine("--fast-jpeg", "decode JPEGs shrunk at least twice at a reduced DCT scale (faster)") +
          OptionLine("-q, --quiet", "print only errors") +
          OptionLine("--list-formats", "list the formats read and written") +

@@ -83,7 +83,7 @@ TSubFolders InputSubFolders(const std::vector<TBatchInput>& inputs) {
 }
 
 std::vector<TBatchInput> ExpandBatchInputs(const std::vector<std::string>& paths, const TInputRules& rules,
-                                           const TResizeTasks& tasks) {
+                                           const TResizeTasks& tasks, std::vector<std::string>* kept) {
   const std::vector<std::string> extensions = ReadableExtensions();
   const std::string outputFolder = rules.OutputFolder.empty() ? "" : Normal(rules.OutputFolder);
   std::vector<TBatchInput> inputs;
@@ -103,7 +103,10 @@ std::vector<TBatchInput> ExpandBatchInputs(const std::vector<std::string>& paths
     // An output of some other input, found by searching a folder: not a source.
     bool earlierOutput = false;
     for (; it != outputs.end() && it->first == self && !earlierOutput; ++it) earlierOutput = it->second != self;
-    if (input.Root.empty() || !earlierOutput) files.push_back(input);
+    if (input.Root.empty() || !earlierOutput)
+      files.push_back(input);
+    else if (kept && !MarkedAsOutput(input.Path))
+      kept->push_back(input.Path);
   }
   return files;
 }

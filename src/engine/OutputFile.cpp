@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "support/AtomicFile.h"
+#include "support/FileUtils.h"
 
 namespace scalora {
 
@@ -20,8 +21,13 @@ bool WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes,
   // stopped run from leaving a partial file, and a sync per image costs a batch dearly.
   int error = WriteFileAtomically(path, bytes, overwrite ? TReplaceMode::rmOverwrite : TReplaceMode::rmKeepExisting,
                                   TSyncMode::smNoSync);
-  if (error != 0) message = error == EEXIST ? kFileAlreadyExists : std::strerror(error);
-  return error == 0;
+  if (error != 0) {
+    message = error == EEXIST ? kFileAlreadyExists : std::strerror(error);
+    return false;
+  }
+  // Lets a later run over the folder tell its earlier outputs from pictures of the user's.
+  MarkAsOutput(path);
+  return true;
 }
 
 std::string SideFileName(const std::string& caption) {

@@ -97,6 +97,8 @@ std::string TOutputPlan::OutputPath(const TJob& task, const std::string& outputF
 void TOutputPlan::Prepare(const TResizeTasks& tasks, const std::string& outputFolder, bool inPlace) {
   std::vector<bool> present;
   const std::set<TFileId> sources = SourceIds(files_, present);
+  std::vector<bool> keptPresent;
+  const std::set<TFileId> kept = SourceIds(kept_, keptPresent);
   std::map<TNameId, TClaimant> firstClaimant;
   std::map<std::string, std::optional<TFileId>> folderIds;
   for (int file = 0; file < int(files_.size()); ++file) {
@@ -110,8 +112,8 @@ void TOutputPlan::Prepare(const TResizeTasks& tasks, const std::string& outputFo
       if (!first)
         refusals_[{file, task}] = "Output name taken by " + Describe(claim->second, {file, task}, tasks) + ", so " +
                                   Describe({file, task}, claim->second, tasks) + " was not written";
-      else if (!inPlace && IdOf(path, existing) && sources.count(existing))
-        refusals_[{file, task}] = kReplacesSource;
+      else if (!inPlace && IdOf(path, existing) && (sources.count(existing) || kept.count(existing)))
+        refusals_[{file, task}] = sources.count(existing) ? kReplacesSource : kReplacesKeptPicture;
     }
   }
 }

@@ -15,6 +15,10 @@ class TResizeTasks;
 /// The text of the error for an output that would replace one of the run's sources.
 inline constexpr const char* kReplacesSource = "Output would replace its source file";
 
+/// The text of the error for an output that would replace a picture the run keeps (see SetKeptFiles).
+inline constexpr const char* kReplacesKeptPicture =
+    "Output would replace a picture that looks like an output but was not written by this program";
+
 /// The text of the error for a task whose size rule gives an empty picture.
 std::string NothingToWrite(int width, int height);
 
@@ -45,6 +49,9 @@ class TOutputPlan {
   /// subsequence (a shard of it); throws std::invalid_argument when they are not.
   void SetWholeList(std::vector<std::string> whole);
 
+  /// Files that are not sources of the run but must not be replaced either, unless
+  /// InPlace: such an output is refused with kReplacesKeptPicture (set before Prepare).
+  void SetKeptFiles(std::vector<std::string> kept) { kept_ = std::move(kept); }
   /// Where the outputs of the listed sources go below the output folder (set before Prepare).
   void SetSubFolders(TSubFolders subFolders) { subFolders_ = std::move(subFolders); }
   /// TaskOutputPath with the source's sub-folder.
@@ -70,6 +77,7 @@ class TOutputPlan {
   std::vector<int> runToPlan_;      // a run file's index in files_
   std::map<TClaimant, std::string> refusals_;
   TSubFolders subFolders_;
+  std::vector<std::string> kept_;
   std::set<std::string> folders_;  // of every output claimed
 };
 

@@ -65,6 +65,7 @@ void TResizer::Start() {
 void TResizer::PlanOutputs() {
   if (!WholeFileList.empty()) outputs_.SetWholeList(WholeFileList);
   outputs_.SetSubFolders(SubFolders);
+  outputs_.SetKeptFiles(KeptFiles);
   outputs_.Prepare(Tasks, OutputFolder, InPlace);
 }
 

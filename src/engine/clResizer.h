@@ -56,6 +56,9 @@ class TResizer {
   /// Outputs may replace the run's own source files (set before Start); off,
   /// such an output is refused with kReplacesSource.
   bool InPlace = false;
+  /// Pictures beside the sources that are not sources themselves but must not be
+  /// replaced either, unless InPlace (set before Start; see TOutputPlan::SetKeptFiles).
+  std::vector<std::string> KeptFiles;
   /// Called by a worker thread after each finished file (set before Start).
   std::function<void(const std::string& fileName)> OnFileDone;
   /// Called from the run's threads with how each task ended for each file, and

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -234,5 +235,13 @@ bool FileExists(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0;
 }
+
+namespace {
+constexpr const char* kOutputMark = "user.scalora.output";
+}
+
+void MarkAsOutput(const std::string& path) { setxattr(path.c_str(), kOutputMark, "1", 1, 0); }
+
+bool MarkedAsOutput(const std::string& path) { return getxattr(path.c_str(), kOutputMark, nullptr, 0) >= 0; }
 
 }  // namespace scalora

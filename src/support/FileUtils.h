@@ -60,4 +60,10 @@ int CompareTextNoCase(const std::string& a, const std::string& b);
 /// True when a file (or folder) of that name exists.
 bool FileExists(const std::string& path);
 
+/// Marks the file at Path (the target of its links) as an output this program
+/// wrote, in an extended attribute; best effort, as some file systems keep none.
+void MarkAsOutput(const std::string& path);
+/// True when the file at Path carries the mark of MarkAsOutput.
+bool MarkedAsOutput(const std::string& path);
+
 }  // namespace scalora

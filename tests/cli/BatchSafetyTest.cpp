@@ -77,6 +77,40 @@ TEST(BatchSafety, AnOutputThatWouldReplaceASourceIsRefusedUnlessInPlace) {
   EXPECT_EQ(WidthOf(dir / "in/b.bmp"), 15);
 }
 
+// A folder's picture named like another's output (IMG_1.png beside IMG_1.jpg, a
+// camera's x_1.jpg beside x.jpg) is the user's unless this program wrote it:
+// reruns replace earlier outputs, never such a picture.
+TEST(BatchSafety, PicturesNamedLikeOutputsAreKeptUnlessThisProgramWroteThem) {
+  TTempDir dir;
+  fs::create_directories(dir / "a");
+  fs::create_directories(dir / "b");
+  testing::WriteTestImage(dir / "a/IMG_1.jpg", 60, 40);
+  testing::WriteTestImage(dir / "a/IMG_1.png", 64, 48);
+  testing::WriteTestImage(dir / "b/x.png", 60, 40);
+  testing::WriteTestImage(dir / "b/x_1.png", 64, 48);
+  const struct {
+    std::vector<std::string> Args;
+    std::string Kept;
+  } cases[] = {{{"--format", "png", dir / "a"}, "a/IMG_1.png"}, {{"--suffix", "_1", dir / "b"}, "b/x_1.png"}};
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> kept = testing::ReadFileBytes(dir / c.Kept);
+    for (int run = 0; run < 2; ++run) {  // the second run replaces its own outputs only
+      std::string output;
+      EXPECT_EQ(RunBatch(c.Args, output), 1) << output;
+      const std::string refusal = "Output would replace";
+      EXPECT_TRUE(Contains(output, dir / c.Kept + ": " + refusal + " a picture that looks like an output but was "
+                                                                   "not written by this program"))
+          << output;
+      EXPECT_EQ(output.find(refusal), output.rfind(refusal)) << "only the kept picture is refused: " << output;
+      EXPECT_TRUE(Contains(output, "--in-place replaces them")) << output;
+      EXPECT_EQ(testing::ReadFileBytes(dir / c.Kept), kept);
+    }
+  }
+  std::string output;
+  EXPECT_EQ(RunBatch({"--format", "png", "--in-place", dir / "a"}, output), 0) << output;
+  EXPECT_EQ(WidthOf(dir / "a/IMG_1.png"), 60);
+}
+
 TEST(BatchSafety, TwoSourcesForOneOutputNameKeepTheFirstAndReportTheSecond) {
   TTempDir dir;
   fs::create_directories(dir / "a");
