@@ -147,6 +147,7 @@ std::shared_ptr<const TExifTags> ExifForOutput(const TMetadata& source, const TC
   const Exiv2::ByteOrder order = tags.Order;
   if (options.Mode == mmProfile) {
     EraseIf(exif, [](const Exiv2::Exifdatum& d) { return d.key() != "Exif.Image.Copyright"; });
+    if (options.Orientation != 1) exif["Exif.Image.Orientation"] = uint16_t(options.Orientation);
     return Tags(std::move(exif), order);
   }
   Exiv2::ExifThumb(exif).erase();
@@ -159,6 +160,14 @@ std::shared_ptr<const TExifTags> ExifForOutput(const TMetadata& source, const TC
     exif["Exif.Image.Orientation"] = uint16_t(options.Orientation);
   if (options.Converted) SetIfPresent(exif, "Exif.Photo.ColorSpace", 1);  // sRGB
   return Tags(std::move(exif), order);
+}
+
+// Pixels kept as stored show upright only through this tag, also where the
+// source had no other EXIF worth carrying.
+std::shared_ptr<const TExifTags> OrientationOnly(int orientation) {
+  Exiv2::ExifData exif;
+  exif["Exif.Image.Orientation"] = uint16_t(orientation);
+  return Tags(std::move(exif), Exiv2::littleEndian);
 }
 
 void SetXmpIfPresent(Exiv2::XmpData& xmp, const char* key, int value) {
@@ -272,6 +281,7 @@ TMetadata MetadataForOutput(const TMetadata& source, const TCarryOptions& option
   if (!options.Converted && IsRgbProfile(source.Icc)) output.Icc = source.Icc;
   const std::string what = "The metadata cannot be carried";
   if (HasExif(source)) Guarded([&] { output.ExifTags = ExifForOutput(source, options); }, what, warning);
+  if (options.Orientation != 1 && !output.ExifTags) output.ExifTags = OrientationOnly(options.Orientation);
   if (!source.Xmp.empty()) Guarded([&] { output.Xmp = XmpForOutput(source.Xmp, options); }, what, warning);
   if (!source.Iptc.empty()) Guarded([&] { output.Iptc = IptcForOutput(source.Iptc, options); }, what, warning);
   return output;

@@ -110,6 +110,13 @@ TEST(Metadata, PixelsLeftAsStoredKeepTheirOrientation) {
   const TMetadata carried = MetadataForOutput(CameraMetadata(), Options(mmKeep, 6), warning);
   EXPECT_EQ(MetadataValue(carried, "Exif.Image.Orientation"), "6");
   EXPECT_EQ(MetadataValue(carried, "Xmp.tiff.Orientation"), "6");
+  // Also from a source whose EXIF held nothing else (read as none), and with only the profile kept.
+  for (const TMetadata& source : {CameraMetadata(), TMetadata{}})
+    EXPECT_EQ(MetadataValue(MetadataForOutput(source, Options(mmProfile, 6), warning), "Exif.Image.Orientation"), "6");
+  EXPECT_EQ(MetadataValue(MetadataForOutput({}, Options(mmKeep, 8), warning), "Exif.Image.Orientation"), "8");
+  EXPECT_TRUE(MetadataForOutput({}, Options(mmKeep, 1), warning).Empty());
+  EXPECT_TRUE(MetadataForOutput(CameraMetadata(), Options(mmStrip, 6), warning).Empty());
+  EXPECT_EQ(warning, "");
 }
 
 TEST(Metadata, OnlyAnRgbProfileOfUnconvertedPixelsIsCarried) {
