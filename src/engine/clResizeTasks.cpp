@@ -50,6 +50,14 @@ uint16_t ReadSize(const TKey& key, const std::string& name) {
   return static_cast<uint16_t>(value);
 }
 
+// A side that follows the aspect keeps at least one pixel when the task gives a
+// size: a banner made one pixel wide, or a small icon at 1 %, still gives a
+// picture. A 0 the task itself holds stays 0, and is reported as such.
+int32_t FollowingSide(double size, uint16_t given) {
+  const int32_t side = RoundedSize(size);
+  return given > 0 ? std::max(1, side) : side;
+}
+
 // The largest size of a Width x Height picture inside a BoxWidth x BoxHeight box;
 // the limiting side gets the box's side exactly, the other at least one pixel.
 void FitInside(int width, int height, uint16_t boxWidth, uint16_t boxHeight, int32_t& newWidth, int32_t& newHeight) {
@@ -182,16 +190,16 @@ void TJob::ComputeTargetSize(int width, int height, int32_t& newWidth, int32_t& 
 void TJob::ComputeRuleSize(int width, int height, int32_t& newWidth, int32_t& newHeight) const {
   switch (SizeOption) {
     case soPercentage:
-      newWidth = RoundedSize(static_cast<double>(int64_t{width} * Percentage) / 100.0);
-      newHeight = RoundedSize(static_cast<double>(int64_t{height} * Percentage) / 100.0);
+      newWidth = FollowingSide(static_cast<double>(int64_t{width} * Percentage) / 100.0, Percentage);
+      newHeight = FollowingSide(static_cast<double>(int64_t{height} * Percentage) / 100.0, Percentage);
       return;
     case soFixedWidth:
       newWidth = Width;
-      newHeight = RoundedSize(height * Ratio(Width, width));
+      newHeight = FollowingSide(height * Ratio(Width, width), Width);
       return;
     case soFixedHeight:
       newHeight = Height;
-      newWidth = RoundedSize(width * Ratio(Height, height));
+      newWidth = FollowingSide(width * Ratio(Height, height), Height);
       return;
     case soCustom:
       newWidth = CustomWidth;

@@ -45,6 +45,10 @@ TEST(Job, SizeRules) {
       {7, 7, soPercentage, 50, 0, 4, 4},            {1000, 750, soCustom, 800, 0, 800, 0},
       {3, 1000, soFixedWidth, 1, 0, 1, 333},        {1000, 750, soPercentage, 0, 0, 0, 0},
       {10, 1, soFixedHeight, 1, 0, 10, 1},          {1, 1, soPercentage, 65535, 0, 655, 655},
+      // A side that would round to nothing keeps one pixel; a 0 the task gives stays.
+      {1000, 40, soFixedWidth, 1, 0, 1, 1},         {40, 1000, soFixedHeight, 1, 0, 1, 1},
+      {300, 20, soPercentage, 1, 0, 3, 1},          {1, 1, soPercentage, 1, 0, 1, 1},
+      {1000, 750, soFixedWidth, 0, 0, 0, 0},
       // Inside a box: the limiting side takes the box's, the other keeps the aspect and one pixel.
       {1000, 750, soFitInside, 800, 800, 800, 600}, {750, 1000, soFitInside, 800, 800, 600, 800},
       {1000, 750, soFitInside, 400, 100, 133, 100}, {100, 50, soFitInside, 1000, 1000, 1000, 500},
