@@ -9,6 +9,7 @@
 
 #include "engine/OutputFile.h"
 #include "engine/clResizeTasks.h"
+#include "imaging/ImageLimits.h"
 #include "support/AtomicFile.h"
 #include "support/FileUtils.h"
 
@@ -55,6 +56,14 @@ std::set<TFileId> SourceIds(const std::vector<std::string>& files, std::vector<b
 
 std::string NothingToWrite(int width, int height) {
   return "New size " + std::to_string(width) + " x " + std::to_string(height) + ": nothing to write";
+}
+
+std::string OutputSizeProblem(int width, int height) {
+  if (width <= 0 || height <= 0) return NothingToWrite(width, height);
+  std::string message;
+  if (CheckImageSize(width, height, message)) return "";
+  return "New size " + std::to_string(width) + " x " + std::to_string(height) + " is above the limit of " +
+         std::to_string(MaxImagePixels()) + " pixels";
 }
 
 std::string RelativeSubFolder(const std::string& file, const std::string& root) {

@@ -22,6 +22,11 @@ inline constexpr const char* kReplacesKeptPicture =
 /// The text of the error for a task whose size rule gives an empty picture.
 std::string NothingToWrite(int width, int height);
 
+/// Empty when a Width x Height output can be made; else why not: an empty side
+/// (NothingToWrite), or more pixels than the program reads (MaxImagePixels),
+/// which would also take gigabytes of memory to make.
+std::string OutputSizeProblem(int width, int height);
+
 /// The sub-folders below the output folder of the sources that keep their folder
 /// tree, by source path ("x/y/"); other sources go straight into the output folder.
 using TSubFolders = std::unordered_map<std::string, std::string>;

@@ -100,8 +100,7 @@ void TResizer::PlanFile(const std::string& fileName, int index,
     output.Refusal = outputs_.Refusal(index, task, output.OutputPath, Overwrite);
     try {
       job.ComputeTargetSize(output.SourceWidth, output.SourceHeight, output.Width, output.Height);
-      if (output.Refusal.empty() && (output.Width <= 0 || output.Height <= 0))
-        output.Refusal = NothingToWrite(output.Width, output.Height);
+      if (output.Refusal.empty()) output.Refusal = OutputSizeProblem(output.Width, output.Height);
     } catch (const std::exception& e) {
       output.Refusal = e.what();
     }

@@ -196,7 +196,7 @@ TResizeWorker::TSizePlan TResizeWorker::PlanSizes(const TGraphic& stored, int or
     } catch (const std::exception&) {
       continue;
     }
-    if (request.Width <= 0 || request.Height <= 0) continue;
+    if (!OutputSizeProblem(request.Width, request.Height).empty()) continue;
     sizes.Wanted[group].push_back(std::move(request));
     sizes.Owner[group].push_back(size_t(i));
   }
@@ -258,10 +258,8 @@ bool TResizeWorker::WriteOutput(TJob& task, const std::string& fileName, const T
     int32_t newWidth = 0;
     int32_t newHeight = 0;
     task.ComputeTargetSize(graphic, newWidth, newHeight);
-    if (newWidth <= 0 || newHeight <= 0) {
-      message = NothingToWrite(newWidth, newHeight);
-      return false;
-    }
+    message = OutputSizeProblem(newWidth, newHeight);
+    if (!message.empty()) return false;
     ResizeBitmap(newWidth, newHeight, task.ResamplingFilter, bitmap, graphic);
   }
   outcome.Error = ApplyWaterMark(task, bitmap, fileName);

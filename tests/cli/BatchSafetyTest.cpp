@@ -182,7 +182,7 @@ TEST(BatchSafety, LongNamesLinksPermissionsAndLeftTemporaryFiles) {
   EXPECT_TRUE(FileExists(dir / ("out/" + fresh))) << "a young temporary file may belong to a parallel run";
 }
 
-TEST(BatchSafety, ASizeRuleWithAZeroSideSaysSo) {
+TEST(BatchSafety, ASizeRuleWithAZeroSideOrTooManyPixelsSaysSo) {
   TTempDir dir;
   testing::WriteTestImage(dir / "a.png", 60, 40);
   TResizeTasks tasks;
@@ -196,6 +196,14 @@ TEST(BatchSafety, ASizeRuleWithAZeroSideSaysSo) {
   std::string output;
   EXPECT_EQ(RunBatch({"-t", dir / "jobs.box", "-o", dir / "out", dir / "a.png"}, output), 1) << output;
   EXPECT_TRUE(Contains(output, dir / "out/a.png: New size 800 x 0: nothing to write")) << output;
+  EXPECT_FALSE(FileExists(dir / "out/a.png"));
+
+  // An output larger than any picture the program reads would take gigabytes: refused, in the plan too.
+  const std::string tooLarge = dir / "out/a.png: New size 65535 x 43690 is above the limit of 200000000 pixels";
+  EXPECT_EQ(RunBatch({"--width", "65535", "-o", dir / "out", dir / "a.png"}, output), 1) << output;
+  EXPECT_TRUE(Contains(output, tooLarge)) << output;
+  EXPECT_EQ(RunBatch({"-n", "--width", "65535", "-o", dir / "out", dir / "a.png"}, output), 0) << output;
+  EXPECT_TRUE(Contains(output, "(not written: New size 65535 x 43690 is above the limit")) << output;
   EXPECT_FALSE(FileExists(dir / "out/a.png"));
 }
 
