@@ -13,8 +13,11 @@ namespace {
 
 void ReadEntries(std::istream& input, char separator, std::vector<std::string>& paths) {
   std::string entry;
-  while (std::getline(input, entry, separator))
+  while (std::getline(input, entry, separator)) {
+    // A list saved on Windows ends its lines with CR LF; no file name of a line list ends with CR.
+    if (separator == '\n' && entry.ends_with('\r')) entry.pop_back();
     if (!entry.empty()) paths.push_back(entry);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <deque>
 #include <set>
 #include <thread>
@@ -97,6 +98,19 @@ bool EnsureFolder(const std::string& folder, bool create) {
   return IsFolder(folder) && access(folder.c_str(), X_OK) == 0;
 }
 
+namespace {
+
+// Why Folder could not be made or entered, for the error that names it.
+std::string FolderProblem(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();  // "file/" does not stat as the file
+  struct stat st {};
+  if (stat(folder.c_str(), &st) == 0)
+    return S_ISDIR(st.st_mode) ? std::strerror(EACCES) : "a file of that name is in the way";
+  return mkdir(folder.c_str(), 0777) != 0 ? std::strerror(errno) : "it was made only now";
+}
+
+}  // namespace
+
 bool ForceFolders(const std::string& path) {
   if (EnsureFolder(path, true)) return true;
   std::vector<std::string> segments = SplitSegments(path);
@@ -106,7 +120,7 @@ bool ForceFolders(const std::string& path) {
     prefix += segments[i];
     if (prefix.empty() || prefix.back() != '/') prefix += '/';
     if (i == 0 && segments[i].empty()) continue;  // the root
-    if (!EnsureFolder(prefix, true)) throw EScaloraError("Can not create Folder " + prefix);
+    if (!EnsureFolder(prefix, true)) throw EScaloraError("Can not create Folder " + prefix + ": " + FolderProblem(prefix));
   }
   return true;
 }

@@ -12,7 +12,7 @@ namespace scalora {
 bool EnsureFolder(const std::string& folder, bool create);
 
 /// Makes every folder of Path exist; throws EScaloraError
-/// ("Can not create Folder " + the failing prefix) when one cannot be made.
+/// ("Can not create Folder " + the failing prefix + ": " + why) when one cannot be made.
 bool ForceFolders(const std::string& path);
 
 /// Appends to List the files under Folder matching Mask, relative to Folder,

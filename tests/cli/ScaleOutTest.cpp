@@ -224,6 +224,10 @@ TEST(FileLists, FailedSourcesComeBackForARetry) {
   EXPECT_NE(error.find("line break"), std::string::npos);
   EXPECT_EQ(testing::ReadFileText(dir / "lines"), "a.png\n");
   std::vector<std::string> paths;
+  testing::WriteFileText(dir / "crlf", "a.png\r\n\r\nb c.png\r\nd.png");  // as a list saved on Windows
+  ASSERT_TRUE(ReadFileList(dir / "crlf", false, std::cin, paths, error)) << error;
+  EXPECT_EQ(paths, (std::vector<std::string>{"a.png", "b c.png", "d.png"}));
+  paths.clear();
   EXPECT_FALSE(ReadFileList(dir / "none", false, std::cin, paths, error));
   EXPECT_NE(error.find("cannot read the file list " + dir / "none"), std::string::npos);
 }

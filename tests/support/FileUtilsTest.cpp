@@ -36,7 +36,7 @@ TEST(ForceFolders, ReportsTheFailingPrefix) {
     ForceFolders(dir / "file/sub/deeper");
     FAIL() << "no error";
   } catch (const EScaloraError& e) {
-    EXPECT_EQ(std::string(e.what()), "Can not create Folder " + (dir / "file/"));
+    EXPECT_EQ(std::string(e.what()), "Can not create Folder " + (dir / "file/") + ": a file of that name is in the way");
   }
 }
 

@@ -140,7 +140,7 @@ TEST_F(DadoDarudoTest, ACacheFolderThatCannotBeMadeIsReportedAsAnError) {
   setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
   EXPECT_TRUE(check.Done);
   EXPECT_FALSE(check.NewVersion);
-  EXPECT_EQ(errors_, std::vector<std::string>{"Can not create Folder " + dir_ / "blocked/"});
+  EXPECT_EQ(errors_, std::vector<std::string>{"Can not create Folder " + dir_ / "blocked/" + ": a file of that name is in the way"});
 }
 
 TEST_F(DadoDarudoTest, OversizedControlFilesAreRefused) {
