@@ -41,14 +41,15 @@ void PrepareStretchTarget(TBitmap& target, int width, int height, TPixelFormat f
 }
 
 // The unfiltered resize: nearest neighbour in the source's own format for
-// raster sources, 24 bits for the others.
+// raster sources, 32 bits with alpha for icons (their masks are transparency)
+// and 24 bits for the others.
 void PlainStretch(int width, int height, const TGraphic& source, TBitmap& target) {
   if (const TBitmap* raster = source.Raster()) {
     PrepareStretchTarget(target, width, height, raster->PixelFormat(), raster->Palette());
     target.StretchDraw(*raster, width, height);
     return;
   }
-  PrepareStretchTarget(target, width, height, pf24bit, {});
+  PrepareStretchTarget(target, width, height, source.Kind() == TGraphicKind::gkIcon ? pf32bit : pf24bit, {});
   source.StretchDrawInto(target);
 }
 

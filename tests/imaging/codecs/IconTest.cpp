@@ -5,6 +5,7 @@
 #include "CodecTestUtil.h"
 #include "imaging/FormatRegistry.h"
 #include "imaging/codecs/ico/IconGraphic.h"
+#include "imaging/qlmQuickPixel.h"
 
 namespace scalora::testing {
 namespace {
@@ -79,6 +80,30 @@ TEST(Icons, AreDrawnThroughTheirMask) {
   EXPECT_EQ(PixelToColor(canvas.GetPixel(0, 0)), 0x0000FFu);
   EXPECT_EQ(PixelToColor(canvas.GetPixel(4, 3)), kInk);
   EXPECT_EQ(PixelToColor(canvas.GetPixel(11, 0)), kWhite);
+}
+
+// Icons resize by the plain stretch whatever the filter; their masks and alpha
+// must reach the output as transparency, with the colours of half-covered edges kept.
+TEST(Icons, ResizedIconsKeepTheirTransparency) {
+  TBitmap color(2, 1, pf32bit);
+  color.SetPixel(0, 0, 0x80FF0000u);  // red at half cover
+  color.SetPixel(1, 0, 0xFF0000FFu);  // opaque blue, hidden by the mask
+  TBitmap mask = MakeIconMask(2, 1);
+  mask.ScanLine(0)[0] = 0x40;
+  const TIconGraphic icon(std::move(color), std::move(mask));
+  for (TStretchFilter filter : {sfNone, sfLanczos3}) {
+    TBitmap out;
+    ResizeBitmap(4, 2, filter, out, icon);
+    ASSERT_TRUE(out.HasAlpha()) << int(filter);
+    EXPECT_EQ(out.GetPixel(0, 1), 0x80FF0000u) << int(filter);
+    EXPECT_EQ(out.GetPixel(3, 0) >> 24, 0u) << int(filter);
+  }
+  TGraphicPtr corpus = LoadCorpus("ico/png-32bpp-alpha.ico");
+  ASSERT_TRUE(corpus);
+  TBitmap out;
+  ResizeBitmap(64, 64, sfLanczos3, out, *corpus);
+  EXPECT_EQ(out.GetPixel(0, 0) >> 24, 0u);
+  EXPECT_EQ(out.GetPixel(32, 32) >> 24, 255u);
 }
 
 TEST(Icons, CorpusIconsKeepTheirTransparency) {

@@ -20,6 +20,21 @@ uint32_t Blend(uint32_t over, uint32_t under, uint32_t alpha) {
   return out;
 }
 
+// Over drawn onto Under, both with alpha: the colours weighed by their cover,
+// so a half-covered edge over a transparent pixel keeps its own colour.
+uint32_t Over(uint32_t over, uint32_t under) {
+  const uint32_t a = over >> 24, ua = under >> 24;
+  const uint32_t underCover = (ua * (255 - a) + 127) / 255;
+  const uint32_t cover = a + underCover;
+  if (cover == 0) return under;
+  uint32_t out = cover << 24;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t c = (over >> shift) & 0xFF, uc = (under >> shift) & 0xFF;
+    out |= ((c * a + uc * underCover + cover / 2) / cover) << shift;
+  }
+  return out;
+}
+
 }  // namespace
 
 TBitmap MakeIconMask(int width, int height) {
@@ -48,6 +63,7 @@ bool TIconGraphic::AssignTo(TBitmap& out, std::string&) const {
 
 void TIconGraphic::StretchDrawInto(TBitmap& out) const {
   if (Width() <= 0 || Height() <= 0) return;
+  const bool withAlpha = Is32BitLayout(out.PixelFormat());
   for (int y = 0; y < out.Height(); ++y) {
     int sy = int((int64_t(2 * y + 1) * Height()) / (int64_t(2) * out.Height()));
     for (int x = 0; x < out.Width(); ++x) {
@@ -55,7 +71,7 @@ void TIconGraphic::StretchDrawInto(TBitmap& out) const {
       if (Masked(sx, sy)) continue;
       uint32_t p = color_.GetPixel(sx, sy);
       uint32_t under = out.GetPixel(x, y);
-      out.SetPixel(x, y, (under & 0xFF000000u) | Blend(p, under, p >> 24));
+      out.SetPixel(x, y, withAlpha ? Over(p, under) : (under & 0xFF000000u) | Blend(p, under, p >> 24));
     }
   }
 }

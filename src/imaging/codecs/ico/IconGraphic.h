@@ -17,7 +17,8 @@ class TIconGraphic : public TGraphic {
   bool ToRaster(TBitmap& out, std::string& message) const override;
   /// A 32-bit picture of the icon over white; transparent pixels get alpha 0.
   bool AssignTo(TBitmap& out, std::string& message) const override;
-  /// Draws the icon scaled to Out's size over Out's pixels, through the mask.
+  /// Draws the icon scaled to Out's size over Out's pixels, through the mask;
+  /// into a 32-bit Out with alpha, so what the mask hides stays transparent.
   void StretchDrawInto(TBitmap& out) const override;
   /// A .ico file with the one image: 32-bit colour, alpha from the mask, and the mask.
   bool SaveToBytes(std::vector<uint8_t>& bytes, std::string& message) const override;
