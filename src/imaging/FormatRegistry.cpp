@@ -238,6 +238,14 @@ bool LoadWatermarkBitmap(const std::string& fileName, TBitmap& bitmap) {
   return GraphicToBitmap(graphic.get(), bitmap);
 }
 
+std::string OutputFormatProblem(const std::string& extension) {
+  if (LowerCase(extension) == ".ico") return "";
+  const TFormatEntry* entry = FindFormatEntry(extension);
+  if (!entry) return "Unsupported file format";
+  if (IsMetafileCodec(entry->Codec)) return kMetafileOutputError;
+  return entry->Writer() ? "" : "Writing " + entry->Codec->CommonDescription + " is not supported";
+}
+
 bool MakeOutputGraphic(TBitmap bitmap, TGraphicPtr& graphic, const std::string& extension,
                        std::string& message, int quality) {
   graphic.reset();
@@ -247,16 +255,10 @@ bool MakeOutputGraphic(TBitmap bitmap, TGraphicPtr& graphic, const std::string& 
     if (!made) message = "The icon cannot be made";
     return made;
   }
+  message = OutputFormatProblem(extension);
+  if (message == kMetafileOutputError) throw EScaloraError(message);
+  if (!message.empty()) return false;
   const TFormatEntry* entry = FindFormatEntry(extension);
-  if (!entry) {
-    message = "Unsupported file format";
-    return false;
-  }
-  if (IsMetafileCodec(entry->Codec)) throw EScaloraError("Cannot assign a bitmap to a metafile");
-  if (!entry->Writer()) {
-    message = "Writing " + entry->Codec->CommonDescription + " is not supported";
-    return false;
-  }
   TBitmapWriter writer = entry->Writer();
   if (const TLossyWriteFunc lossy = entry->Write ? nullptr : entry->Codec->WriteLossy)
     writer = [lossy, quality](const TBitmap& b, std::vector<uint8_t>& bytes, std::string& m) {

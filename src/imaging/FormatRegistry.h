@@ -72,6 +72,13 @@ bool GraphicToBitmap(const TGraphic* graphic, TBitmap& bitmap);
 /// LoadGraphicFromFile, then GraphicToBitmap.
 bool LoadWatermarkBitmap(const std::string& fileName, TBitmap& bitmap);
 
+/// The error a metafile output raises: no bitmap can become one.
+inline constexpr const char* kMetafileOutputError = "Cannot assign a bitmap to a metafile";
+
+/// Empty when outputs with Extension can be written; else the error writing
+/// one gives, so a plan can say it before any picture is decoded.
+std::string OutputFormatProblem(const std::string& extension);
+
 /// The graphic to write for Extension; false with Message when nothing can be written.
 /// Lossy formats are written at Quality (1..100). Throws for the metafile codec,
 /// which cannot take a bitmap. The graphic keeps Bitmap's pixels (moved in where they are no longer needed).

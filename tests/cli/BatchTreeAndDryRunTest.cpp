@@ -172,6 +172,13 @@ TEST(DryRun, TellsWhatWouldNotBeWrittenAndWhichFilesCannotBeRead) {
   EXPECT_NE(output.find("scalora-batch: " + dir / "broken.png: "), std::string::npos) << output;
   EXPECT_EQ(SizeOf(dir / "out/a.png"), "4x4");
   EXPECT_EQ(FilesBelow(dir.Path()), (std::vector<std::string>{"a.bmp", "broken.png", "out/a.png"}));
+  // Formats that are read but not written, kept "as it is", fail in the run: the plan says so first.
+  const std::string eps = testing::CorpusDir() + "eps/1.eps", wmf = testing::CorpusDir() + "metafile/ant.wmf";
+  EXPECT_EQ(RunBatchTool({"--dry-run", "--width", "20", "-o", dir / "out", eps, wmf}, output), 0) << output;
+  const std::vector<std::vector<std::string>> lines = DryRunLines(output);
+  ASSERT_EQ(lines.size(), 2u) << output;
+  EXPECT_EQ(lines[0].back(), "(not written: Writing Encapsulated Postscript images is not supported)");
+  EXPECT_EQ(lines[1].back(), "(not written: Cannot assign a bitmap to a metafile)");
   // A report is a file too: a dry run refuses to write one.
   EXPECT_EQ(RunBatchTool({"--dry-run", "--report", dir / "r.jsonl", "--width", "9", dir / "a.bmp"}, output), 2);
   EXPECT_FALSE(fs::exists(dir / "r.jsonl"));
