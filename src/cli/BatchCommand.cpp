@@ -118,7 +118,12 @@ bool CheckCombination(TBatchOptions& o, std::string& error) {
   if (!CheckWrittenFiles(o, error)) return false;
   if (!o.MergeTarget.empty()) {
     if (o.Paths.empty()) error = "--merge-reports needs the reports to merge";
+    else if (o.DryRun) error = "--dry-run writes nothing: it cannot be combined with --merge-reports";
     return error.empty();
+  }
+  if (o.KeepTree && o.OutputFolder.empty()) {
+    error = "--keep-tree needs an output folder (-o): outputs beside their sources keep their folders anyway";
+    return false;
   }
   if (!o.ShardText.empty() && !ParseShard(o.ShardText, o.Shard, error)) return false;
   const bool commandLineTasks = !o.TaskOptions.empty() || !o.Tasks.empty();

@@ -1,8 +1,11 @@
 #include "cli/BatchInputs.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <tuple>
 
 #include "engine/clResizeTasks.h"
 #include "imaging/FormatRegistry.h"
@@ -71,6 +74,22 @@ std::set<std::pair<std::string, std::string>> PlannedOutputs(const std::vector<T
   return outputs;
 }
 
+// A file given twice, or found through two spellings of its folder, is one
+// source: its outputs would only clash with themselves. Links under other names
+// stay, as their outputs take those names.
+std::vector<TBatchInput> Distinct(std::vector<TBatchInput> files) {
+  std::set<std::tuple<dev_t, ino_t, std::string>> seen;
+  std::vector<TBatchInput> distinct;
+  for (TBatchInput& file : files) {
+    struct stat st {};
+    if (stat(file.Path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        !seen.emplace(st.st_dev, st.st_ino, ExtractFileName(file.Path)).second)
+      continue;
+    distinct.push_back(std::move(file));
+  }
+  return distinct;
+}
+
 }  // namespace
 
 TSubFolders InputSubFolders(const std::vector<TBatchInput>& inputs) {
@@ -95,6 +114,7 @@ std::vector<TBatchInput> ExpandBatchInputs(const std::vector<std::string>& paths
     std::vector<TBatchInput> found = FolderFiles(path, rules, extensions, outputFolder);
     inputs.insert(inputs.end(), found.begin(), found.end());
   }
+  inputs = Distinct(std::move(inputs));
   const auto outputs = PlannedOutputs(inputs, tasks, rules);
   std::vector<TBatchInput> files;
   for (const TBatchInput& input : inputs) {

@@ -112,6 +112,8 @@ TEST(BatchOptions, BadUsage) {
       {{"--percent", "50", "--failed-list", "x.PNG", "a.jpg"}, "--failed-list x.PNG: a picture's name"},
       {{"--percent", "50", "--save-tasks", "a.tif"}, "--save-tasks a.tif: a picture's name"},
       {{"--merge-reports", "b.webp", "r1.jsonl"}, "--merge-reports b.webp: a picture's name"},
+      {{"-n", "--merge-reports", "all.jsonl", "r1.jsonl"}, "cannot be combined with --merge-reports"},
+      {{"--keep-tree", "--width", "8", "photos"}, "--keep-tree needs an output folder"},
   };
   for (const auto& [args, text] : cases) {
     TBatchOptions o;

@@ -44,6 +44,18 @@ TEST(BatchInputs, FoldersExpandToSortedPictures) {
   EXPECT_EQ(Expand({""}, {}), (std::vector<std::string>{""})) << "left to the run to report";
 }
 
+TEST(BatchInputs, AFileGivenTwiceIsOneSource) {
+  TTempDir dir;
+  std::filesystem::create_directories(dir / "pics");
+  testing::WriteFileText(dir / "pics/a.png", "x");
+  std::filesystem::create_directory_symlink(dir / "pics", dir / "same");
+  std::filesystem::create_symlink(dir / "pics/a.png", dir / "pics/latest.png");
+  // Named twice, in two spellings, and through a linked folder: one a.png. A
+  // link of another name stays, as its outputs take that name.
+  EXPECT_EQ(Expand({dir / "pics/a.png", dir / "pics/../pics/a.png", dir / "pics", dir / "same", dir / "pics"}, {}),
+            (std::vector<std::string>{dir / "pics/a.png", dir / "pics/latest.png"}));
+}
+
 TEST(BatchInputs, HiddenFilesAndFoldersOnlyWhenAsked) {
   TTempDir dir;
   std::filesystem::create_directories(dir / "in/.cache/sub");
