@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -18,20 +19,55 @@ namespace scalora {
 namespace {
 
 constexpr const char* kStatusNames[] = {"written", "skipped", "failed"};
+constexpr unsigned kEscapedByte = 0xDC00;
 
+// The length of the well-formed UTF-8 sequence at Text[At]; 0 when the bytes there are not one.
+size_t Utf8Length(const std::string& text, size_t at) {
+  const auto c = static_cast<unsigned char>(text[at]);
+  if (c < 0x80) return 1;
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // of the second byte: no overlong forms, surrogates or values past U+10FFFF
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    low = c == 0xE0 ? 0xA0 : 0x80;
+    high = c == 0xED ? 0x9F : 0xBF;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    low = c == 0xF0 ? 0x90 : 0x80;
+    high = c == 0xF4 ? 0x8F : 0xBF;
+  }
+  if (length == 0 || at + length > text.size()) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    const auto d = static_cast<unsigned char>(text[at + i]);
+    if (d < (i == 1 ? low : 0x80) || d > (i == 1 ? high : 0xBF)) return 0;
+  }
+  return length;
+}
+
+void AddEscape(std::string& json, unsigned code) {
+  char escape[8];
+  std::snprintf(escape, sizeof escape, "\\u%04x", code);
+  json += escape;
+}
+
+// File names are bytes: one that is not UTF-8 is written as the lone surrogate
+// U+DC80 + byte (as Python's "surrogateescape" reads it), so every line stays JSON.
 std::string Quoted(const std::string& text) {
   std::string json = "\"";
-  for (unsigned char c : text) {
+  for (size_t at = 0; at < text.size();) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    const size_t length = c < 0x20 || c == '"' || c == '\\' ? 1 : Utf8Length(text, at);
     if (c == '"' || c == '\\') {
       json += '\\';
       json += char(c);
-    } else if (c < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      json += escape;
+    } else if (c < 0x20 || length == 0) {
+      AddEscape(json, c < 0x20 ? c : kEscapedByte + c);
     } else {
-      json += char(c);
+      json.append(text, at, length);
     }
+    at += std::max<size_t>(length, 1);
   }
   return json + '"';
 }
@@ -79,9 +115,11 @@ class TLineReader {
     unsigned code = 0;
     if (c != 'u' || pos_ + 4 > text_.size()) return false;
     auto [end, ec] = std::from_chars(text_.data() + pos_, text_.data() + pos_ + 4, code, 16);
-    if (ec != std::errc() || end != text_.data() + pos_ + 4 || code >= 0x80) return false;  // only controls are escaped
+    // Only controls are escaped, and bytes that are not UTF-8 (see Quoted).
+    const bool escapedByte = code >= kEscapedByte + 0x80 && code <= kEscapedByte + 0xFF;
+    if (ec != std::errc() || end != text_.data() + pos_ + 4 || (code >= 0x80 && !escapedByte)) return false;
     pos_ += 4;
-    value += char(code);
+    value += char(escapedByte ? code - kEscapedByte : code);
     return true;
   }
   bool String(std::string& value) {

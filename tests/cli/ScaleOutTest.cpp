@@ -157,7 +157,10 @@ TEST(Shard, ShardsWriteWhatOneWholeRunWrites) {
 
 TEST(Report, LinesReadBackAsWritten) {
   for (const std::string& odd : {std::string("plain.jpg"), std::string("quote\" back\\slash/"),
-                                 std::string("line\nbreak\ttab\x01"), std::string("caf\xc3\xa9 \xe2\x82\xac.png")}) {
+                                 std::string("line\nbreak\ttab\x01"), std::string("caf\xc3\xa9 \xe2\x82\xac.png"),
+                                 // Not UTF-8: Latin-1, a cut sequence, an overlong form, a surrogate, a last byte.
+                                 std::string("caf\xe9.png"), std::string("x\xc3.png"), std::string("\xc0\xaf"),
+                                 std::string("\xed\xa0\x80"), std::string("end\xf0\x9f\x98")}) {
     TTaskOutcome outcome;
     outcome.Source = odd;
     outcome.TaskCaption = odd;
@@ -170,11 +173,16 @@ TEST(Report, LinesReadBackAsWritten) {
     outcome.Milliseconds = 12;
     const std::string line = OutcomeJson(outcome);
     EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_EQ(line.find('\xe9'), std::string::npos) << "bytes that are not UTF-8 are escaped";
     TTaskOutcome read;
     std::string error;
     ASSERT_TRUE(ParseOutcomeJson(line, read, error)) << line;
     EXPECT_EQ(OutcomeJson(read), line);
+    EXPECT_EQ(read.Source, odd);
   }
+  TTaskOutcome latin;
+  latin.Source = "caf\xe9.png";
+  EXPECT_NE(OutcomeJson(latin).find("\"caf\\udce9.png\""), std::string::npos) << OutcomeJson(latin);
   for (const std::string bad : {"", "{}", "{\"source\":\"a\"}", "{\"source\":\"a\",\"status\":\"lost\"}",
                                 "{\"source\":\"a\",\"status\":\"failed\"", "{\"source\":\"a\\q\",\"status\":\"failed\"}",
                                 "{\"source\":\"a\",\"status\":\"failed\"} x", "[1]"}) {
