@@ -45,7 +45,7 @@ endfunction()
 # dependent first, for the programs that link all of them.
 function(scalora_core_libraries out)
   set(libs)
-  foreach(lib scalora_engine scalora_imaging scalora_update_core scalora_box scalora_support)
+  foreach(lib scalora_cli scalora_engine scalora_imaging scalora_update_core scalora_box scalora_support)
     if(TARGET ${lib})
       list(APPEND libs ${lib})
     endif()
