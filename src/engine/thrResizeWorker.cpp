@@ -146,6 +146,8 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
   const int denominator = UprightDenominator(pictures.Stored, pendingOrientation_, sizes);
   if (!MakeUpright(pictures, pendingOrientation_, denominator, message)) return FailFile(file, message);
   std::vector<TResizeRequest> resized = ResizeAllAtOnce(pictures, sizes);
+  // Pixels that cannot be decoded fail the file once, under its own name, not each of its outputs.
+  if (!graphic->DecodeError().empty()) return FailFile(file, graphic->DecodeError());
   for (int i = 0; i < resizer_.Tasks.Count() && !thread_.Stopping(); ++i) {
     TJob& task = resizer_.Tasks.Items(i);
     TResizeRequest& request = resized[size_t(i)];

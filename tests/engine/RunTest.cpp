@@ -256,7 +256,7 @@ TEST(Run, TasksSharingOneDecodeWriteWhatEachWouldAlone) {
     }
 }
 
-TEST(Run, DamagedPixelDataFailsEveryTaskAndWritesNothing) {
+TEST(Run, DamagedPixelDataFailsTheFileOnceAndWritesNothing) {
   TTempDir dir;
   const std::vector<std::string> files{dir / "damaged.png"};
   testing::WriteTestImage(files[0], 120, 90);
@@ -267,8 +267,8 @@ TEST(Run, DamagedPixelDataFailsEveryTaskAndWritesNothing) {
   std::filesystem::create_directory(dir / "out");
   RunToEnd(run);
   const auto entries = Entries(run);
-  ASSERT_EQ(entries.size(), 2u) << ::testing::PrintToString(entries);
-  for (const std::string& entry : entries) EXPECT_NE(entry.find("PNG error"), std::string::npos) << entry;
+  ASSERT_EQ(entries.size(), 1u) << ::testing::PrintToString(entries);
+  EXPECT_EQ(entries[0].rfind(files[0] + " - PNG error", 0), 0u) << entries[0];
   EXPECT_EQ(run.FilesFailed(), 1);
   EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
 }
