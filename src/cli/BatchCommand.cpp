@@ -232,7 +232,7 @@ int PrintReport(TResizer& run, double seconds, std::ostream& out, std::ostream& 
                       "--in-place replaces them");
   const int failed = errors.Count() - skipped;
   if (!quiet) {
-    out << (ApplicationTerminating() ? "Stopped after " : "Completed ") << run.FilesDone() << " of "
+    out << (ApplicationTerminating() ? "Stopped after " : "Completed ") << run.FilesHandled() << " of "
         << run.FileCount << " files in " << Seconds(seconds) << ": " << run.OutputsWritten() << " written, "
         << skipped << " skipped, " << failed << " failed\n";
   }
@@ -503,7 +503,7 @@ std::string BatchProgressLine(const TResizer& run, double elapsedSeconds) {
   int64_t buffered = run.BufferedBytes();
   int64_t fill = std::min<int64_t>(100, buffered * 100 / limit);
   std::string current = ExtractFileName(run.CurrentFile());
-  return std::to_string(run.FilesDone()) + "/" + std::to_string(run.FileCount) + " files  " +
+  return std::to_string(run.FilesHandled()) + "/" + std::to_string(run.FileCount) + " files  " +
          std::to_string(run.ProgressPercent()) + "%  " + ElapsedText(elapsedSeconds) + "  buffer " +
          std::to_string(fill) + "% (" + SizeText(buffered) + ")" + (current.empty() ? "" : "  " + current);
 }

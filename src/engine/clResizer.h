@@ -100,6 +100,8 @@ class TResizer {
   /// Listed files that ended with at least one error entry: unreadable ones, undecodable
   /// ones and those with a task that wrote nothing. Once finished, the others succeeded.
   int32_t FilesFailed() const { return filesFailed_.load() + loader_.FilesFailed(); }
+  /// The files the run is through with: done by a worker, or not readable at all.
+  int32_t FilesHandled() const { return filesDone_.load() + loader_.FilesFailed(); }
   /// The file a worker finished last (a copy taken under the run's lock).
   std::string CurrentFile() const;
   TErrorMessages& Errors() { return errors_; }

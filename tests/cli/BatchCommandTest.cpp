@@ -330,6 +330,7 @@ TEST(BatchCommand, SkippedOutputsAreCountedApartAndDoNotFail) {
   again.push_back(dir / "gone.bmp");
   EXPECT_EQ(RunBatchTool(again, output), 1) << output;
   EXPECT_TRUE(Contains(output, "scalora-batch: " + dir / "gone.bmp: File does not exist.\n")) << output;
+  EXPECT_TRUE(Contains(output, "Completed 3 of 3 files in ")) << "a missing file is through too: " << output;
   EXPECT_TRUE(Contains(output, ": 0 written, 2 skipped, 1 failed\n")) << output;
 }
 
