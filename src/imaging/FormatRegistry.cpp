@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <span>
+#include <string_view>
 
 #include "imaging/ImageLimits.h"
 #include "imaging/RasterGraphic.h"
@@ -157,6 +159,41 @@ std::vector<std::string> ReadableExtensions() {
 
 namespace {
 
+bool Decode(const TCodec& codec, const TDecodeInput& input, TGraphicPtr& graphic, std::string& message) {
+  bool ok = false;
+  try {
+    ok = codec.Decode(input, graphic, message);
+  } catch (const std::bad_alloc&) {
+    message = "Not enough memory to decode the image";
+  } catch (const std::exception& e) {
+    message = e.what();
+  }
+  if (ok && graphic) return true;
+  graphic.reset();
+  return false;
+}
+
+// The extension of the format a file's first bytes announce; empty when they
+// announce none of the common ones.
+std::string ExtensionBySignature(std::span<const uint8_t> bytes) {
+  auto at = [bytes](size_t offset, std::string_view magic) {
+    return bytes.size() >= offset + magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin() + offset,
+                                                               [](char a, uint8_t b) { return uint8_t(a) == b; });
+  };
+  using namespace std::string_view_literals;
+  if (at(0, "\xFF\xD8\xFF"sv)) return ".jpg";
+  if (at(0, "\x89PNG\r\n\x1A\n"sv)) return ".png";
+  if (at(0, "GIF87a"sv) || at(0, "GIF89a"sv)) return ".gif";
+  if (at(0, "II*\0"sv) || at(0, "MM\0*"sv)) return ".tif";
+  if (at(0, "RIFF"sv) && at(8, "WEBP"sv)) return ".webp";
+  if (at(4, "ftypavif"sv) || at(4, "ftypavis"sv)) return ".avif";
+  if (at(4, "ftypheic"sv) || at(4, "ftypheix"sv) || at(4, "ftypmif1"sv)) return ".heic";
+  if (at(0, "\xFF\x0A"sv) || at(0, "\0\0\0\x0CJXL \r\n\x87\n"sv)) return ".jxl";
+  if (at(0, "8BPS"sv)) return ".psd";
+  if (at(0, "BM"sv)) return ".bmp";
+  return "";
+}
+
 bool Load(const TDecodeInput& input, const std::string& extension, TGraphicPtr& graphic, std::string& message) {
   message = "Unknown";
   graphic.reset();
@@ -166,18 +203,14 @@ bool Load(const TDecodeInput& input, const std::string& extension, TGraphicPtr& 
     return false;
   }
   std::string decoderMessage;
-  bool ok = false;
-  try {
-    ok = codec->Decode(input, graphic, decoderMessage);
-  } catch (const std::bad_alloc&) {
-    decoderMessage = "Not enough memory to decode the image";
-  } catch (const std::exception& e) {
-    decoderMessage = e.what();
-  }
-  if (ok && graphic) return true;
-  graphic.reset();
+  if (Decode(*codec, input, graphic, decoderMessage)) return true;
   if (!decoderMessage.empty()) message = decoderMessage;
-  return false;
+  // A picture under another format's name (a WebP or PNG saved as .jpg, as web
+  // pages hand them out) is read as what it is. The bytes must still be there.
+  const TCodec* actual = FindGraphicClass(ExtensionBySignature(input.Data));
+  if (!actual || actual == codec || (input.Owner && input.Owner->empty())) return false;
+  std::string ignored;
+  return Decode(*actual, input, graphic, ignored);
 }
 
 // The whole file in one read; false when it cannot be read or is larger than any acceptable image.

@@ -130,9 +130,27 @@ TEST(FormatRegistry, LoadMessages) {
   std::vector<uint8_t> png = ReadFileBytes(CorpusPath("png/basn3p04.png"));
   EXPECT_TRUE(LoadGraphicFromStream(png, ".PNG", graphic, message));
   EXPECT_EQ(message, "Unknown");
+  png.resize(40);  // the signature, but no picture: the name's decoder speaks
   EXPECT_FALSE(LoadGraphicFromStream(png, "bmp", graphic, message));
   EXPECT_EQ(graphic, nullptr);
-  EXPECT_NE(message, "Unknown");
+  EXPECT_EQ(message, "Unknown bitmap header size 1196314761");
+}
+
+// Files under another format's name, as web pages hand out WebP or PNG as .jpg,
+// are read as what their first bytes say they are.
+TEST(FormatRegistry, PicturesUnderAnotherFormatsNameAreReadAsWhatTheyAre) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"png/basn3p04.png", ".jpg"}, {"jpeg/cat_progressive.jpg", ".png"}, {"gif/chi.gif", ".bmp"},
+      {"tiff/jello.tif", ".gif"},   {"bmp/pal1.bmp", ".tif"}};
+  for (const auto& [file, name] : cases) {
+    TGraphicPtr graphic;
+    std::string message;
+    TBitmap read, reference;
+    ASSERT_TRUE(LoadGraphicFromStream(ReadFileBytes(CorpusPath(file)), name, graphic, message)) << file << ": " << message;
+    ASSERT_TRUE(GraphicToBitmap(graphic.get(), read)) << file;
+    ASSERT_TRUE(GraphicToBitmap(LoadCorpus(file).get(), reference)) << file;
+    EXPECT_EQ(MaxColorDifference(read, reference), 0) << file;
+  }
 }
 
 TEST(FormatRegistry, MetafilesAreNeitherWatermarksNorOutputs) {
