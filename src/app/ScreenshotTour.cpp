@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -95,10 +96,15 @@ class TScreenshotTour : public QObject {
       return (!shown || !shown->isVisible()) && window_->isVisible();
     });
   }
+  // The dialog draws its preview on a timer after it shows: it is taken once the preview is there.
   void VisitWaterMarkDialog(const QString& name) {
     VisitWindow(
         name, [this] { Button("WaterMarkOptionsBtn")->click(); },
-        [this]() -> QWidget* { return window_->findChild<TWaterMartSettingsForm*>(); });
+        [this]() -> QWidget* {
+          auto* dialog = window_->findChild<TWaterMartSettingsForm*>();
+          auto* preview = dialog ? dialog->findChild<QLabel*>("cxImage1") : nullptr;
+          return preview && !preview->pixmap().isNull() ? dialog : nullptr;
+        });
   }
   // A drop-down list is a window of its own: the screen is taken where it and the main window are.
   void VisitBackgroundMenu(const QString& name) {
