@@ -142,15 +142,15 @@ TPixelFormat FormatOf(const TPcxHeader& h) {
 bool DecodePcx(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message) {
   TPcxHeader h;
   if (!ReadHeader(input.Data, h, message)) return false;
-  TBitmap bitmap;
-  const TPixelFormat format = FormatOf(h);
-  if (!AllocateBitmap(bitmap, h.Width, h.Height, format, message)) return false;
   const size_t lineBytes = h.BytesPerLine * size_t(h.Planes);
   // Each compressed byte gives at most 63 bytes, so larger claims are refused before allocating.
   if (lineBytes * size_t(h.Height) / 63 > input.Data.size()) {
     message = "The PCX image data is truncated";
     return false;
   }
+  TBitmap bitmap;
+  const TPixelFormat format = FormatOf(h);
+  if (!AllocateBitmap(bitmap, h.Width, h.Height, format, message)) return false;
   std::vector<uint8_t> lines(lineBytes * size_t(h.Height));
   if (!Unpack(input.Data.subspan(kHeaderSize), lines)) {
     message = "The PCX image data is truncated";

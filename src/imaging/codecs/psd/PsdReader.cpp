@@ -2,6 +2,7 @@
 // channels stored raw or PackBits coded. Layers are not read.
 #include <algorithm>
 
+#include "imaging/ImageLimits.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/common/ByteReader.h"
 #include "imaging/codecs/common/CodecUtil.h"
@@ -159,11 +160,14 @@ bool DecodePsd(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
     count = 4;
     format = pf24bit;
   }
-  TBitmap bitmap;
-  if (!AllocateBitmap(bitmap, h.Width, h.Height, format, message)) return false;
+  // The size is checked first and the picture made last: a short file that
+  // claims a huge picture is refused before either takes memory.
+  if (!CheckImageSize(h.Width, h.Height, message)) return false;
   const size_t rowBytes = h.Mode == pmBitmap ? (size_t(h.Width) + 7) / 8 : size_t(h.Width) * size_t(h.Depth / 8);
   std::vector<std::vector<uint8_t>> planes;
   if (!ReadPlanes(in, h, count, rowBytes, planes, message)) return false;
+  TBitmap bitmap;
+  if (!AllocateBitmap(bitmap, h.Width, h.Height, format, message)) return false;
   if (h.Mode == pmBitmap) {
     bitmap.SetPalette({{255, 255, 255, 0}, {0, 0, 0, 0}});
     for (int y = 0; y < bitmap.Height(); ++y)
