@@ -109,6 +109,13 @@ TEST(BatchSafety, PicturesNamedLikeOutputsAreKeptUnlessThisProgramWroteThem) {
   std::string output;
   EXPECT_EQ(RunBatch({"--format", "png", "--in-place", dir / "a"}, output), 0) << output;
   EXPECT_EQ(WidthOf(dir / "a/IMG_1.png"), 60);
+
+  // Outputs of its own are marked, so a rerun with other settings replaces them.
+  EXPECT_EQ(RunBatch({"--suffix", "_2", "--width", "30", dir / "b"}, output), 0) << output;
+  if (!MarkedAsOutput(dir / "b/x_2.png")) GTEST_SKIP() << "this file system keeps no extended attributes";
+  EXPECT_EQ(RunBatch({"--suffix", "_2", "--width", "20", dir / "b"}, output), 0) << output;
+  EXPECT_EQ(WidthOf(dir / "b/x_2.png"), 20);
+  EXPECT_FALSE(fs::exists(dir / "b/x_2_2.png")) << "no outputs of outputs";
 }
 
 TEST(BatchSafety, TwoSourcesForOneOutputNameKeepTheFirstAndReportTheSecond) {
