@@ -131,7 +131,7 @@ const TCodec* FindGraphicClass(const std::string& text) {
 }
 
 bool OutputKeepsAlpha(const std::string& text) {
-  static const TCodec* const kWithAlpha[] = {&kTga, &kTiff, &kSgi, &kPsd, &kGif, &kPng, &kWebp, &kAvif};
+  static const TCodec* const kWithAlpha[] = {&kTga, &kTiff, &kSgi, &kPsd, &kGif, &kPng, &kWebp, &kAvif, &kIco};
   const TCodec* codec = FindGraphicClass(text);
   return codec && std::find(std::begin(kWithAlpha), std::end(kWithAlpha), codec) != std::end(kWithAlpha);
 }
@@ -301,16 +301,30 @@ bool MakeOutputGraphic(TBitmap bitmap, TGraphicPtr& graphic, const std::string& 
   return true;
 }
 
+namespace {
+
+// Every pixel of a 32-bit bitmap transparent, its colour kept.
+void MakeTransparent(TBitmap& bitmap) {
+  for (int y = 0; y < bitmap.Height(); ++y)
+    for (int x = 0; x < bitmap.Width(); ++x) bitmap.SetPixel(x, y, bitmap.GetPixel(x, y) & 0x00FFFFFFu);
+}
+
+}  // namespace
+
 bool MakeIcon(const TBitmap& bitmap, int width, int height, TGraphicPtr& icon, bool grow, bool shrink,
               TPixelFormat pixelFormat, TColor color) {
   icon.reset();
   if (width <= 0 || height <= 0) return false;
+  // A picture with alpha keeps it: its transparent pixels are the mask, and no colour is keyed.
+  const bool withAlpha = CarriesAlpha(bitmap);
   TPixelFormat format = (pixelFormat == pfDevice || pixelFormat == pfCustom) ? pf24bit : pixelFormat;
+  if (withAlpha) format = pf32bit;
   TBitmap image;
   if (IsPaletteFormat(format)) image.SetPalette(bitmap.Palette());
   image.SetPixelFormat(format);
   image.SetSize(width, height);
   image.Fill(color);
+  if (withAlpha) MakeTransparent(image);
   if (shrink && (width < bitmap.Width() || height < bitmap.Height())) {
     TBitmap copy = bitmap;
     ShrinkBitmapToFit(copy, width, height, sfLanczos3);
@@ -322,16 +336,17 @@ bool MakeIcon(const TBitmap& bitmap, int width, int height, TGraphicPtr& icon, b
   } else {
     DrawCentered(bitmap, image);
   }
-  // Only pixels of the bottom-left colour are transparent; white stays opaque.
+  // Without alpha only pixels of the bottom-left colour are transparent; white stays opaque.
   TColor key = PixelToColor(image.GetPixel(0, height - 1));
   image.SetTransparent(true);
   TBitmap mask = MakeIconMask(width, height);
   uint32_t white = ColorToPixel(0xFFFFFF);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
-      if (PixelToColor(image.GetPixel(x, y)) != key) continue;
+      const uint32_t pixel = image.GetPixel(x, y);
+      if (withAlpha ? pixel >> 24 != 0 : PixelToColor(pixel) != key) continue;
       mask.ScanLine(y)[x >> 3] |= uint8_t(0x80 >> (x & 7));
-      image.SetPixel(x, y, white);
+      image.SetPixel(x, y, withAlpha ? white & 0x00FFFFFFu : white);
     }
   icon = std::make_unique<TIconGraphic>(std::move(image), std::move(mask));
   return true;

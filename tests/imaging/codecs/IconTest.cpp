@@ -44,6 +44,30 @@ TEST(Icons, OutputIcoMasksTheBottomLeftColourAndWhitensIt) {
   }
 }
 
+// A picture with alpha keeps it in its icon, soft edges too; no colour is keyed,
+// so opaque pixels of the bottom-left colour stay.
+TEST(Icons, OutputIcoOfAPictureWithAlphaKeepsIt) {
+  TBitmap picture(4, 2, pf32bit);
+  picture.SetPixel(0, 1, 0x00000000u);  // bottom-left: transparent black
+  picture.SetPixel(1, 1, 0xFF000000u);  // opaque black, the corner's colour
+  picture.SetPixel(2, 1, 0x80FF0000u);  // red at half cover
+  for (int x = 0; x < 4; ++x) picture.SetPixel(x, 0, 0xFF0000FFu);
+  picture.SetPixel(3, 1, 0xFF00FF00u);
+  TGraphicPtr graphic;
+  std::string message;
+  ASSERT_TRUE(MakeOutputGraphic(picture, graphic, ".ico", message)) << message;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(graphic->SaveToBytes(bytes, message)) << message;
+  TGraphicPtr back;
+  ASSERT_TRUE(LoadGraphicFromStream(bytes, "ico", back, message)) << message;
+  const auto& icon = static_cast<const TIconGraphic&>(*back);
+  EXPECT_TRUE(icon.Masked(0, 1));
+  EXPECT_FALSE(icon.Masked(1, 1));
+  EXPECT_EQ(icon.Color().GetPixel(1, 1), 0xFF000000u);
+  EXPECT_EQ(icon.Color().GetPixel(2, 1), 0x80FF0000u);
+  EXPECT_EQ(icon.Color().GetPixel(3, 0), 0xFF0000FFu);
+}
+
 TEST(Icons, WrittenIcoReadsBackWithItsMask) {
   TGraphicPtr graphic;
   std::string message;

@@ -177,9 +177,9 @@ TEST(FormatRegistry, OutputsWithoutAWriterSayWhy) {
 }
 
 TEST(FormatRegistry, OutputsThatKeepAlpha) {
-  for (const char* text : {".png", "GIF", "a/b.tga", ".tif", ".psd", ".rgba", ".webp", ".avif"})
+  for (const char* text : {".png", "GIF", "a/b.tga", ".tif", ".psd", ".rgba", ".webp", ".avif", ".ico"})
     EXPECT_TRUE(OutputKeepsAlpha(text)) << text;
-  for (const char* text : {".jpg", ".bmp", ".ico", ".pcx", ".ppm", ".xyz", ""})
+  for (const char* text : {".jpg", ".bmp", ".pcx", ".ppm", ".xyz", ""})
     EXPECT_FALSE(OutputKeepsAlpha(text)) << text;
 }
 

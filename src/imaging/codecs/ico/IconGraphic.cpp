@@ -44,6 +44,18 @@ TBitmap MakeIconMask(int width, int height) {
   return mask;
 }
 
+bool CarriesAlpha(const TBitmap& bitmap) {
+  if (BitsPerPixel(bitmap.PixelFormat()) != 32) return false;
+  bool translucent = false, visible = false;
+  for (int y = 0; y < bitmap.Height() && !(translucent && visible); ++y)
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const uint32_t alpha = bitmap.GetPixel(x, y) >> 24;
+      translucent = translucent || alpha < 255;
+      visible = visible || alpha > 0;
+    }
+  return translucent && visible;
+}
+
 bool TIconGraphic::ToRaster(TBitmap&, std::string& message) const {
   message = "An icon has no raster form";
   return false;
@@ -110,9 +122,13 @@ bool TIconGraphic::SaveToBytes(std::vector<uint8_t>& bytes, std::string& message
   PutU32LE(bytes, uint32_t(colorBytes));
   for (int i = 0; i < 4; ++i) PutU32LE(bytes, 0);
   std::vector<uint8_t> row(size_t(Width()) * 4);
+  const bool alpha = CarriesAlpha(color_);
   for (int y = Height() - 1; y >= 0; --y) {
     RowToBgra(color_, y, row.data());
-    for (int x = 0; x < Width(); ++x) row[4 * size_t(x) + 3] = Masked(x, y) ? 0 : 255;
+    for (int x = 0; x < Width(); ++x) {
+      uint8_t& fourth = row[4 * size_t(x) + 3];
+      fourth = Masked(x, y) ? 0 : alpha ? fourth : 255;
+    }
     bytes.insert(bytes.end(), row.begin(), row.end());
   }
   for (int y = Height() - 1; y >= 0; --y) {

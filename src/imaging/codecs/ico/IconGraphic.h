@@ -20,7 +20,8 @@ class TIconGraphic : public TGraphic {
   /// Draws the icon scaled to Out's size over Out's pixels, through the mask;
   /// into a 32-bit Out with alpha, so what the mask hides stays transparent.
   void StretchDrawInto(TBitmap& out) const override;
-  /// A .ico file with the one image: 32-bit colour, alpha from the mask, and the mask.
+  /// A .ico file with the one image: 32-bit colour, its alpha where the colour
+  /// image carries one and from the mask elsewhere, and the mask.
   bool SaveToBytes(std::vector<uint8_t>& bytes, std::string& message) const override;
 
   const TBitmap& Color() const { return color_; }
@@ -34,5 +35,9 @@ class TIconGraphic : public TGraphic {
 
 /// A 1-bit mask bitmap of Width x Height, all clear (opaque).
 TBitmap MakeIconMask(int width, int height);
+
+/// True when Bitmap is 32 bits and its fourth bytes are alpha: some below 255
+/// and some above 0 (all 0 is the unused byte of a plain 32-bit picture).
+bool CarriesAlpha(const TBitmap& bitmap);
 
 }  // namespace scalora
