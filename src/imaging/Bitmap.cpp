@@ -396,6 +396,19 @@ uint8_t Over(uint32_t colour, uint32_t background, uint32_t alpha) {
 
 }  // namespace
 
+bool CarriesAlpha(const TBitmap& bitmap) {
+  if (BitsPerPixel(bitmap.PixelFormat()) != 32) return false;
+  bool translucent = false, visible = false;
+  for (int y = 0; y < bitmap.Height() && !(translucent && visible); ++y) {
+    const uint8_t* row = bitmap.ScanLine(y);
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      translucent = translucent || row[4 * size_t(x) + 3] < 255;
+      visible = visible || row[4 * size_t(x) + 3] > 0;
+    }
+  }
+  return translucent && visible;
+}
+
 void FlattenOnto(TBitmap& bitmap, TColor background) {
   const uint8_t under[3] = {uint8_t(background >> 16), uint8_t(background >> 8), uint8_t(background)};  // b, g, r
   if (IsPaletteFormat(bitmap.PixelFormat())) {

@@ -136,6 +136,10 @@ void CopyBitmapInto(TBitmap& dest, const TBitmap& source);
 /// True when the fourth byte of each of Count 32-bit pixels at Pixels is 255.
 bool AllOpaque(const uint8_t* pixels, int count);
 
+/// True when Bitmap is 32 bits and its fourth bytes are alpha: some below 255
+/// and some above 0 (all 0 is the unused byte of a plain 32-bit picture).
+bool CarriesAlpha(const TBitmap& bitmap);
+
 /// Blends every pixel onto Background by its alpha and leaves it opaque; for
 /// palette formats the entries are blended. 24-bit and other formats without
 /// alpha stay as they are.

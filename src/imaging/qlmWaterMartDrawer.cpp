@@ -93,12 +93,29 @@ const std::array<TAlpha, 256> kAlphas = [] {
   return alphas;
 }();
 
+// The mark laid over an image pixel that is itself partly transparent: the
+// covers add up and the colours are weighed by them, so a mark stays visible
+// over the transparent parts of a picture.
+void OverTranslucent(const uint8_t* mark, uint8_t* image) {
+  const uint32_t markCover = mark[3] * 255u, imageCover = image[3] * (255u - mark[3]);
+  const uint32_t cover = markCover + imageCover;  // of 255 * 255
+  for (int k = 0; k < 3; ++k) image[k] = uint8_t((mark[k] * markCover + image[k] * imageCover + cover / 2) / cover);
+  image[3] = uint8_t((cover + 127) / 255);
+}
+
 // Blends Count prepared watermark pixels (32 bits) onto image pixels of Size
-// bytes (3 or 4) in place; the image's fourth byte stays.
-template <TDrawMethod Method, size_t Size>
+// bytes (3 or 4) in place. The image's fourth byte stays, except that where it
+// is alpha (Over) the blend lays the mark over a partly transparent pixel.
+template <TDrawMethod Method, size_t Size, bool Over>
 void BlendRow(const uint8_t* mark, uint8_t* image, int count) {
   for (int j = 0; j < count; ++j, mark += 4, image += Size) {
     if (mark[3] == 0) continue;
+    if constexpr (Method == dmMultiplication && Over) {
+      if (image[3] < 255) {
+        OverTranslucent(mark, image);
+        continue;
+      }
+    }
     const TAlpha& a = kAlphas[mark[3]];
     for (int k = 0; k < 3; ++k) image[k] = BlendChannel<Method>(mark[k], image[k], a);
   }
@@ -106,12 +123,12 @@ void BlendRow(const uint8_t* mark, uint8_t* image, int count) {
 
 using TBlendRow = void (*)(const uint8_t* mark, uint8_t* image, int count);
 
-template <size_t Size>
+template <size_t Size, bool Over = false>
 TBlendRow RowBlender(TDrawMethod method) {
   switch (method) {
-    case dmAddition: return BlendRow<dmAddition, Size>;
-    case dmSubtraction: return BlendRow<dmSubtraction, Size>;
-    default: return BlendRow<dmMultiplication, Size>;  // and the values no dialog stores
+    case dmAddition: return BlendRow<dmAddition, Size, Over>;
+    case dmSubtraction: return BlendRow<dmSubtraction, Size, Over>;
+    default: return BlendRow<dmMultiplication, Size, Over>;  // and the values no dialog stores
   }
 }
 
@@ -125,15 +142,15 @@ void ClipSpan(int32_t srcLo, int32_t srcHi, int32_t destLo, int32_t destHi, int 
 }
 
 // Blends the Source rectangle of a prepared mark onto the Dest rectangle of a
-// 24-bit or 32-bit image, row by row.
+// 24-bit or 32-bit image, row by row; ImageAlpha: its fourth byte is alpha.
 void BlendPlaced(const TBitmap& prepared, const TRect& source, const TRect& dest, TDrawMethod method,
-                 TBitmap& image) {
+                 TBitmap& image, bool imageAlpha) {
   int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
   ClipSpan(source.Left, source.Right, dest.Left, dest.Right, prepared.Width(), image.Width(), x0, x1);
   ClipSpan(source.Top, source.Bottom, dest.Top, dest.Bottom, prepared.Height(), image.Height(), y0, y1);
   if (x0 >= x1) return;
   const bool is24 = image.PixelFormat() == pf24bit;
-  const TBlendRow blend = is24 ? RowBlender<3>(method) : RowBlender<4>(method);
+  const TBlendRow blend = is24 ? RowBlender<3>(method) : imageAlpha ? RowBlender<4, true>(method) : RowBlender<4>(method);
   const size_t size = is24 ? 3 : 4;
   for (int64_t i = y0; i < y1; ++i)
     blend(prepared.ScanLine(int(source.Top + i)) + 4 * size_t(source.Left + x0),
@@ -265,7 +282,7 @@ uint32_t TqlmWaterMarkDrawer::BlendPixel(uint32_t w, uint32_t p) const {
   uint8_t mark[4], pixel[4];
   std::memcpy(mark, &w, 4);
   std::memcpy(pixel, &p, 4);
-  RowBlender<4>(drawMethod_)(mark, pixel, 1);
+  RowBlender<4, true>(drawMethod_)(mark, pixel, 1);
   std::memcpy(&p, pixel, 4);
   return p;
 }
@@ -276,12 +293,12 @@ void TqlmWaterMarkDrawer::DrawWatermark(TBitmap& image, const TBitmap& watermark
   PlaceWatermark(image.Width(), image.Height(), prepared.Width(), prepared.Height(), source, dest);
   // 24-bit and 32-bit images are blended in place, the others on a 32-bit copy.
   if (image.PixelFormat() == pf24bit || Is32BitLayout(image.PixelFormat())) {
-    BlendPlaced(prepared, source, dest, drawMethod_, image);
+    BlendPlaced(prepared, source, dest, drawMethod_, image, CarriesAlpha(image));
     return;
   }
   TBitmap out(image.Width(), image.Height(), pf32bit);
   out.Draw(image, 0, 0);
-  BlendPlaced(prepared, source, dest, drawMethod_, out);
+  BlendPlaced(prepared, source, dest, drawMethod_, out, false);  // the copy's fourth byte means nothing
   image.Draw(out, 0, 0);
 }
 

@@ -69,7 +69,12 @@ TEST(WatermarkDrawer, BlendArithmetic) {
   };
   const Case cases[] = {
       {dmMultiplication, 0x00FFFFFFu, 0x11223344u, 0x11223344u},  // alpha 0: untouched
-      {dmMultiplication, 0xFFC8C8C8u, 0x80646464u, 0x80C8C8C8u},  // opaque copy, image alpha kept
+      {dmMultiplication, 0xFFC8C8C8u, 0xFF646464u, 0xFFC8C8C8u},  // opaque copy
+      // Over a partly transparent pixel the covers add up and the colours are weighed by them.
+      {dmMultiplication, 0xFFC8C8C8u, 0x80646464u, 0xFFC8C8C8u},
+      {dmMultiplication, 0xCCFFC800u, 0x00646464u, 0xCCFFC800u},  // over nothing: the mark as it is
+      {dmMultiplication, 0x80FF0000u, 0x800000FFu, 0xC0AA0055u},
+      {dmAddition, 0xFF646464u, 0x00102030u, 0x00748494u},  // the other methods keep the image's alpha
       // 204/255 is a hair above 0.8: 255 -> 204, 100 -> 180, and 100 - 80.000...04 truncates to 19.
       {dmMultiplication, 0xCCFFC800u, 0xFF006464u, 0xFFCCB413u},
       {dmAddition, 0xFFFFFFFFu, 0xFF102030u, 0xFFFFFFFFu},
@@ -78,7 +83,7 @@ TEST(WatermarkDrawer, BlendArithmetic) {
       {dmSubtraction, 0xFFFFFFFFu, 0xFF102030u, 0xFF000000u},
       {dmSubtraction, 0xFF000000u, 0xFF102030u, 0xFF102030u},
       {dmSubtraction, 0xFF0A0A0Au, 0xFF64C8FFu, 0xFF5ABEF5u},
-      {TDrawMethod(7), 0xFFC8C8C8u, 0x80646464u, 0x80C8C8C8u},  // unknown methods blend
+      {TDrawMethod(7), 0xFFC8C8C8u, 0x40646464u, 0xFFC8C8C8u},  // unknown methods blend
   };
   for (const Case& c : cases) {
     TqlmWaterMarkDrawer d;
@@ -110,7 +115,7 @@ TEST(WatermarkDrawer, MultiplicationMatchesExtendedArithmeticEverywhere) {
   for (uint32_t wa = 1; wa < 256; ++wa)
     for (uint32_t wc = 0; wc < 256; ++wc)
       for (uint32_t pc = 0; pc < 256; ++pc)
-        if (long long expected = ExtendedMix(wa, wc, pc); (d.BlendPixel(wa << 24 | wc, pc) & 0xFF) != expected)
+        if (long long expected = ExtendedMix(wa, wc, pc); (d.BlendPixel(wa << 24 | wc, 0xFF000000u | pc) & 0xFF) != expected)
           FAIL() << wa << " " << wc << " " << pc << ": expected " << expected;
 }
 
@@ -156,6 +161,34 @@ TEST(WatermarkDrawer, EveryImageFormatGetsThePixelByPixelBlend) {
         for (int y = 0; y < 11; ++y)
           for (int x = 0; x < 13; ++x) ASSERT_EQ(image.GetPixel(x, y), expected.GetPixel(x, y)) << x << "," << y;
       }
+}
+
+// On a picture with alpha the mark shows over its transparent parts too; a
+// 32-bit picture whose fourth byte is all 0 or all 255 has no alpha to honour.
+TEST(WatermarkDrawer, MarksShowOverTransparentParts) {
+  TqlmWaterMarkDrawer d = PlainDrawer();
+  d.SetOpacity(204);
+  d.SetHorizontalAlignment(haLeft);
+  d.SetVerticalAlignment(vaTop);
+  for (uint32_t fourth : {0x00u, 0x80u, 0xFFu}) {
+    TBitmap image = Filled(4, 2, pf32bit, 0x808080);
+    for (int x = 0; x < 4; ++x) image.SetPixel(x, 0, (fourth << 24) | 0x808080u);  // the row the mark covers
+    image.SetPixel(3, 1, 0x40808080u);  // some alpha elsewhere: the picture carries alpha
+    d.DrawWatermark(image, Filled(2, 1, pf24bit, 0xFFFFFF));
+    SCOPED_TRACE(fourth);
+    if (fourth == 0xFF) {
+      EXPECT_EQ(image.GetPixel(0, 0), 0xFFE5E5E5u);  // 128 + 127 * 0.8 truncated, as on any opaque pixel
+    } else {
+      const uint32_t cover = 204 * 255 + fourth * 51;
+      const uint32_t channel = (255 * 204 * 255 + 128 * fourth * 51 + cover / 2) / cover;
+      EXPECT_EQ(image.GetPixel(0, 0), ((cover + 127) / 255) << 24 | channel * 0x010101u);
+    }
+    EXPECT_EQ(image.GetPixel(2, 0) >> 24, fourth) << "beside the mark";
+  }
+  TBitmap unused = Filled(2, 1, pf32bit, 0x808080);
+  for (int x = 0; x < 2; ++x) unused.SetPixel(x, 0, 0x00808080u);  // a plain 32-bit picture's unused byte
+  d.DrawWatermark(unused, Filled(1, 1, pf24bit, 0xFFFFFF));
+  EXPECT_EQ(unused.GetPixel(0, 0), 0x00E5E5E5u);
 }
 
 TEST(WatermarkDrawer, CentredMarkLandsAt25) {

@@ -44,18 +44,6 @@ TBitmap MakeIconMask(int width, int height) {
   return mask;
 }
 
-bool CarriesAlpha(const TBitmap& bitmap) {
-  if (BitsPerPixel(bitmap.PixelFormat()) != 32) return false;
-  bool translucent = false, visible = false;
-  for (int y = 0; y < bitmap.Height() && !(translucent && visible); ++y)
-    for (int x = 0; x < bitmap.Width(); ++x) {
-      const uint32_t alpha = bitmap.GetPixel(x, y) >> 24;
-      translucent = translucent || alpha < 255;
-      visible = visible || alpha > 0;
-    }
-  return translucent && visible;
-}
-
 bool TIconGraphic::ToRaster(TBitmap&, std::string& message) const {
   message = "An icon has no raster form";
   return false;

@@ -36,8 +36,4 @@ class TIconGraphic : public TGraphic {
 /// A 1-bit mask bitmap of Width x Height, all clear (opaque).
 TBitmap MakeIconMask(int width, int height);
 
-/// True when Bitmap is 32 bits and its fourth bytes are alpha: some below 255
-/// and some above 0 (all 0 is the unused byte of a plain 32-bit picture).
-bool CarriesAlpha(const TBitmap& bitmap);
-
 }  // namespace scalora
