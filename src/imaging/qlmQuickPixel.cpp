@@ -49,8 +49,10 @@ void PlainStretch(int width, int height, const TGraphic& source, TBitmap& target
     target.StretchDraw(*raster, width, height);
     return;
   }
-  PrepareStretchTarget(target, width, height, source.Kind() == TGraphicKind::gkIcon ? pf32bit : pf24bit, {});
+  const bool icon = source.Kind() == TGraphicKind::gkIcon;
+  PrepareStretchTarget(target, width, height, icon ? pf32bit : pf24bit, {});
   source.StretchDrawInto(target);
+  if (icon && !CarriesAlpha(target)) target.SetPixelFormat(pf24bit);  // an opaque icon stays a plain picture
 }
 
 }  // namespace
