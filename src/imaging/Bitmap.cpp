@@ -397,16 +397,26 @@ uint8_t Over(uint32_t colour, uint32_t background, uint32_t alpha) {
 }  // namespace
 
 bool CarriesAlpha(const TBitmap& bitmap) {
-  if (BitsPerPixel(bitmap.PixelFormat()) != 32) return false;
-  bool translucent = false, visible = false;
-  for (int y = 0; y < bitmap.Height() && !(translucent && visible); ++y) {
+  if (!bitmap.HasAlpha()) return false;  // opaque pictures leave here, on the quick scan
+  for (int y = 0; y < bitmap.Height(); ++y) {
     const uint8_t* row = bitmap.ScanLine(y);
-    for (int x = 0; x < bitmap.Width(); ++x) {
-      translucent = translucent || row[4 * size_t(x) + 3] < 255;
-      visible = visible || row[4 * size_t(x) + 3] > 0;
-    }
+    for (int x = 0; x < bitmap.Width(); ++x)
+      if (row[4 * size_t(x) + 3] > 0) return true;
   }
-  return translucent && visible;
+  return false;
+}
+
+uint32_t OverPixel(uint32_t over, uint32_t under) {
+  const uint32_t overAlpha = over >> 24;
+  const uint32_t overCover = overAlpha * 255, underCover = (under >> 24) * (255 - overAlpha);
+  const uint32_t cover = overCover + underCover;  // of 255 * 255
+  if (cover == 0) return under;
+  uint32_t out = (cover + 127) / 255 << 24;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t c = (over >> shift) & 0xFF, uc = (under >> shift) & 0xFF;
+    out |= ((c * overCover + uc * underCover + cover / 2) / cover) << shift;
+  }
+  return out;
 }
 
 void FlattenOnto(TBitmap& bitmap, TColor background) {

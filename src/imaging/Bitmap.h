@@ -140,6 +140,11 @@ bool AllOpaque(const uint8_t* pixels, int count);
 /// and some above 0 (all 0 is the unused byte of a plain 32-bit picture).
 bool CarriesAlpha(const TBitmap& bitmap);
 
+/// Over laid onto Under, both 32-bit pixels with alpha: the covers add up and the
+/// colours are weighed by them, so a half-covered pixel over a transparent one
+/// keeps its own colour. Under is returned when neither covers anything.
+uint32_t OverPixel(uint32_t over, uint32_t under);
+
 /// Blends every pixel onto Background by its alpha and leaves it opaque; for
 /// palette formats the entries are blended. 24-bit and other formats without
 /// alpha stay as they are.

@@ -93,14 +93,14 @@ const std::array<TAlpha, 256> kAlphas = [] {
   return alphas;
 }();
 
-// The mark laid over an image pixel that is itself partly transparent: the
-// covers add up and the colours are weighed by them, so a mark stays visible
-// over the transparent parts of a picture.
+// The mark laid over an image pixel that is itself partly transparent, so a
+// mark stays visible over the transparent parts of a picture.
 void OverTranslucent(const uint8_t* mark, uint8_t* image) {
-  const uint32_t markCover = mark[3] * 255u, imageCover = image[3] * (255u - mark[3]);
-  const uint32_t cover = markCover + imageCover;  // of 255 * 255
-  for (int k = 0; k < 3; ++k) image[k] = uint8_t((mark[k] * markCover + image[k] * imageCover + cover / 2) / cover);
-  image[3] = uint8_t((cover + 127) / 255);
+  uint32_t over = 0, under = 0;
+  std::memcpy(&over, mark, 4);
+  std::memcpy(&under, image, 4);
+  const uint32_t laid = OverPixel(over, under);
+  std::memcpy(image, &laid, 4);
 }
 
 // Blends Count prepared watermark pixels (32 bits) onto image pixels of Size

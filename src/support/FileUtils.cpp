@@ -88,17 +88,7 @@ std::vector<std::string> SortedEntries(const std::string& folder) {
   return names;
 }
 
-}  // namespace
-
-bool EnsureFolder(const std::string& folder, bool create) {
-  if (folder.empty()) return false;
-  if (IsFolder(folder)) return access(folder.c_str(), X_OK) == 0;
-  if (!create) return false;
-  if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return false;
-  return IsFolder(folder) && access(folder.c_str(), X_OK) == 0;
-}
-
-namespace {
+constexpr const char* kOutputMark = "user.scalora.output";
 
 // Why Folder could not be made or entered, for the error that names it.
 std::string FolderProblem(std::string folder) {
@@ -110,6 +100,14 @@ std::string FolderProblem(std::string folder) {
 }
 
 }  // namespace
+
+bool EnsureFolder(const std::string& folder, bool create) {
+  if (folder.empty()) return false;
+  if (IsFolder(folder)) return access(folder.c_str(), X_OK) == 0;
+  if (!create) return false;
+  if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  return IsFolder(folder) && access(folder.c_str(), X_OK) == 0;
+}
 
 bool ForceFolders(const std::string& path) {
   if (EnsureFolder(path, true)) return true;
@@ -248,10 +246,6 @@ int CompareTextNoCase(const std::string& a, const std::string& b) {
 bool FileExists(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0;
-}
-
-namespace {
-constexpr const char* kOutputMark = "user.scalora.output";
 }
 
 void MarkAsOutput(const std::string& path) { setxattr(path.c_str(), kOutputMark, "1", 1, 0); }

@@ -20,21 +20,6 @@ uint32_t Blend(uint32_t over, uint32_t under, uint32_t alpha) {
   return out;
 }
 
-// Over drawn onto Under, both with alpha: the colours weighed by their cover,
-// so a half-covered edge over a transparent pixel keeps its own colour.
-uint32_t Over(uint32_t over, uint32_t under) {
-  const uint32_t a = over >> 24, ua = under >> 24;
-  const uint32_t underCover = (ua * (255 - a) + 127) / 255;
-  const uint32_t cover = a + underCover;
-  if (cover == 0) return under;
-  uint32_t out = cover << 24;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const uint32_t c = (over >> shift) & 0xFF, uc = (under >> shift) & 0xFF;
-    out |= ((c * a + uc * underCover + cover / 2) / cover) << shift;
-  }
-  return out;
-}
-
 }  // namespace
 
 TBitmap MakeIconMask(int width, int height) {
@@ -71,7 +56,7 @@ void TIconGraphic::StretchDrawInto(TBitmap& out) const {
       if (Masked(sx, sy)) continue;
       uint32_t p = color_.GetPixel(sx, sy);
       uint32_t under = out.GetPixel(x, y);
-      out.SetPixel(x, y, withAlpha ? Over(p, under) : (under & 0xFF000000u) | Blend(p, under, p >> 24));
+      out.SetPixel(x, y, withAlpha ? OverPixel(p, under) : (under & 0xFF000000u) | Blend(p, under, p >> 24));
     }
   }
 }
