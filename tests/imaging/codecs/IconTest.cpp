@@ -4,6 +4,7 @@
 
 #include "CodecTestUtil.h"
 #include "imaging/FormatRegistry.h"
+#include "imaging/codecs/common/CodecUtil.h"
 #include "imaging/codecs/ico/IconGraphic.h"
 #include "imaging/qlmQuickPixel.h"
 
@@ -128,6 +129,34 @@ TEST(Icons, ResizedIconsKeepTheirTransparency) {
   ResizeBitmap(64, 64, sfLanczos3, out, *corpus);
   EXPECT_EQ(out.GetPixel(0, 0) >> 24, 0u);
   EXPECT_EQ(out.GetPixel(32, 32) >> 24, 255u);
+}
+
+// Icons of today store their large images as PNG streams with soft alpha.
+TEST(Icons, PngImagesKeepTheirPartialCover) {
+  TBitmap picture(3, 1, pf32bit);
+  picture.SetPixel(0, 0, 0x00000000u);
+  picture.SetPixel(1, 0, 0x20FF0000u);  // a faint shadow
+  picture.SetPixel(2, 0, 0xC00000FFu);
+  TGraphicPtr png;
+  std::string message;
+  std::vector<uint8_t> stream;
+  ASSERT_TRUE(MakeOutputGraphic(picture, png, ".png", message));
+  ASSERT_TRUE(png->SaveToBytes(stream, message)) << message;
+  std::vector<uint8_t> file;
+  for (uint32_t word : {0u, 1u, 1u}) PutU16LE(file, word);
+  for (uint32_t byte : {3u, 1u, 0u, 0u}) PutU8(file, byte);
+  PutU16LE(file, 1);
+  PutU16LE(file, 32);
+  PutU32LE(file, uint32_t(stream.size()));
+  PutU32LE(file, 22);
+  file.insert(file.end(), stream.begin(), stream.end());
+  TGraphicPtr icon;
+  ASSERT_TRUE(LoadGraphicFromStream(file, "ico", icon, message)) << message;
+  TBitmap out;
+  ResizeBitmap(3, 1, sfNone, out, *icon);
+  EXPECT_EQ(out.GetPixel(0, 0) >> 24, 0u);
+  EXPECT_EQ(out.GetPixel(1, 0), 0x20FF0000u);
+  EXPECT_EQ(out.GetPixel(2, 0), 0xC00000FFu);
 }
 
 TEST(Icons, CorpusIconsKeepTheirTransparency) {

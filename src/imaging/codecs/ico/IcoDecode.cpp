@@ -39,12 +39,13 @@ bool PickEntry(TByteReader& in, TIconEntry& best, std::string& message) {
   return true;
 }
 
-// The mask from the alpha channel: transparent where alpha is below half.
+// The mask from the alpha channel: set only where nothing shows, so that soft
+// shadows and smoothed edges keep their partial cover.
 TBitmap MaskFromAlpha(const TBitmap& color) {
   TBitmap mask = MakeIconMask(color.Width(), color.Height());
   for (int y = 0; y < color.Height(); ++y)
     for (int x = 0; x < color.Width(); ++x)
-      if ((color.GetPixel(x, y) >> 24) < 128) mask.ScanLine(y)[x >> 3] |= uint8_t(0x80 >> (x & 7));
+      if ((color.GetPixel(x, y) >> 24) == 0) mask.ScanLine(y)[x >> 3] |= uint8_t(0x80 >> (x & 7));
   return mask;
 }
 
