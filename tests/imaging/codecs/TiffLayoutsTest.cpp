@@ -83,6 +83,7 @@ uint32_t Expected(const TLayout& l, int x, int y, int s) {
 const TLayout kLayouts[] = {
     {"rgb16", 16, 3, PHOTOMETRIC_RGB, COMPRESSION_NONE, false, pf24bit},
     {"rgba16_tiled", 16, 4, PHOTOMETRIC_RGB, COMPRESSION_LZW, true, pf32bit},
+    {"rgba8_tiled", 8, 4, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE, true, pf32bit},
     {"gray16", 16, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_ADOBE_DEFLATE, false, pf24bit},
 
     {"gray_alpha8", 8, 2, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, false, pf32bit},
@@ -110,13 +111,8 @@ TEST(TiffLayouts, DecodeToTheExpectedPixels) {
         uint32_t p = bitmap.GetPixel(x, y);
         uint32_t r = Expected(l, x, y, 0), g = Expected(l, x, y, gray ? 0 : 1), b = Expected(l, x, y, gray ? 0 : 2);
         uint32_t a = alphaSample < 0 ? 255 : Expected(l, x, y, alphaSample);
-        // Colour under partial alpha goes through libtiff's premultiplied form: allow rounding.
-        int slack = a == 255 ? 0 : int(255 / std::max(a, 1u)) + 1;
-        if (a == 0) continue;
-        EXPECT_NEAR(int((p >> 16) & 0xFF), int(r), slack) << l.Name << " " << x << "," << y;
-        EXPECT_NEAR(int((p >> 8) & 0xFF), int(g), slack) << l.Name << " " << x << "," << y;
-        EXPECT_NEAR(int(p & 0xFF), int(b), slack) << l.Name << " " << x << "," << y;
-        EXPECT_EQ(p >> 24, a) << l.Name << " " << x << "," << y;
+        // Exact under faint and zero alpha too: nothing passes through a premultiplied form.
+        EXPECT_EQ(p, (a << 24) | (r << 16) | (g << 8) | b) << l.Name << " " << x << "," << y;
       }
   }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "imaging/ImageLimits.h"
 #include "imaging/StreamedGraphic.h"
@@ -209,8 +210,8 @@ bool ReadIndexed(TTiffMemory& file, const TTiffLayout& l, TBitmap& bitmap, std::
   return ok;
 }
 
-// libtiff gives R, G, B, A bytes; colour images with alpha come premultiplied
-// (gray ones only when stored so). We keep B, G, R and straight alpha.
+// libtiff gives R, G, B, A bytes, premultiplied when stored so (see
+// PassAlphaThrough). We keep B, G, R and straight alpha.
 void FromRgbaRaster(TBitmap& bitmap, bool premultiplied) {
   for (int y = 0; y < bitmap.Height(); ++y) {
     uint8_t* p = bitmap.ScanLine(y);
@@ -243,14 +244,24 @@ bool CheckRgba(TTiffMemory& file, std::string& message) {
   return Fail(message, file.Error(std::string("Unsupported TIFF image: ") + why));
 }
 
-bool PremultipliedByReader(const TTiffLayout& l) {
-  bool gray = l.Photometric == PHOTOMETRIC_MINISBLACK || l.Photometric == PHOTOMETRIC_MINISWHITE;
-  return l.AssociatedAlpha || !gray;
+// libtiff's RGBA reader premultiplies colour by unassociated alpha, and the
+// 8-bit round trip ruins the colour under faint alpha. Declared associated
+// (in memory only), the samples come through as stored.
+void PassAlphaThrough(TIFF* tif) {
+  uint16_t count = 0;
+  uint16_t* types = nullptr;
+  if (!TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &types) || count == 0 ||
+      types[0] != EXTRASAMPLE_UNASSALPHA)
+    return;
+  std::vector<uint16_t> passed(types, types + count);
+  passed[0] = EXTRASAMPLE_ASSOCALPHA;
+  TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, count, passed.data());
 }
 
 bool ReadRgba(TTiffMemory& file, const TTiffLayout& l, TBitmap& bitmap, std::string& message) {
   TIFF* tif = file.Handle();
   if (!CheckRgba(file, message)) return false;
+  PassAlphaThrough(tif);
   TBitmap raster;
   if (!AllocateBitmap(raster, l.Width, l.Height, pf32bit, message)) return false;
   auto* pixels = reinterpret_cast<uint32_t*>(raster.ScanLine(0));
@@ -261,7 +272,7 @@ bool ReadRgba(TTiffMemory& file, const TTiffLayout& l, TBitmap& bitmap, std::str
     message = file.Error("The TIFF image data cannot be read");
     return false;
   }
-  FromRgbaRaster(raster, PremultipliedByReader(l));
+  FromRgbaRaster(raster, l.AssociatedAlpha);
   bitmap = l.ExtraSamples > 0 ? std::move(raster) : To24Bits(raster);
   return true;
 }
@@ -280,6 +291,7 @@ class TRgbaBands {
   bool Start(TTiffMemory& file, std::string& message) {
     char why[1024] = {};
     if (!CheckRgba(file, message)) return false;
+    PassAlphaThrough(file.Handle());
     if (!TIFFRGBAImageBegin(&image_, file.Handle(), 0, why))
       return Fail(message, file.Error(std::string("Unsupported TIFF image: ") + why));
     begun_ = true;
@@ -292,7 +304,7 @@ class TRgbaBands {
     image_.col_offset = 0;
     if (!TIFFRGBAImageGet(&image_, reinterpret_cast<uint32_t*>(band.ScanLine(0)), l.Width, count))
       return Fail(message, file.Error("The TIFF image data cannot be read"));
-    FromRgbaRaster(band, PremultipliedByReader(l));
+    FromRgbaRaster(band, l.AssociatedAlpha);
     return true;
   }
 
