@@ -130,6 +130,9 @@ void Compose(const TPsdHeader& h, const std::vector<std::vector<uint8_t>>& plane
       uint8_t* p = row + x * size_t(step);
       if (step == 1) {
         *p = Sample(planes[0], i, h.Depth);
+      } else if (h.Mode == pmGray) {
+        p[0] = p[1] = p[2] = Sample(planes[0], i, h.Depth);
+        p[3] = Sample(planes[1], i, h.Depth);
       } else if (h.Mode == pmCmyk) {
         // Stored inverted: 255 is no ink.
         const unsigned k = Sample(planes[3], i, h.Depth);
@@ -152,6 +155,10 @@ bool DecodePsd(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
   int count = 1;
   TPixelFormat format = pf8bit;
   if (h.Mode == pmBitmap) format = pf1bit;
+  if (h.Mode == pmGray && h.Channels >= 2) {
+    count = 2;  // gray and alpha
+    format = pf32bit;
+  }
   if (h.Mode == pmRgb) {
     count = std::min(h.Channels, 4);
     format = count == 4 ? pf32bit : pf24bit;

@@ -1,4 +1,4 @@
-// Truevision TGA: colour-mapped, true-colour and gray images, raw or
+// Truevision TGA: colour-mapped, true-colour and gray images (with alpha), raw or
 // run-length encoded (types 1, 2, 3, 9, 10, 11), any origin corner. Raw
 // images stored left to right are kept in file form and read a band of rows
 // at a time when resized.
@@ -47,7 +47,9 @@ bool ReadHeader(TByteReader& in, TTgaHeader& h, std::string& message) {
   bool typeOk = h.ImageType == 1 || h.ImageType == 2 || h.ImageType == 3 || h.ImageType == 9 || h.ImageType == 10 ||
                 h.ImageType == 11;
   if (!typeOk) return Fail(message, "Unsupported TGA image type " + std::to_string(h.ImageType));
-  bool depthOk = h.Kind() == 2 ? (h.Depth == 15 || h.Depth == 16 || h.Depth == 24 || h.Depth == 32) : h.Depth == 8;
+  bool depthOk = h.Kind() == 2   ? (h.Depth == 15 || h.Depth == 16 || h.Depth == 24 || h.Depth == 32)
+                 : h.Kind() == 3 ? (h.Depth == 8 || h.Depth == 16)  // gray, or gray and alpha
+                                 : h.Depth == 8;
   if (!depthOk) return Fail(message, "Unsupported TGA pixel depth of " + std::to_string(h.Depth) + " bits");
   if (h.Kind() == 1 && h.MapType != 1) return Fail(message, "The colour-mapped TGA image has no colour map");
   if (h.MapType == 1 && !(h.MapEntryBits == 15 || h.MapEntryBits == 16 || h.MapEntryBits == 24 || h.MapEntryBits == 32))
@@ -106,13 +108,25 @@ bool ReadPixels(TByteReader& in, const TTgaHeader& h, std::vector<uint8_t>& pixe
   return true;
 }
 
+bool GrayAndAlpha(const TTgaHeader& h) { return h.Kind() == 3 && h.Depth == 16; }
+
 TPixelFormat FormatOf(const TTgaHeader& h) {
+  if (GrayAndAlpha(h)) return pf32bit;
   if (h.Kind() != 2) return pf8bit;
   if (h.Depth <= 16) return pf15bit;
   return h.Depth == 24 ? pf24bit : pf32bit;
 }
 
+void StoreGrayAndAlpha(const TTgaHeader& h, const uint8_t* src, uint8_t* dst, int width) {
+  const bool alpha = (h.Descriptor & 0x0F) != 0;
+  for (int x = 0; x < width; ++x, src += 2, dst += 4) {
+    dst[0] = dst[1] = dst[2] = src[0];
+    dst[3] = alpha ? src[1] : 255;
+  }
+}
+
 void StoreRow(const TTgaHeader& h, const uint8_t* src, uint8_t* dst, int width) {
+  if (GrayAndAlpha(h)) return StoreGrayAndAlpha(h, src, dst, width);
   std::memcpy(dst, src, size_t(width) * size_t(h.PixelBytes()));
   if (h.Kind() == 2 && h.Depth <= 16)
     for (int x = 0; x < width; ++x) dst[2 * x + 1] &= 0x7F;  // the attribute bit is not colour
@@ -128,7 +142,7 @@ bool StartTga(TByteReader& in, TTgaHeader& h, std::vector<TPaletteEntry>& palett
   if (!ReadHeader(in, h, message) || !CheckImageSize(h.Width, h.Height, message)) return false;
   in.Seek(kHeaderSize + h.IdLength);
   if (!ReadColorMap(in, h, palette, message)) return false;
-  if (h.Kind() == 3) palette = GrayPalette(256);
+  if (h.Kind() == 3 && !GrayAndAlpha(h)) palette = GrayPalette(256);
   return true;
 }
 
