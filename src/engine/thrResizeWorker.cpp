@@ -137,7 +137,9 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
   std::string message;
   pendingOrientation_ = PendingOrientation(file.Data);
   PlanOutputs(file);
-  ReadSourceMetadata(file);  // before the graphic may take the file's bytes
+  // Read before the graphic may take the file's bytes; its warning is kept
+  // back, since a file that cannot be decoded needs only its decode error.
+  const std::string metadataWarning = ReadSourceMetadata(file);
   bool decoded = LoadGraphicFromBytes(file.Data, ExtractFileExt(file.FileName), graphic, message, file.FileName);
   file.ReleaseData();
   if (!decoded || !graphic) return FailFile(file, message);
@@ -148,6 +150,7 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
   std::vector<TResizeRequest> resized = ResizeAllAtOnce(pictures, sizes);
   // Pixels that cannot be decoded fail the file once, under its own name, not each of its outputs.
   if (!graphic->DecodeError().empty()) return FailFile(file, graphic->DecodeError());
+  if (!metadataWarning.empty()) resizer_.Warnings().AddError(file.FileName, metadataWarning);
   for (int i = 0; i < resizer_.Tasks.Count() && !thread_.Stopping(); ++i) {
     TJob& task = resizer_.Tasks.Items(i);
     TResizeRequest& request = resized[size_t(i)];
@@ -159,12 +162,12 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
   if (!graphic->DecodeWarning().empty()) resizer_.Warnings().AddError(file.FileName, graphic->DecodeWarning());
 }
 
-void TResizeWorker::ReadSourceMetadata(const TResizerFile& file) {
+std::string TResizeWorker::ReadSourceMetadata(const TResizerFile& file) {
   sourceMetadata_ = {};
-  if (!AnyTaskWrites([](const TJob& task) { return task.Metadata != mmStrip || task.ConvertToSRGB; })) return;
   std::string warning;
-  sourceMetadata_ = ReadMetadata(file.Data, warning);
-  if (!warning.empty()) resizer_.Warnings().AddError(file.FileName, warning);
+  if (AnyTaskWrites([](const TJob& task) { return task.Metadata != mmStrip || task.ConvertToSRGB; }))
+    sourceMetadata_ = ReadMetadata(file.Data, warning);
+  return warning;
 }
 
 std::string TResizeWorker::OutputPath(const TJob& task, const std::string& fileName, std::string& extension) const {

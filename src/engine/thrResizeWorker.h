@@ -38,7 +38,7 @@ class TResizeWorker {
   std::unique_ptr<TResizerFile> NextFile();
   void ProcessFile(TResizerFile& file);
   /// Keeps the file's metadata when some task that writes carries it or converts colours by it.
-  void ReadSourceMetadata(const TResizerFile& file);
+  std::string ReadSourceMetadata(const TResizerFile& file);  // returns its warning
   /// The output path of a task for a file, and the extension it is written with.
   std::string OutputPath(const TJob& task, const std::string& fileName, std::string& extension) const;
   /// A decoded source, and its upright copy when some task applies the source's orientation.

@@ -1,6 +1,7 @@
 // Whole runs over small pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -256,20 +257,28 @@ TEST(Run, TasksSharingOneDecodeWriteWhatEachWouldAlone) {
     }
 }
 
+// A damaged or cut-off file gets its decode error alone: the metadata that
+// could not be read with it is no news.
 TEST(Run, DamagedPixelDataFailsTheFileOnceAndWritesNothing) {
   TTempDir dir;
-  const std::vector<std::string> files{dir / "damaged.png"};
+  const std::vector<std::string> files{dir / "damaged.png", dir / "truncated.png"};
   testing::WriteTestImage(files[0], 120, 90);
   testing::WriteFileBytes(files[0], testing::DamagedPngData(testing::ReadFileBytes(files[0])));
+  testing::WriteTestImage(files[1], 120, 90);
+  std::vector<uint8_t> whole = testing::ReadFileBytes(files[1]);
+  testing::WriteFileBytes(files[1], std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 6 / 10)));
   TResizer run(files, dir / "out", 1, 50 * 1048576LL, true);
   AddWidthTask(run, 50, "_lanczos");
   AddWidthTask(run, 20, "_none").ResamplingFilter = sfNone;
   std::filesystem::create_directory(dir / "out");
   RunToEnd(run);
-  const auto entries = Entries(run);
-  ASSERT_EQ(entries.size(), 1u) << ::testing::PrintToString(entries);
-  EXPECT_EQ(entries[0].rfind(files[0] + " - PNG error", 0), 0u) << entries[0];
-  EXPECT_EQ(run.FilesFailed(), 1);
+  auto entries = Entries(run);
+  std::sort(entries.begin(), entries.end());
+  ASSERT_EQ(entries.size(), 2u) << ::testing::PrintToString(entries);
+  for (size_t i = 0; i < files.size(); ++i)
+    EXPECT_EQ(entries[i].rfind(files[i] + " - PNG error", 0), 0u) << entries[i];
+  EXPECT_EQ(run.Warnings().Count(), 0) << run.Warnings().Get(0).Message;
+  EXPECT_EQ(run.FilesFailed(), 2);
   EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
 }
 
