@@ -84,4 +84,21 @@ bool ConvertToSrgb(TBitmap& bitmap, std::span<const uint8_t> icc, std::string& m
   return true;
 }
 
+TCmykToSrgb::TCmykToSrgb(std::span<const uint8_t> icc, bool inverted, int pixelBytes) : pixelBytes_(pixelBytes) {
+  const TProfile profile = OpenProfile(icc);
+  if (!profile || cmsGetColorSpace(profile.get()) != cmsSigCmykData) return;
+  const TProfile srgb(cmsCreate_sRGBProfile());
+  // The fourth byte of BGRA rows is left alone; Row sets it.
+  void* transform = cmsCreateTransform(profile.get(), inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8, srgb.get(),
+                                       pixelBytes == 4 ? TYPE_BGRA_8 : TYPE_BGR_8, INTENT_RELATIVE_COLORIMETRIC,
+                                       cmsFLAGS_BLACKPOINTCOMPENSATION);
+  if (transform) transform_ = std::shared_ptr<void>(transform, TTransformDeleter());
+}
+
+void TCmykToSrgb::Row(const uint8_t* cmyk, uint8_t* bgr, int width) const {
+  cmsDoTransform(transform_.get(), cmyk, bgr, cmsUInt32Number(width));
+  if (pixelBytes_ == 4)
+    for (int x = 0; x < width; ++x) bgr[4 * x + 3] = 255;
+}
+
 }  // namespace scalora

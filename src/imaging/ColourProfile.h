@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -15,5 +16,20 @@ bool IsSrgbProfile(std::span<const uint8_t> icc);
 /// colorimetric, black point compensated), alpha untouched; other formats are
 /// made 24-bit first. False with Message when Icc cannot be used.
 bool ConvertToSrgb(TBitmap& bitmap, std::span<const uint8_t> icc, std::string& message);
+
+/// CMYK samples to B, G, R through the picture's own CMYK profile Icc, as
+/// ConvertToSrgb does for RGB. Inverted: samples stored as Adobe stores them
+/// (255 is no ink). Rows of 4 pixel bytes get a fourth byte of 255. Not
+/// Usable() when Icc is not a usable CMYK profile.
+class TCmykToSrgb {
+ public:
+  TCmykToSrgb(std::span<const uint8_t> icc, bool inverted, int pixelBytes);
+  bool Usable() const { return transform_ != nullptr; }
+  void Row(const uint8_t* cmyk, uint8_t* bgr, int width) const;
+
+ private:
+  std::shared_ptr<void> transform_;
+  int pixelBytes_;
+};
 
 }  // namespace scalora

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "imaging/ColourProfile.h"
 #include "imaging/ImageLimits.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/common/CodecUtil.h"
@@ -25,12 +27,14 @@ struct TJpegJob {
   int BatchRows = 0;         // with a sink: rows per batch
   TRowSink* Sink = nullptr;
   uint8_t* CmykRow = nullptr;
+  std::unique_ptr<TCmykToSrgb> CmykProfile;  // the file's own CMYK profile, when it has a usable one
   jpeg_progress_mgr Progress{};
 };
 
 void ReadHeaderStep(jpeg_decompress_struct& info, void* arg) {
   auto& job = *static_cast<TJpegJob*>(arg);
   jpeg_mem_src(&info, job.Data, static_cast<unsigned long>(job.Size));
+  jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);  // where an ICC profile lies
   jpeg_read_header(&info, TRUE);
   job.ScanStart = job.Size - info.src->bytes_in_buffer;
   job.Cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
@@ -85,8 +89,23 @@ JDIMENSION ReadRows(jpeg_decompress_struct& info, TJpegJob& job, uint8_t** rows,
   if (!job.Cmyk) return jpeg_read_scanlines(&info, rows, count);
   JSAMPROW row = job.CmykRow;
   const JDIMENSION read = jpeg_read_scanlines(&info, &row, 1);
-  if (read == 1) CmykToBgr(job.CmykRow, rows[0], info.output_width, job.Inverted, job.PixelBytes);
+  if (read == 1 && job.CmykProfile)
+    job.CmykProfile->Row(job.CmykRow, rows[0], int(info.output_width));
+  else if (read == 1)
+    CmykToBgr(job.CmykRow, rows[0], info.output_width, job.Inverted, job.PixelBytes);
   return read;
+}
+
+// A CMYK picture is converted through its own profile where it has one: the
+// plain formula only guesses what a printer's inks look like.
+void CmykProfileStep(jpeg_decompress_struct& info, void* arg) {
+  auto& job = *static_cast<TJpegJob*>(arg);
+  JOCTET* icc = nullptr;
+  unsigned int length = 0;
+  if (!job.Cmyk || !jpeg_read_icc_profile(&info, &icc, &length)) return;
+  auto profile = std::make_unique<TCmykToSrgb>(std::span<const uint8_t>(icc, length), job.Inverted, job.PixelBytes);
+  std::free(icc);
+  if (profile->Usable()) job.CmykProfile = std::move(profile);
 }
 
 void DecodeStep(jpeg_decompress_struct& info, void* arg) {
@@ -196,7 +215,7 @@ bool DecodeJpegInto(std::span<const uint8_t> data, TBitmap& out, std::string& me
   TJpegJob job;
   job.Data = data.data();
   job.Size = data.size();
-  if (!d.Run(ReadHeaderStep, job, message)) return false;
+  if (!d.Run(ReadHeaderStep, job, message) || !d.Run(CmykProfileStep, job, message)) return false;
   TBitmap bitmap;
   if (!AllocateBitmap(bitmap, d.Info().image_width, d.Info().image_height, pf24bit, message)) return false;
   std::vector<uint8_t*> rows(size_t(bitmap.Height()));
@@ -218,7 +237,7 @@ bool DecodeJpegRows(std::span<const uint8_t> data, int denominator, TRowSink& si
   job.Size = data.size();
   job.Denominator = denominator;
   job.PixelBytes = 4;
-  if (!d.Run(ReadHeaderStep, job, message)) return false;
+  if (!d.Run(ReadHeaderStep, job, message) || !d.Run(CmykProfileStep, job, message)) return false;
   const jpeg_decompress_struct& info = d.Info();
   // Callers size their work by ReducedExtent; never hand them rows of another size.
   if (int(info.output_width) != ReducedExtent(int(info.image_width), denominator) ||
