@@ -12,9 +12,10 @@ namespace scalora {
 
 namespace {
 
-// Converts only from an RGB profile other than sRGB; without one the pixels are taken as sRGB already.
+// Converts only from an RGB or gray profile other than sRGB; without one the pixels are taken as sRGB already.
 bool ConvertedToSrgb(const TJob& task, const TMetadata& source, TBitmap& bitmap, std::vector<std::string>& warnings) {
-  if (!task.ConvertToSRGB || !IsRgbProfile(source.Icc) || IsSrgbProfile(source.Icc)) return false;
+  const std::string_view space = ProfileColourSpace(source.Icc);
+  if (!task.ConvertToSRGB || (space != "RGB " && space != "GRAY") || IsSrgbProfile(source.Icc)) return false;
   std::string message;
   if (ConvertToSrgb(bitmap, source.Icc, message)) return true;
   warnings.push_back(message);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace scalora {
 
@@ -63,21 +64,44 @@ bool IsSrgbProfile(std::span<const uint8_t> icc) {
   return true;
 }
 
+namespace {
+
+// Gray pictures are held as equal B, G, R; the green channel is their gray.
+void GrayRowsToSrgb(TBitmap& bitmap, cmsHTRANSFORM transform) {
+  const int step = bitmap.PixelFormat() == pf32bit ? 4 : 3;
+  std::vector<uint8_t> gray(size_t(bitmap.Width()));
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    uint8_t* row = bitmap.ScanLine(y);
+    for (int x = 0; x < bitmap.Width(); ++x) gray[size_t(x)] = row[x * step + 1];
+    cmsDoTransform(transform, gray.data(), row, cmsUInt32Number(bitmap.Width()));
+  }
+}
+
+}  // namespace
+
 bool ConvertToSrgb(TBitmap& bitmap, std::span<const uint8_t> icc, std::string& message) {
   const TProfile profile = OpenProfile(icc);
-  if (!profile || cmsGetColorSpace(profile.get()) != cmsSigRgbData) {
+  const cmsColorSpaceSignature space = profile ? cmsGetColorSpace(profile.get()) : cmsSigCmykData;
+  if (space != cmsSigRgbData && space != cmsSigGrayData) {
     message = kUnusable;
     return false;
   }
+  const bool gray = space == cmsSigGrayData;
   if (bitmap.PixelFormat() != pf24bit && bitmap.PixelFormat() != pf32bit) bitmap.SetPixelFormat(pf24bit);
   const bool alpha = bitmap.PixelFormat() == pf32bit;
   const cmsUInt32Number type = alpha ? TYPE_BGRA_8 : TYPE_BGR_8;
   const TProfile srgb(cmsCreate_sRGBProfile());
-  const TTransform transform(cmsCreateTransform(profile.get(), type, srgb.get(), type, INTENT_RELATIVE_COLORIMETRIC,
-                                                cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_COPY_ALPHA));
+  // From gray the fourth byte is left alone, as it is copied from colour.
+  const TTransform transform(cmsCreateTransform(profile.get(), gray ? TYPE_GRAY_8 : type, srgb.get(), type,
+                                                INTENT_RELATIVE_COLORIMETRIC,
+                                                cmsFLAGS_BLACKPOINTCOMPENSATION | (gray ? 0 : cmsFLAGS_COPY_ALPHA)));
   if (!transform) {
     message = kUnusable;
     return false;
+  }
+  if (gray) {
+    GrayRowsToSrgb(bitmap, transform.get());
+    return true;
   }
   for (int y = 0; y < bitmap.Height(); ++y)
     cmsDoTransform(transform.get(), bitmap.ScanLine(y), bitmap.ScanLine(y), cmsUInt32Number(bitmap.Width()));

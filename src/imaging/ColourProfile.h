@@ -12,9 +12,9 @@ namespace scalora {
 /// True when Icc is sRGB itself or an RGB profile that matches it.
 bool IsSrgbProfile(std::span<const uint8_t> icc);
 
-/// Converts Bitmap's colours from the RGB profile Icc to sRGB (relative
-/// colorimetric, black point compensated), alpha untouched; other formats are
-/// made 24-bit first. False with Message when Icc cannot be used.
+/// Converts Bitmap's colours from the RGB or gray profile Icc to sRGB
+/// (relative colorimetric, black point compensated), alpha untouched; other
+/// formats are made 24-bit first. False with Message when Icc cannot be used.
 bool ConvertToSrgb(TBitmap& bitmap, std::span<const uint8_t> icc, std::string& message);
 
 /// CMYK samples to B, G, R through the picture's own CMYK profile Icc, as

@@ -255,10 +255,12 @@ bool EncodeExifTags(TMetadata& metadata, std::string& warning) {
   return encoded;
 }
 
-bool IsRgbProfile(std::span<const uint8_t> icc) {
+std::string_view ProfileColourSpace(std::span<const uint8_t> icc) {
   // The header's colour space field, at bytes 16..19.
-  return icc.size() >= 128 && std::string_view(reinterpret_cast<const char*>(icc.data()) + 16, 4) == "RGB ";
+  return icc.size() >= 128 ? std::string_view(reinterpret_cast<const char*>(icc.data()) + 16, 4) : "";
 }
+
+bool IsRgbProfile(std::span<const uint8_t> icc) { return ProfileColourSpace(icc) == "RGB "; }
 
 TMetadata ReadMetadata(std::span<const uint8_t> file, std::string& warning) {
   SetUpLibrary();

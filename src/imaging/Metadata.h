@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace scalora {
@@ -56,6 +57,10 @@ bool EmbedMetadata(std::vector<uint8_t>& bytes, const TMetadata& metadata, std::
 /// Turns Metadata's EXIF tags into its Exif bytes, for writers that take the bytes.
 /// False with Warning when they cannot be encoded: Metadata then has no EXIF.
 bool EncodeExifTags(TMetadata& metadata, std::string& warning);
+
+/// The colour space an ICC profile names ("RGB ", "GRAY", "CMYK", ...); empty
+/// for bytes too short to be one.
+std::string_view ProfileColourSpace(std::span<const uint8_t> icc);
 
 /// True when Icc is an ICC profile of an RGB colour space.
 bool IsRgbProfile(std::span<const uint8_t> icc);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <lcms2.h>
+
 #include <cstdlib>
 
 #include "common/MetadataFixtures.h"
@@ -55,10 +57,33 @@ TEST(ColourProfile, SrgbToItselfChangesNothingAndBadProfilesAreRefused) {
   ASSERT_TRUE(ConvertToSrgb(bitmap, testing::SrgbProfile(), message));
   for (int x = 0; x < 3; ++x)
     for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(Channel(bitmap, x, c) - Channel(Swatches(pf24bit), x, c)), 1);
-  for (const std::vector<uint8_t>& bad : {testing::GreyProfile(), std::vector<uint8_t>(64, 1)}) {
+  for (const std::vector<uint8_t>& bad : {std::vector<uint8_t>(64, 1), std::vector<uint8_t>(200, 0x41)}) {
     message.clear();
     EXPECT_FALSE(ConvertToSrgb(bitmap, bad, message));
     EXPECT_NE(message, "");
+  }
+}
+
+// A gray picture (equal B, G, R) under a linear gray profile: mid gray is
+// lighter in sRGB, and gray stays gray.
+TEST(ColourProfile, GrayProfilesConvertTheGrayOfEachPixel) {
+  cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+  cmsHPROFILE made = cmsCreateGrayProfile(cmsD50_xyY(), linear);
+  cmsFreeToneCurve(linear);
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(made, nullptr, &size);
+  std::vector<uint8_t> icc(size);
+  cmsSaveProfileToMem(made, icc.data(), &size);
+  cmsCloseProfile(made);
+  for (TPixelFormat format : {pf24bit, pf32bit}) {
+    SCOPED_TRACE(int(format));
+    TBitmap bitmap = Swatches(format);
+    std::string message;
+    ASSERT_TRUE(ConvertToSrgb(bitmap, icc, message)) << message;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(Channel(bitmap, 0, c), 188, 1);
+    if (format == pf32bit) {
+      for (int x = 0; x < 3; ++x) EXPECT_EQ(Channel(bitmap, x, 3), Channel(Swatches(format), x, 3));
+    }
   }
 }
 
