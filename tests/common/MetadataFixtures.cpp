@@ -23,6 +23,13 @@ std::vector<uint8_t> SavedProfile(cmsHPROFILE profile) {
   return bytes;
 }
 
+// Made-up inks: the lightness is the cyan alone, with neutral a* and b*.
+cmsInt32Number CyanIsLight(const cmsUInt16Number in[], cmsUInt16Number out[], void*) {
+  out[0] = in[0];
+  out[1] = out[2] = 0x8080;
+  return TRUE;
+}
+
 std::vector<uint8_t> TinyJpeg() {
   TBitmap bitmap;
   bitmap.SetSize(8, 8);
@@ -106,6 +113,26 @@ std::vector<uint8_t> GreyProfile() {
     cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
     cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
     cmsFreeToneCurve(gamma);
+    return SavedProfile(profile);
+  }();
+  return bytes;
+}
+
+std::vector<uint8_t> MadeUpCmykProfile() {
+  static const std::vector<uint8_t> bytes = [] {
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 2.1);  // a 16-bit table, which takes a bare grid
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsSetColorSpace(profile, cmsSigCmykData);
+    cmsSetPCS(profile, cmsSigLabData);
+    cmsPipeline* lut = cmsPipelineAlloc(nullptr, 4, 3);
+    cmsStage* grid = cmsStageAllocCLut16bit(nullptr, 2, 4, 3, nullptr);
+    cmsStageSampleCLut16bit(grid, CyanIsLight, nullptr, 0);
+    cmsPipelineInsertStage(lut, cmsAT_END, grid);
+    cmsWriteTag(profile, cmsSigAToB0Tag, lut);
+    cmsWriteTag(profile, cmsSigAToB1Tag, lut);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipelineFree(lut);
     return SavedProfile(profile);
   }();
   return bytes;

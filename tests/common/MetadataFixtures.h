@@ -14,6 +14,9 @@ std::vector<uint8_t> WideGamutProfile();
 std::vector<uint8_t> SrgbProfile();
 /// A grey profile, gamma 2.2.
 std::vector<uint8_t> GreyProfile();
+/// A CMYK profile of made-up inks: the lightness is the cyan alone, so no ink
+/// is black and full cyan is white, the opposite of the plain formula.
+std::vector<uint8_t> MadeUpCmykProfile();
 
 /// A camera picture's metadata: the wide-gamut profile; EXIF with orientation 6,
 /// a 4000 x 3000 size, artist "Ann", copyright "(c) Ann", a GPS tag and a

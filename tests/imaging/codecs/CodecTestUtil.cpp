@@ -44,4 +44,11 @@ TBitmap PatternBitmap(int width, int height, TPixelFormat format) {
   return bitmap;
 }
 
+int MaxChannelDifference(uint32_t pixel, uint32_t rgb) {
+  int most = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    most = std::max(most, std::abs(int((pixel >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)));
+  return most;
+}
+
 }  // namespace scalora::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "imaging/Bitmap.h"
@@ -19,5 +20,8 @@ int MaxColorDifference(const TBitmap& picture, const TBitmap& reference);
 
 /// A bitmap of the given format filled with a deterministic pattern.
 TBitmap PatternBitmap(int width, int height, TPixelFormat format);
+
+/// The largest difference of the B, G, R bytes of two pixels.
+int MaxChannelDifference(uint32_t pixel, uint32_t rgb);
 
 }  // namespace scalora::testing

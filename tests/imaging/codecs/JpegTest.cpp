@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
-#include <lcms2.h>
 
 #include "CodecTestUtil.h"
+#include "common/MetadataFixtures.h"
 #include "common/TestUtil.h"
 #include "imaging/FormatRegistry.h"
 #include "imaging/RowSource.h"
@@ -47,53 +47,6 @@ TEST(Jpeg, CmykBecomesTheExpectedRgb) {
                {81, 30, 0x641116}, {9, 33, 0xAB1016}, {33, 33, 0x911017}, {57, 33, 0x340E11}};
   for (const auto& c : cases)
     EXPECT_EQ(picture.GetPixel(c.X, c.Y) & 0xFFFFFFu, c.Rgb) << c.X << "," << c.Y;
-}
-
-// Made-up inks: the lightness is the cyan alone, so no ink is black and full
-// cyan is white, the opposite of what the plain formula makes of them.
-cmsInt32Number CyanIsLight(const cmsUInt16Number in[], cmsUInt16Number out[], void*) {
-  out[0] = in[0];
-  out[1] = out[2] = 0x8080;  // neutral a* and b*
-  return TRUE;
-}
-
-std::vector<uint8_t> MadeUpCmykProfile() {
-  cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
-  cmsSetProfileVersion(profile, 2.1);  // a 16-bit table, which takes a bare grid
-  cmsSetDeviceClass(profile, cmsSigOutputClass);
-  cmsSetColorSpace(profile, cmsSigCmykData);
-  cmsSetPCS(profile, cmsSigLabData);
-  cmsPipeline* lut = cmsPipelineAlloc(nullptr, 4, 3);
-  cmsStage* grid = cmsStageAllocCLut16bit(nullptr, 2, 4, 3, nullptr);
-  cmsStageSampleCLut16bit(grid, CyanIsLight, nullptr, 0);
-  cmsPipelineInsertStage(lut, cmsAT_END, grid);
-  cmsWriteTag(profile, cmsSigAToB0Tag, lut);
-  cmsWriteTag(profile, cmsSigAToB1Tag, lut);
-  cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
-  cmsUInt32Number size = 0;
-  cmsSaveProfileToMem(profile, nullptr, &size);
-  std::vector<uint8_t> bytes(size);
-  cmsSaveProfileToMem(profile, bytes.data(), &size);
-  cmsPipelineFree(lut);
-  cmsCloseProfile(profile);
-  return bytes;
-}
-
-std::vector<uint8_t> SrgbProfileBytes() {
-  cmsHPROFILE profile = cmsCreate_sRGBProfile();
-  cmsUInt32Number size = 0;
-  cmsSaveProfileToMem(profile, nullptr, &size);
-  std::vector<uint8_t> bytes(size);
-  cmsSaveProfileToMem(profile, bytes.data(), &size);
-  cmsCloseProfile(profile);
-  return bytes;
-}
-
-int MaxChannelDifference(uint32_t pixel, uint32_t rgb) {
-  int most = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    most = std::max(most, std::abs(int((pixel >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)));
-  return most;
 }
 
 struct TCopyRows : TRowSink {
@@ -143,7 +96,7 @@ TEST(Jpeg, CmykGoesThroughItsOwnProfile) {
   } cases[] = {
       {"own profile", MadeUpCmykProfile(), 0x000000, 0xFFFFFF},
       {"no profile", {}, 0xFFFFFF, 0x00FFFF},
-      {"not a CMYK profile", SrgbProfileBytes(), 0xFFFFFF, 0x00FFFF},
+      {"not a CMYK profile", SrgbProfile(), 0xFFFFFF, 0x00FFFF},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

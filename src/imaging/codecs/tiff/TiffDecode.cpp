@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/ColourProfile.h"
 #include "imaging/ImageLimits.h"
 #include "imaging/StreamedGraphic.h"
 #include "imaging/codecs/Codecs.h"
@@ -258,20 +259,79 @@ void PassAlphaThrough(TIFF* tif) {
   TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, count, passed.data());
 }
 
+// libtiff's RGBA reader, with a CMYK picture's own profile in place of its
+// plain formula where the picture has a usable one.
+class TRgbaReader {
+ public:
+  TRgbaReader() = default;
+  ~TRgbaReader() {
+    if (begun_) TIFFRGBAImageEnd(&image_);
+  }
+  TRgbaReader(const TRgbaReader&) = delete;
+  TRgbaReader& operator=(const TRgbaReader&) = delete;
+
+  bool Start(TTiffMemory& file, const TTiffLayout& l, uint16_t orientation, std::string& message) {
+    char why[1024] = {};
+    if (!CheckRgba(file, message)) return false;
+    PassAlphaThrough(file.Handle());
+    if (!TIFFRGBAImageBegin(&image_, file.Handle(), 0, why))
+      return Fail(message, file.Error(std::string("Unsupported TIFF image: ") + why));
+    begun_ = true;
+    image_.req_orientation = orientation;
+    UseCmykProfile(file.Handle(), l);
+    return true;
+  }
+  // Count rows from First into Raster, as libtiff's R, G, B, A bytes.
+  bool Get(TBitmap& raster, uint32_t width, uint32_t first, uint32_t count) {
+    image_.row_offset = int(first);
+    image_.col_offset = 0;
+    return TIFFRGBAImageGet(&image_, reinterpret_cast<uint32_t*>(raster.ScanLine(0)), width, count) != 0;
+  }
+
+ private:
+  void UseCmykProfile(TIFF* tif, const TTiffLayout& l) {
+    uint16_t inks = INKSET_CMYK;
+    uint32_t size = 0;
+    void* icc = nullptr;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inks);
+    if (l.Photometric != PHOTOMETRIC_SEPARATED || inks != INKSET_CMYK || l.SamplesPerPixel != 4 ||
+        l.BitsPerSample != 8 || l.Planar != PLANARCONFIG_CONTIG || !image_.put.contig ||
+        !TIFFGetField(tif, TIFFTAG_ICCPROFILE, &size, &icc))
+      return;
+    auto cmyk = std::make_unique<TCmykToSrgb>(std::span(static_cast<const uint8_t*>(icc), size), false, 4);
+    if (!cmyk->Usable()) return;
+    cmyk_ = std::move(cmyk);
+    image_.put.contig = PutCmyk;
+  }
+
+  // libtiff hands the stored samples of Height rows of Width pixels; the
+  // skews step past what lies between them.
+  static void PutCmyk(TIFFRGBAImage* image, uint32_t* to, uint32_t, uint32_t, uint32_t width, uint32_t height,
+                      int32_t fromSkew, int32_t toSkew, unsigned char* from) {
+    const TCmykToSrgb& cmyk = *reinterpret_cast<TRgbaReader*>(image)->cmyk_;
+    for (; height > 0; --height) {
+      auto* out = reinterpret_cast<uint8_t*>(to);
+      cmyk.Row(from, out, int(width));
+      for (uint32_t x = 0; x < width; ++x) std::swap(out[4 * x], out[4 * x + 2]);
+      to += int64_t(width) + toSkew;
+      from += (int64_t(width) + fromSkew) * 4;
+    }
+  }
+
+  TIFFRGBAImage image_{};  // first: PutCmyk finds the reader from libtiff's pointer to it
+  std::unique_ptr<TCmykToSrgb> cmyk_;
+  bool begun_ = false;
+};
+
 bool ReadRgba(TTiffMemory& file, const TTiffLayout& l, TBitmap& bitmap, std::string& message) {
-  TIFF* tif = file.Handle();
-  if (!CheckRgba(file, message)) return false;
-  PassAlphaThrough(tif);
   TBitmap raster;
   if (!AllocateBitmap(raster, l.Width, l.Height, pf32bit, message)) return false;
-  auto* pixels = reinterpret_cast<uint32_t*>(raster.ScanLine(0));
   // libtiff mirrors 2..4 upright but handles 5..8 as 1..4 without the turn; asking
   // for that same layout keeps 5..8 as stored, to be turned whole later.
   uint16_t wanted = l.Orientation >= ORIENTATION_LEFTTOP ? uint16_t(l.Orientation - 4) : ORIENTATION_TOPLEFT;
-  if (!TIFFReadRGBAImageOriented(tif, l.Width, l.Height, pixels, wanted, 0)) {
-    message = file.Error("The TIFF image data cannot be read");
-    return false;
-  }
+  TRgbaReader reader;
+  if (!reader.Start(file, l, wanted, message)) return false;
+  if (!reader.Get(raster, l.Width, 0, l.Height)) return Fail(message, file.Error("The TIFF image data cannot be read"));
   FromRgbaRaster(raster, l.AssociatedAlpha);
   bitmap = l.ExtraSamples > 0 ? std::move(raster) : To24Bits(raster);
   return true;
@@ -281,36 +341,18 @@ bool ReadRgba(TTiffMemory& file, const TTiffLayout& l, TBitmap& bitmap, std::str
 // (32 bits; without extra samples the alpha ReadRgba drops is 255).
 class TRgbaBands {
  public:
-  TRgbaBands() = default;
-  ~TRgbaBands() {
-    if (begun_) TIFFRGBAImageEnd(&image_);
-  }
-  TRgbaBands(const TRgbaBands&) = delete;
-  TRgbaBands& operator=(const TRgbaBands&) = delete;
-
-  bool Start(TTiffMemory& file, std::string& message) {
-    char why[1024] = {};
-    if (!CheckRgba(file, message)) return false;
-    PassAlphaThrough(file.Handle());
-    if (!TIFFRGBAImageBegin(&image_, file.Handle(), 0, why))
-      return Fail(message, file.Error(std::string("Unsupported TIFF image: ") + why));
-    begun_ = true;
-    image_.req_orientation = ORIENTATION_TOPLEFT;
-    return true;
+  bool Start(TTiffMemory& file, const TTiffLayout& l, std::string& message) {
+    return reader_.Start(file, l, ORIENTATION_TOPLEFT, message);
   }
   bool Read(TTiffMemory& file, const TTiffLayout& l, TBitmap& band, uint32_t first, uint32_t count,
             std::string& message) {
-    image_.row_offset = int(first);
-    image_.col_offset = 0;
-    if (!TIFFRGBAImageGet(&image_, reinterpret_cast<uint32_t*>(band.ScanLine(0)), l.Width, count))
-      return Fail(message, file.Error("The TIFF image data cannot be read"));
+    if (!reader_.Get(band, l.Width, first, count)) return Fail(message, file.Error("The TIFF image data cannot be read"));
     FromRgbaRaster(band, l.AssociatedAlpha);
     return true;
   }
 
  private:
-  TIFFRGBAImage image_{};
-  bool begun_ = false;
+  TRgbaReader reader_;
 };
 
 // How the rows of an upright first page are read.
@@ -360,7 +402,7 @@ class TTiffBands : public TBandReader {
         return AllocateBitmap(band_, l_.Width, rows, PlainRgbFormat(l_), message) &&
                CheckPlainRgbRows(file_, l_, message);
       case TRowKind::rkRgba:
-        return AllocateBitmap(band_, l_.Width, rows, pf32bit, message) && rgba_.Start(file_, message);
+        return AllocateBitmap(band_, l_.Width, rows, pf32bit, message) && rgba_.Start(file_, l_, message);
     }
     return false;
   }
