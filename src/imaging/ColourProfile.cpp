@@ -109,6 +109,7 @@ bool ConvertToSrgb(TBitmap& bitmap, std::span<const uint8_t> icc, std::string& m
 }
 
 TCmykToSrgb::TCmykToSrgb(std::span<const uint8_t> icc, bool inverted, int pixelBytes) : pixelBytes_(pixelBytes) {
+  if (icc.empty()) return;  // most pictures have none
   const TProfile profile = OpenProfile(icc);
   if (!profile || cmsGetColorSpace(profile.get()) != cmsSigCmykData) return;
   const TProfile srgb(cmsCreate_sRGBProfile());

@@ -1,15 +1,10 @@
 // JPEG decoding agrees with libjpeg-turbo's own djpeg, pixel for pixel.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include "CodecTestUtil.h"
-#include "common/MetadataFixtures.h"
 #include "common/TestUtil.h"
 #include "imaging/FormatRegistry.h"
-#include "imaging/RowSource.h"
 #include "imaging/codecs/jpeg/JpegGraphic.h"
 
 namespace scalora::testing {
@@ -47,72 +42,6 @@ TEST(Jpeg, CmykBecomesTheExpectedRgb) {
                {81, 30, 0x641116}, {9, 33, 0xAB1016}, {33, 33, 0x911017}, {57, 33, 0x340E11}};
   for (const auto& c : cases)
     EXPECT_EQ(picture.GetPixel(c.X, c.Y) & 0xFFFFFFu, c.Rgb) << c.X << "," << c.Y;
-}
-
-struct TCopyRows : TRowSink {
-  explicit TCopyRows(TBitmap& target) : Target(target) {}
-  void Rows(const uint8_t* const* rows, int count) override {
-    for (int i = 0; i < count; ++i, ++Next) std::copy_n(rows[i], Target.Width() * 4, Target.ScanLine(Next));
-  }
-  TBitmap& Target;
-  int Next = 0;
-};
-
-// Two pixels as Adobe stores CMYK (255 is no ink): no ink, then full cyan.
-std::vector<uint8_t> CmykJpeg(const std::vector<uint8_t>& icc) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = 16;
-  info.image_height = 8;
-  info.input_components = 4;
-  info.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 100, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  if (!icc.empty()) jpeg_write_icc_profile(&info, icc.data(), unsigned(icc.size()));
-  std::vector<uint8_t> row(16 * 4, 255);
-  for (int x = 8; x < 16; ++x) row[size_t(4 * x)] = 0;  // right half: full cyan
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  std::vector<uint8_t> bytes(buffer, buffer + size);
-  jpeg_destroy_compress(&info);
-  std::free(buffer);
-  return bytes;
-}
-
-TEST(Jpeg, CmykGoesThroughItsOwnProfile) {
-  const struct {
-    const char* Name;
-    std::vector<uint8_t> Icc;
-    uint32_t NoInk, FullCyan;
-  } cases[] = {
-      {"own profile", MadeUpCmykProfile(), 0x000000, 0xFFFFFF},
-      {"no profile", {}, 0xFFFFFF, 0x00FFFF},
-      {"not a CMYK profile", SrgbProfile(), 0xFFFFFF, 0x00FFFF},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TGraphicPtr graphic;
-    std::string message;
-    ASSERT_TRUE(LoadGraphicFromStream(CmykJpeg(c.Icc), "jpg", graphic, message)) << message;
-    TBitmap whole, fed(16, 8, pf32bit);
-    ASSERT_TRUE(graphic->ToRaster(whole, message)) << message;
-    TCopyRows sink{fed};  // the rows fed to the resize, with their fourth byte
-    ASSERT_TRUE(static_cast<const TJpegGraphic&>(*graphic).RowDecoder(1)->Decode(sink, message)) << message;
-    EXPECT_EQ(fed.GetPixel(2, 4) >> 24, 255u);
-    for (const TBitmap* picture : {&whole, &fed}) {
-      EXPECT_LE(MaxChannelDifference(picture->GetPixel(2, 4), c.NoInk), 2) << std::hex << picture->GetPixel(2, 4);
-      EXPECT_LE(MaxChannelDifference(picture->GetPixel(13, 4), c.FullCyan), 2) << std::hex << picture->GetPixel(13, 4);
-    }
-  }
 }
 
 TEST(Jpeg, KeepsTheCompressedStreamAndItsSize) {

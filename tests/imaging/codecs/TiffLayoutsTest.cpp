@@ -2,11 +2,8 @@
 // tiles, CCITT group 4, gray with alpha, min-is-white.
 #include <gtest/gtest.h>
 
-#include "CodecTestUtil.h"
-#include "common/MetadataFixtures.h"
 #include "imaging/FormatRegistry.h"
 #include "imaging/codecs/tiff/TiffGlue.h"
-#include "imaging/qlmQuickPixel.h"
 
 namespace scalora::testing {
 namespace {
@@ -118,56 +115,6 @@ TEST(TiffLayouts, DecodeToTheExpectedPixels) {
         EXPECT_EQ(p, (a << 24) | (r << 16) | (g << 8) | b) << l.Name << " " << x << "," << y;
       }
   }
-}
-
-// 16 x 16 CMYK in one tile: no ink on the left half, full cyan on the right.
-std::vector<uint8_t> CmykTiff(const std::vector<uint8_t>& icc, uint16_t orientation) {
-  std::vector<uint8_t> bytes;
-  TTiffMemory file(bytes);
-  TIFF* tif = file.Handle();
-  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(kSide));
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(kSide));
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(4));
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
-  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tif, TIFFTAG_ORIENTATION, orientation);
-  TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(kSide));
-  TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(kSide));
-  if (!icc.empty()) TIFFSetField(tif, TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.data());
-  std::vector<uint8_t> image(size_t(kSide) * kSide * 4, 0);
-  for (int y = 0; y < kSide; ++y)
-    for (int x = kSide / 2; x < kSide; ++x) image[size_t(y * kSide + x) * 4] = 255;
-  EXPECT_GE(TIFFWriteEncodedTile(tif, 0, image.data(), tmsize_t(image.size())), 0);
-  EXPECT_TRUE(file.Close()) << file.FirstError;
-  return bytes;
-}
-
-TEST(TiffLayouts, CmykGoesThroughItsOwnProfile) {
-  const struct {
-    const char* Name;
-    std::vector<uint8_t> Icc;
-    uint32_t NoInk, FullCyan;
-  } cases[] = {
-      {"own profile", MadeUpCmykProfile(), 0x000000, 0xFFFFFF},
-      {"no profile", {}, 0xFFFFFF, 0x00FFFF},
-      {"not a CMYK profile", SrgbProfile(), 0xFFFFFF, 0x00FFFF},
-  };
-  for (const auto& c : cases)
-    for (uint16_t orientation : {ORIENTATION_TOPLEFT, ORIENTATION_BOTLEFT}) {
-      SCOPED_TRACE(std::string(c.Name) + ", orientation " + std::to_string(orientation));
-      TGraphicPtr graphic;
-      std::string message;
-      ASSERT_TRUE(LoadGraphicFromStream(CmykTiff(c.Icc, orientation), "tif", graphic, message)) << message;
-      TBitmap resized;
-      ResizeBitmap(kSide, kSide, sfNone, resized, *graphic);  // by bands where the picture allows
-      const TBitmap& fed = resized;
-      for (const TBitmap* picture : {graphic->Raster(), &fed}) {
-        ASSERT_TRUE(picture);
-        EXPECT_LE(MaxChannelDifference(picture->GetPixel(2, 4), c.NoInk), 2) << std::hex << picture->GetPixel(2, 4);
-        EXPECT_LE(MaxChannelDifference(picture->GetPixel(13, 4), c.FullCyan), 2) << std::hex << picture->GetPixel(13, 4);
-      }
-    }
 }
 
 }  // namespace

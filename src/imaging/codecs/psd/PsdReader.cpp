@@ -2,6 +2,7 @@
 // channels stored raw or PackBits coded. Layers are not read.
 #include <algorithm>
 
+#include "imaging/ColourProfile.h"
 #include "imaging/ImageLimits.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/common/ByteReader.h"
@@ -21,6 +22,7 @@ struct TPsdHeader {
   int Depth = 0;
   int Mode = 0;
   std::span<const uint8_t> ColourData;
+  std::span<const uint8_t> Resources;
 };
 
 bool ReadHeader(TByteReader& in, TPsdHeader& h, std::string& message) {
@@ -54,7 +56,7 @@ bool ReadHeader(TByteReader& in, TPsdHeader& h, std::string& message) {
     return false;
   }
   h.ColourData = in.Bytes(in.U32BE());
-  in.Skip(in.U32BE());  // image resources
+  h.Resources = in.Bytes(in.U32BE());
   in.Skip(in.U32BE());  // layers and masks
   if (!in.Ok()) {
     message = "The Photoshop file is truncated";
@@ -146,6 +148,37 @@ void Compose(const TPsdHeader& h, const std::vector<std::vector<uint8_t>>& plane
   }
 }
 
+// Image resource Id's data: blocks of "8BIM", the id, a Pascal name and
+// the data, each padded to an even length. Empty when it is not there.
+std::span<const uint8_t> FindResource(std::span<const uint8_t> resources, uint16_t id) {
+  TByteReader in(resources);
+  while (in.Ok() && in.Remaining() >= 12 && in.U32BE() == 0x3842494D) {  // "8BIM"
+    const uint16_t found = in.U16BE();
+    const uint8_t nameLength = in.U8();
+    in.Skip(nameLength + ((nameLength + 1) & 1));
+    const uint32_t size = in.U32BE();
+    auto data = in.Bytes(size);
+    in.Skip(size & 1);
+    if (in.Ok() && found == id) return data;
+  }
+  return {};
+}
+
+// CMYK through the file's own profile: the plain formula only guesses what
+// the inks look like.
+void ComposeCmyk(const TPsdHeader& h, const std::vector<std::vector<uint8_t>>& planes, const TCmykToSrgb& profile,
+                 TBitmap& bitmap) {
+  const size_t width = size_t(h.Width);
+  std::vector<uint8_t> cmyk(width * 4);
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    for (size_t x = 0; x < width; ++x)
+      for (size_t c = 0; c < 4; ++c) cmyk[x * 4 + c] = Sample(planes[c], size_t(y) * width + x, h.Depth);
+    profile.Row(cmyk.data(), bitmap.ScanLine(y), int(width));
+  }
+}
+
+constexpr uint16_t kIccProfileResource = 0x040F;
+
 }  // namespace
 
 bool DecodePsd(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message) {
@@ -182,7 +215,13 @@ bool DecodePsd(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
   } else {
     if (format == pf8bit)
       bitmap.SetPalette(h.Mode == pmIndexed ? IndexedPalette(h.ColourData) : GrayPalette(256));
-    Compose(h, planes, bitmap);
+    const TCmykToSrgb profile(h.Mode == pmCmyk ? FindResource(h.Resources, kIccProfileResource)
+                                               : std::span<const uint8_t>(),
+                              true, 3);  // stored inverted: 255 is no ink
+    if (profile.Usable())
+      ComposeCmyk(h, planes, profile, bitmap);
+    else
+      Compose(h, planes, bitmap);
   }
   graphic = MakeRasterResult(std::move(bitmap));
   return true;
