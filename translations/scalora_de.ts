@@ -754,8 +754,8 @@
         <translation>Qualität</translation>
     </message>
     <message>
-        <source>What of the &lt;b&gt;Metadata&lt;/b&gt; to keep: all (colour profile, EXIF, XMP, IPTC), the colour profile and copyright only, or nothing.</source>
-        <translation>Welche &lt;b&gt;Metadaten&lt;/b&gt; bleiben: alle (Farbprofil, EXIF, XMP, IPTC), nur Farbprofil und Copyright, oder keine.</translation>
+        <source>What of the &lt;b&gt;Metadata&lt;/b&gt; to keep: all (colour profile, EXIF, XMP, IPTC), the colour profile, copyright and author only, or nothing.</source>
+        <translation>Welche &lt;b&gt;Metadaten&lt;/b&gt; bleiben: alle (Farbprofil, EXIF, XMP, IPTC), nur Farbprofil, Copyright und Urheber, oder keine.</translation>
     </message>
     <message>
         <source>Keep All</source>

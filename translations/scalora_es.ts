@@ -754,8 +754,8 @@
         <translation>Calidad</translation>
     </message>
     <message>
-        <source>What of the &lt;b&gt;Metadata&lt;/b&gt; to keep: all (colour profile, EXIF, XMP, IPTC), the colour profile and copyright only, or nothing.</source>
-        <translation>Qué &lt;b&gt;metadatos&lt;/b&gt; conservar: todos (perfil de color, EXIF, XMP, IPTC), solo el perfil de color y el copyright, o ninguno.</translation>
+        <source>What of the &lt;b&gt;Metadata&lt;/b&gt; to keep: all (colour profile, EXIF, XMP, IPTC), the colour profile, copyright and author only, or nothing.</source>
+        <translation>Qué &lt;b&gt;metadatos&lt;/b&gt; conservar: todos (perfil de color, EXIF, XMP, IPTC), solo el perfil de color, el copyright y el autor, o ninguno.</translation>
     </message>
     <message>
         <source>Keep All</source>

@@ -754,8 +754,8 @@
         <translation>Qualité</translation>
     </message>
     <message>
-        <source>What of the &lt;b&gt;Metadata&lt;/b&gt; to keep: all (colour profile, EXIF, XMP, IPTC), the colour profile and copyright only, or nothing.</source>
-        <translation>Les &lt;b&gt;métadonnées&lt;/b&gt; à garder : toutes (profil de couleur, EXIF, XMP, IPTC), seulement le profil de couleur et le copyright, ou aucune.</translation>
+        <source>What of the &lt;b&gt;Metadata&lt;/b&gt; to keep: all (colour profile, EXIF, XMP, IPTC), the colour profile, copyright and author only, or nothing.</source>
+        <translation>Les &lt;b&gt;métadonnées&lt;/b&gt; à garder : toutes (profil de couleur, EXIF, XMP, IPTC), seulement le profil de couleur, le copyright et l&apos;auteur, ou aucune.</translation>
     </message>
     <message>
         <source>Keep All</source>

@@ -369,7 +369,7 @@ QWidget* TTaskEditorPage::BuildCaptionGroup() {
 QWidget* TTaskEditorPage::BuildMetadataGroup() {
   metadataBox_ = Named(NarrowCombo(this), "MetadataCombo",
                        QT_TR_NOOP("What of the <b>Metadata</b> to keep: all (colour profile, EXIF, XMP, IPTC), "
-                                  "the colour profile and copyright only, or nothing."));
+                                  "the colour profile, copyright and author only, or nothing."));
   metadataBox_->setMinimumContentsLength(6);
   metadataBox_->addItems(QStringList(3, QString()));
   Retranslated(metadataBox_, [this] {

@@ -210,7 +210,7 @@ const std::vector<TTaskKey> kTaskKeys = {
     {"ignore-orientation", "", "resize pictures as stored, without turning them upright\nby their EXIF orientation", false,
      [](const std::string& v, TTaskDraft& d) { return ParseName(v, kSwitches, d.IgnoreOrientation); }},
     {"metadata", "WHAT",
-     "keep (default): the colour profile, EXIF, XMP and IPTC; profile:\nthe colour profile and copyright only;"
+     "keep (default): the colour profile, EXIF, XMP and IPTC; profile:\nthe colour profile, copyright and author only;"
      " strip: none",
      false, [](const std::string& v, TTaskDraft& d) { return ParseName(v, kMetadataModes, d.Metadata); }},
     {"srgb", "", "convert pictures with another colour profile to sRGB", false,

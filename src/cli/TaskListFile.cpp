@@ -62,7 +62,7 @@ std::string FilterText(TStretchFilter filter) {
 }
 
 std::string MetadataText(const TJob& job) {
-  static const char* const kModes[] = {"", "profile and copyright only, ", "no metadata, "};
+  static const char* const kModes[] = {"", "profile, copyright and author only, ", "no metadata, "};
   return kModes[job.Metadata] + std::string(job.ConvertToSRGB ? "sRGB, " : "");
 }
 

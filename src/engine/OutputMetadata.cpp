@@ -3,6 +3,7 @@
 #include "engine/clResizeTasks.h"
 #include "imaging/Bitmap.h"
 #include "imaging/ColourProfile.h"
+#include "imaging/FormatRegistry.h"
 #include "imaging/Graphic.h"
 #include "imaging/Orientation.h"
 #include "imaging/codecs/Codecs.h"
@@ -12,10 +13,21 @@ namespace scalora {
 
 namespace {
 
-// Converts only from an RGB or gray profile other than sRGB; without one the pixels are taken as sRGB already.
-bool ConvertedToSrgb(const TJob& task, const TMetadata& source, TBitmap& bitmap, std::vector<std::string>& warnings) {
+// True when the output will show its colours without the source's profile:
+// the task strips it, the format cannot hold one, or it is not an RGB one.
+bool ProfileLeftBehind(const TJob& task, const std::string& extension, std::string_view space) {
+  return task.Metadata == mmStrip || !OutputKeepsProfile(extension) || space != "RGB ";
+}
+
+// Converts from an RGB or gray profile other than sRGB when the task asks for
+// it, and when the profile is left behind: viewers would take the colours for
+// sRGB, dull or garish. Without a profile the pixels are taken as sRGB already.
+bool ConvertedToSrgb(const TJob& task, const std::string& extension, const TMetadata& source, TBitmap& bitmap,
+                     std::vector<std::string>& warnings) {
   const std::string_view space = ProfileColourSpace(source.Icc);
-  if (!task.ConvertToSRGB || (space != "RGB " && space != "GRAY") || IsSrgbProfile(source.Icc)) return false;
+  if ((space != "RGB " && space != "GRAY") || !(task.ConvertToSRGB || ProfileLeftBehind(task, extension, space)) ||
+      IsSrgbProfile(source.Icc))
+    return false;
   std::string message;
   if (ConvertToSrgb(bitmap, source.Icc, message)) return true;
   warnings.push_back(message);
@@ -24,10 +36,12 @@ bool ConvertedToSrgb(const TJob& task, const TMetadata& source, TBitmap& bitmap,
 
 }  // namespace
 
-TMetadata PrepareOutputMetadata(const TJob& task, const TMetadata& source, int pendingOrientation, TBitmap& bitmap,
-                                std::vector<std::string>& warnings) {
+TMetadata PrepareOutputMetadata(const TJob& task, const std::string& extension, const TMetadata& source,
+                                int pendingOrientation, TBitmap& bitmap, std::vector<std::string>& warnings) {
   TCarryOptions options;
-  options.Converted = ConvertedToSrgb(task, source, bitmap, warnings);
+  options.Converted = ConvertedToSrgb(task, extension, source, bitmap, warnings);
+  const std::string lower = LowerCase(extension);
+  options.IptcAsXmp = lower == ".webp" || lower == ".avif";
   options.Mode = task.Metadata;
   options.Width = bitmap.Width();
   options.Height = bitmap.Height();
@@ -49,7 +63,8 @@ bool EncodeWithMetadata(const TGraphic& output, const std::string& extension, in
   }
   if (!output.SaveToBytes(bytes, message)) return false;
   std::string warning;
-  if (!EmbedMetadata(bytes, metadata, warning)) warnings.push_back(warning);
+  EmbedMetadata(bytes, metadata, warning);  // the output stands without its metadata
+  if (!warning.empty()) warnings.push_back(warning);
   return true;
 }
 

@@ -12,12 +12,13 @@ class TBitmap;
 class TGraphic;
 class TJob;
 
-/// The metadata Task's output carries from Source. Bitmap, the output's
-/// picture, is converted to sRGB first when the task asks for it and the source
-/// profile is another. PendingOrientation is what the stored pixels still need
-/// to show upright. Problems that cost metadata but not the output go to Warnings.
-TMetadata PrepareOutputMetadata(const TJob& task, const TMetadata& source, int pendingOrientation, TBitmap& bitmap,
-                                std::vector<std::string>& warnings);
+/// The metadata Task's output in the format of Extension carries from Source.
+/// Bitmap, the output's picture, is converted to sRGB first when the source
+/// profile is another and the task asks for it or the output cannot carry the
+/// profile. PendingOrientation is what the stored pixels still need to show
+/// upright. Problems that cost metadata but not the output go to Warnings.
+TMetadata PrepareOutputMetadata(const TJob& task, const std::string& extension, const TMetadata& source,
+                                int pendingOrientation, TBitmap& bitmap, std::vector<std::string>& warnings);
 
 /// Encodes Output into Bytes with Metadata in it: AVIF through its own writer
 /// (from Output's pixels at Quality), the others by adding the metadata to their bytes.

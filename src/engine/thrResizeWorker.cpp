@@ -165,8 +165,8 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
 std::string TResizeWorker::ReadSourceMetadata(const TResizerFile& file) {
   sourceMetadata_ = {};
   std::string warning;
-  if (AnyTaskWrites([](const TJob& task) { return task.Metadata != mmStrip || task.ConvertToSRGB; }))
-    sourceMetadata_ = ReadMetadata(file.Data, warning);
+  // Stripping outputs still need the profile, to convert their colours by it.
+  if (AnyTaskWrites([](const TJob&) { return true; })) sourceMetadata_ = ReadMetadata(file.Data, warning);
   return warning;
 }
 
@@ -270,7 +270,8 @@ bool TResizeWorker::WriteOutput(TJob& task, const std::string& fileName, const T
   outcome.Error = ApplyWaterMark(task, bitmap, fileName);
   if (task.BackgroundColor && !OutputKeepsAlpha(extension)) FlattenOnto(bitmap, *task.BackgroundColor);
   std::vector<std::string> warnings;
-  const TMetadata metadata = PrepareOutputMetadata(task, sourceMetadata_, pendingOrientation_, bitmap, warnings);
+  const TMetadata metadata =
+      PrepareOutputMetadata(task, extension, sourceMetadata_, pendingOrientation_, bitmap, warnings);
   TGraphicPtr output;
   if (!MakeOutputGraphic(std::move(bitmap), output, extension, message, task.Quality) || !output) return false;
   std::vector<uint8_t> bytes;

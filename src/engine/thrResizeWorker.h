@@ -37,7 +37,7 @@ class TResizeWorker {
   /// The next loaded file; nullptr once the loader has finished and the queue is empty.
   std::unique_ptr<TResizerFile> NextFile();
   void ProcessFile(TResizerFile& file);
-  /// Keeps the file's metadata when some task that writes carries it or converts colours by it.
+  /// Keeps the file's metadata when some task writes: it carries it, or converts colours by its profile.
   std::string ReadSourceMetadata(const TResizerFile& file);  // returns its warning
   /// The output path of a task for a file, and the extension it is written with.
   std::string OutputPath(const TJob& task, const std::string& fileName, std::string& extension) const;

@@ -136,6 +136,12 @@ bool OutputKeepsAlpha(const std::string& text) {
   return codec && std::find(std::begin(kWithAlpha), std::end(kWithAlpha), codec) != std::end(kWithAlpha);
 }
 
+bool OutputKeepsProfile(const std::string& text) {
+  static const TCodec* const kWithProfile[] = {&kJpeg, &kPng, &kTiff, &kWebp, &kAvif};
+  const TCodec* codec = FindGraphicClass(text);
+  return codec && std::find(std::begin(kWithProfile), std::end(kWithProfile), codec) != std::end(kWithProfile);
+}
+
 std::string CodecDescription(const TCodec* codec) {
   for (const TFormatEntry& entry : FormatRegistry())
     if (entry.Codec == codec) return codec->CommonDescription;

@@ -45,6 +45,9 @@ const TFormatEntry* FindFormatEntry(const std::string& text);
 /// True when the writer for an extension (with or without dot) or a file name
 /// keeps alpha, in full or as a transparent colour.
 bool OutputKeepsAlpha(const std::string& text);
+
+/// True when outputs in the format of Text (an extension or file name) carry a colour profile.
+bool OutputKeepsProfile(const std::string& text);
 /// The codec's CommonDescription; empty for a codec that is not registered.
 std::string CodecDescription(const TCodec* codec);
 

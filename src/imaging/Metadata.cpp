@@ -12,8 +12,12 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <utility>
+
+#include <zlib.h>
 
 #include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/common/CodecUtil.h"
 
 namespace scalora {
 
@@ -146,7 +150,9 @@ std::shared_ptr<const TExifTags> ExifForOutput(const TMetadata& source, const TC
   Exiv2::ExifData exif = tags.Data;
   const Exiv2::ByteOrder order = tags.Order;
   if (options.Mode == mmProfile) {
-    EraseIf(exif, [](const Exiv2::Exifdatum& d) { return d.key() != "Exif.Image.Copyright"; });
+    EraseIf(exif, [](const Exiv2::Exifdatum& d) {
+      return d.key() != "Exif.Image.Copyright" && d.key() != "Exif.Image.Artist";
+    });
     if (options.Orientation != 1) exif["Exif.Image.Orientation"] = uint16_t(options.Orientation);
     return Tags(std::move(exif), order);
   }
@@ -158,7 +164,15 @@ std::shared_ptr<const TExifTags> ExifForOutput(const TMetadata& source, const TC
   exif["Exif.Photo.PixelYDimension"] = uint32_t(options.Height);
   if (options.Orientation != 1 || exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation")) != exif.end())
     exif["Exif.Image.Orientation"] = uint16_t(options.Orientation);
-  if (options.Converted) SetIfPresent(exif, "Exif.Photo.ColorSpace", 1);  // sRGB
+  // Points on the stored picture, which no longer fit the output's.
+  EraseIf(exif, [](const Exiv2::Exifdatum& d) {
+    return d.key() == "Exif.Photo.SubjectArea" || d.key() == "Exif.Photo.SubjectLocation";
+  });
+  if (options.Converted) {
+    SetIfPresent(exif, "Exif.Photo.ColorSpace", 1);  // sRGB
+    if (exif.findKey(Exiv2::ExifKey("Exif.Iop.InteroperabilityIndex")) != exif.end())
+      exif["Exif.Iop.InteroperabilityIndex"] = "R98";  // not the Adobe RGB option file any more
+  }
   return Tags(std::move(exif), order);
 }
 
@@ -170,6 +184,13 @@ std::shared_ptr<const TExifTags> OrientationOnly(int orientation) {
   return Tags(std::move(exif), Exiv2::littleEndian);
 }
 
+// What the profile mode keeps of XMP besides the profile: who made the picture and on what terms.
+bool IsRightsKey(const std::string& key) {
+  for (std::string_view prefix : {"Xmp.dc.rights", "Xmp.dc.creator", "Xmp.xmpRights.", "Xmp.photoshop.Credit"})
+    if (key.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
 void SetXmpIfPresent(Exiv2::XmpData& xmp, const char* key, int value) {
   if (xmp.findKey(Exiv2::XmpKey(key)) != xmp.end()) xmp[key] = std::to_string(value);
 }
@@ -178,9 +199,13 @@ std::string XmpForOutput(const std::string& packet, const TCarryOptions& options
   Exiv2::XmpData xmp;
   if (Exiv2::XmpParser::decode(xmp, packet) != 0) throw std::runtime_error("the XMP packet is damaged");
   if (options.Mode == mmProfile) {
-    EraseIf(xmp, [](const Exiv2::Xmpdatum& d) { return d.key().rfind("Xmp.dc.rights", 0) != 0; });
+    EraseIf(xmp, [](const Exiv2::Xmpdatum& d) { return !IsRightsKey(d.key()); });
   } else {
-    EraseIf(xmp, [](const Exiv2::Xmpdatum& d) { return d.key().rfind("Xmp.xmp.Thumbnails", 0) == 0; });
+    // The extended part of a big packet is never carried, nor the name of a profile converted from.
+    EraseIf(xmp, [&](const Exiv2::Xmpdatum& d) {
+      return d.key().rfind("Xmp.xmp.Thumbnails", 0) == 0 || d.key() == "Xmp.xmpNote.HasExtendedXMP" ||
+             (options.Converted && d.key() == "Xmp.photoshop.ICCProfileName");
+    });
     SetXmpIfPresent(xmp, "Xmp.tiff.Orientation", options.Orientation);
     SetXmpIfPresent(xmp, "Xmp.tiff.ImageWidth", options.Width);
     SetXmpIfPresent(xmp, "Xmp.tiff.ImageLength", options.Height);
@@ -198,9 +223,22 @@ std::vector<uint8_t> IptcForOutput(const std::vector<uint8_t>& block, const TCar
     throw std::runtime_error("the IPTC block is damaged");
   if (options.Mode == mmProfile)
     EraseIf(iptc, [](const Exiv2::Iptcdatum& d) {
-      return d.key() != "Iptc.Application2.Copyright" && d.key() != "Iptc.Envelope.CharacterSet";
+      return d.key() != "Iptc.Application2.Copyright" && d.key() != "Iptc.Application2.Byline" &&
+             d.key() != "Iptc.Application2.Credit" && d.key() != "Iptc.Envelope.CharacterSet";
     });
   return iptc.empty() ? std::vector<uint8_t>{} : ToBytes(Exiv2::IptcParser::encode(iptc));
+}
+
+// Formats without an IPTC block get its fields as XMP, where the XMP lacks them.
+std::string XmpWithIptc(const std::string& packet, const std::vector<uint8_t>& block) {
+  Exiv2::XmpData xmp;
+  if (!packet.empty() && Exiv2::XmpParser::decode(xmp, packet) != 0) throw std::runtime_error("the XMP packet is damaged");
+  Exiv2::IptcData iptc;
+  Exiv2::IptcParser::decode(iptc, block.data(), uint32_t(block.size()));
+  Exiv2::copyIptcToXmp(iptc, xmp);
+  std::string result;
+  if (!xmp.empty() && Exiv2::XmpParser::encode(result, xmp) != 0) throw std::runtime_error("the XMP cannot be written");
+  return result;
 }
 
 bool CanEmbed(int type) {
@@ -279,33 +317,77 @@ TMetadata ReadMetadata(std::span<const uint8_t> file, std::string& warning) {
 TMetadata MetadataForOutput(const TMetadata& source, const TCarryOptions& options, std::string& warning) {
   SetUpLibrary();
   TMetadata output;
-  if (options.Mode == mmStrip) return output;
+  if (options.Mode == mmStrip) {
+    // Pixels kept as stored show upright only through this tag, which tells nothing private.
+    if (options.Orientation != 1) output.ExifTags = OrientationOnly(options.Orientation);
+    return output;
+  }
   if (!options.Converted && IsRgbProfile(source.Icc)) output.Icc = source.Icc;
   const std::string what = "The metadata cannot be carried";
   if (HasExif(source)) Guarded([&] { output.ExifTags = ExifForOutput(source, options); }, what, warning);
   if (options.Orientation != 1 && !output.ExifTags) output.ExifTags = OrientationOnly(options.Orientation);
   if (!source.Xmp.empty()) Guarded([&] { output.Xmp = XmpForOutput(source.Xmp, options); }, what, warning);
   if (!source.Iptc.empty()) Guarded([&] { output.Iptc = IptcForOutput(source.Iptc, options); }, what, warning);
+  if (options.IptcAsXmp && !output.Iptc.empty())
+    Guarded([&] { output.Xmp = XmpWithIptc(output.Xmp, std::exchange(output.Iptc, {})); }, what, warning);
   return output;
 }
+
+namespace {
+
+constexpr size_t kPngHeaderEnd = 33;  // the signature and the IHDR chunk, which comes first
+
+// PNG's own EXIF chunk, the one browsers read; the library writes only an older text form.
+void AddPngExif(std::vector<uint8_t>& png, const TMetadata& metadata) {
+  TExifTags parsed;
+  const TExifTags& tags = TagsOf(metadata, parsed);
+  const std::vector<uint8_t> exif = EncodeExif(tags.Data, tags.Order);
+  if (exif.empty()) return;
+  if (png.size() < kPngHeaderEnd || std::string_view(reinterpret_cast<const char*>(png.data()) + 12, 4) != "IHDR")
+    throw std::runtime_error("the PNG has no header chunk");
+  std::vector<uint8_t> chunk;
+  PutU32BE(chunk, uint32_t(exif.size()));
+  for (char c : std::string_view("eXIf")) chunk.push_back(uint8_t(c));
+  chunk.insert(chunk.end(), exif.begin(), exif.end());
+  PutU32BE(chunk, uint32_t(crc32(0, chunk.data() + 4, uInt(chunk.size() - 4))));
+  png.insert(png.begin() + kPngHeaderEnd, chunk.begin(), chunk.end());
+}
+
+void Embed(std::vector<uint8_t>& bytes, const TMetadata& metadata) {
+  const int type = Exiv2::ImageFactory::getType(bytes.data(), long(bytes.size()));
+  std::string failure;
+  if (type == Exiv2::ImageType::webp && !AddWebpBlocks(bytes, metadata, failure)) throw std::runtime_error(failure);
+  if (!CanEmbed(type)) return;
+  const bool png = type == Exiv2::ImageType::png;
+  TMetadata blocks = metadata;
+  if (png) blocks.Exif.clear(), blocks.ExifTags = nullptr;
+  std::vector<uint8_t> written = bytes;
+  if (!blocks.Empty()) {
+    std::unique_ptr<Exiv2::Image> image = OpenImage(bytes);
+    WriteBlocks(*image, blocks);
+    written = IoBytes(image->io());
+    if (written.empty()) throw std::runtime_error("nothing was written");
+  }
+  if (png && HasExif(metadata)) AddPngExif(written, metadata);
+  bytes = std::move(written);
+}
+
+}  // namespace
 
 bool EmbedMetadata(std::vector<uint8_t>& bytes, const TMetadata& metadata, std::string& warning) {
   if (metadata.Empty() || bytes.empty()) return true;
   SetUpLibrary();
-  return Guarded(
-      [&] {
-        const int type = Exiv2::ImageFactory::getType(bytes.data(), long(bytes.size()));
-        std::string failure;
-        if (type == Exiv2::ImageType::webp && !AddWebpBlocks(bytes, metadata, failure))
-          throw std::runtime_error(failure);
-        if (!CanEmbed(type)) return;
-        std::unique_ptr<Exiv2::Image> image = OpenImage(bytes);
-        WriteBlocks(*image, metadata);
-        std::vector<uint8_t> written = IoBytes(image->io());
-        if (written.empty()) throw std::runtime_error("nothing was written");
-        bytes = std::move(written);
-      },
-      "The metadata cannot be written", warning);
+  const std::string what = "The metadata cannot be written";
+  std::string failure;
+  if (Guarded([&] { Embed(bytes, metadata); }, what, failure)) return true;
+  // A packet too big for its place (64 KB in a JPEG segment) must not cost the rest.
+  TMetadata rest = metadata;
+  if (std::exchange(rest.Xmp, {}).empty() || !Guarded([&] { Embed(bytes, rest); }, what, warning)) {
+    warning = failure;
+    return false;
+  }
+  warning = "The XMP is left out, the other metadata is carried" + failure.substr(what.size());
+  return true;
 }
 
 }  // namespace scalora

@@ -12,7 +12,7 @@ namespace scalora {
 /// How much of a source's metadata its outputs carry; the values are the stored ones.
 enum TMetadataMode : uint8_t {
   mmKeep = 0,     // colour profile, EXIF, XMP and IPTC
-  mmProfile = 1,  // the colour profile and the copyright only
+  mmProfile = 1,  // the colour profile, copyright and authorship only
   mmStrip = 2,    // nothing
 };
 
@@ -39,6 +39,7 @@ struct TCarryOptions {
   int Height = 0;
   int Orientation = 1;      // the EXIF orientation the output's pixels still need
   bool Converted = false;        // the pixels were converted to sRGB: no profile
+  bool IptcAsXmp = false;        // the output's format has no IPTC block: its fields go into the XMP
 };
 
 /// The metadata of an encoded file of any format the metadata library reads;
@@ -51,7 +52,8 @@ TMetadata ReadMetadata(std::span<const uint8_t> file, std::string& warning);
 TMetadata MetadataForOutput(const TMetadata& source, const TCarryOptions& options, std::string& warning);
 
 /// Writes Metadata into encoded JPEG, PNG, TIFF or WebP bytes; other bytes stay as
-/// they are. False with Warning, Bytes unchanged, when the metadata cannot be written.
+/// they are. False with Warning, Bytes unchanged, when the metadata cannot be
+/// written; true with Warning when all but an XMP packet too big for its place was.
 bool EmbedMetadata(std::vector<uint8_t>& bytes, const TMetadata& metadata, std::string& warning);
 
 /// Turns Metadata's EXIF tags into its Exif bytes, for writers that take the bytes.

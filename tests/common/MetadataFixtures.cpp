@@ -47,6 +47,8 @@ std::vector<uint8_t> CameraExif() {
   exif["Exif.Photo.PixelXDimension"] = uint32_t(4000);
   exif["Exif.Photo.PixelYDimension"] = uint32_t(3000);
   exif["Exif.GPSInfo.GPSLatitudeRef"] = "N";
+  exif["Exif.Photo.SubjectArea"] = "2000 1500 400 300";
+  exif["Exif.Iop.InteroperabilityIndex"] = "R03";  // the Adobe RGB option file
   const std::vector<uint8_t> thumbnail = TinyJpeg();
   Exiv2::ExifThumb(exif).setJpegThumbnail(thumbnail.data(), long(thumbnail.size()));
   Exiv2::Blob blob;
@@ -58,7 +60,11 @@ std::string CameraXmp() {
   Exiv2::XmpData xmp;
   xmp["Xmp.xmp.CreatorTool"] = "Camera";
   xmp["Xmp.dc.rights"] = "(c) Ann";
+  xmp["Xmp.dc.creator"] = "Ann";
   xmp["Xmp.tiff.Orientation"] = "6";
+  xmp["Xmp.photoshop.ICCProfileName"] = "Wide";
+  Exiv2::XmpProperties::registerNs("http://ns.adobe.com/xmp/note/", "xmpNote");
+  xmp["Xmp.xmpNote.HasExtendedXMP"] = "0123456789ABCDEF0123456789ABCDEF";
   std::string packet;
   Exiv2::XmpParser::encode(packet, xmp);
   return packet;
@@ -68,6 +74,7 @@ std::vector<uint8_t> CameraIptc() {
   Exiv2::IptcData iptc;
   iptc["Iptc.Application2.Copyright"] = "(c) Ann";
   iptc["Iptc.Application2.Keywords"] = "harbour";
+  iptc["Iptc.Application2.Byline"] = "Ann";
   const Exiv2::DataBuf buffer = Exiv2::IptcParser::encode(iptc);
   return {buffer.pData_, buffer.pData_ + buffer.size_};
 }

@@ -19,9 +19,11 @@ std::vector<uint8_t> GreyProfile();
 std::vector<uint8_t> MadeUpCmykProfile();
 
 /// A camera picture's metadata: the wide-gamut profile; EXIF with orientation 6,
-/// a 4000 x 3000 size, artist "Ann", copyright "(c) Ann", a GPS tag and a
-/// thumbnail; XMP with creator tool "Camera", rights "(c) Ann" and orientation 6;
-/// IPTC with copyright "(c) Ann" and keyword "harbour".
+/// a 4000 x 3000 size, artist "Ann", copyright "(c) Ann", a GPS tag, a subject
+/// area, the Adobe RGB interoperability index and a thumbnail; XMP with creator
+/// tool "Camera", creator "Ann", rights "(c) Ann", orientation 6, profile name
+/// "Wide" and a pointer to extended XMP; IPTC with copyright "(c) Ann", by-line
+/// "Ann" and keyword "harbour".
 TMetadata CameraMetadata();
 
 /// The value of Key ("Exif.", "Xmp." or "Iptc.") in Metadata as text; "" when missing.

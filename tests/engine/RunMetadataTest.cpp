@@ -53,10 +53,12 @@ TBitmap OutputPixels(const std::string& path) {
   return bitmap;
 }
 
+// Same colours, whatever pixel format each file was read into.
 bool SamePixels(const TBitmap& a, const TBitmap& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
   for (int y = 0; y < a.Height(); ++y)
-    if (!std::equal(a.ScanLine(y), a.ScanLine(y) + a.Stride(), b.ScanLine(y))) return false;
+    for (int x = 0; x < a.Width(); ++x)
+      if ((a.GetPixel(x, y) & 0xFFFFFFu) != (b.GetPixel(x, y) & 0xFFFFFFu)) return false;
   return true;
 }
 
@@ -67,7 +69,7 @@ TEST(RunMetadata, ProfileAndExifSurviveAResizeAsEachTaskAsks) {
       {"_keep", ".jpg", mmKeep, false, false},    {"_avif", ".avif", mmKeep, false, false},
       {"_png", ".png", mmKeep, false, false},     {"_strip", ".png", mmStrip, false, false},
       {"_profile", ".png", mmProfile, false, false}, {"_srgb", ".png", mmKeep, true, false},
-      {"_stored", ".jpg", mmKeep, false, true},
+      {"_stored", ".jpg", mmKeep, false, true},   {"_bmp", ".bmp", mmKeep, false, false},
   };
   TResizer run({dir / "photo.jpg"}, dir.Path(), 1, 50 * 1048576LL, true);
   for (const TTaskCase& c : cases) {
@@ -103,16 +105,19 @@ TEST(RunMetadata, ProfileAndExifSurviveAResizeAsEachTaskAsks) {
   const TMetadata profile = OutputMetadata(out("photo_profile.png"));
   EXPECT_EQ(profile.Icc, testing::WideGamutProfile());
   EXPECT_EQ(MetadataValue(profile, "Exif.Image.Copyright"), "(c) Ann");
-  EXPECT_EQ(MetadataValue(profile, "Exif.Image.Artist"), "");
+  EXPECT_EQ(MetadataValue(profile, "Exif.Image.Artist"), "Ann");
   const TMetadata srgb = OutputMetadata(out("photo_srgb.png"));
   EXPECT_TRUE(srgb.Icc.empty());
   EXPECT_EQ(MetadataValue(srgb, "Exif.Image.Artist"), "Ann");
 
-  // Metadata never touches the pixels; the sRGB conversion does.
-  const TBitmap plain = OutputPixels(out("photo_strip.png"));
-  EXPECT_TRUE(SamePixels(OutputPixels(out("photo_png.png")), plain));
-  EXPECT_TRUE(SamePixels(OutputPixels(out("photo_profile.png")), plain));
-  EXPECT_FALSE(SamePixels(OutputPixels(out("photo_srgb.png")), plain));
+  // Metadata never touches the pixels; the sRGB conversion does, for outputs
+  // that ask for it and for those that leave the profile behind.
+  const TBitmap kept = OutputPixels(out("photo_png.png"));
+  const TBitmap converted = OutputPixels(out("photo_srgb.png"));
+  EXPECT_TRUE(SamePixels(OutputPixels(out("photo_profile.png")), kept));
+  EXPECT_FALSE(SamePixels(converted, kept));
+  for (const char* name : {"photo_strip.png", "photo_bmp.bmp"})
+    EXPECT_TRUE(SamePixels(OutputPixels(out(name)), converted)) << name;
 }
 
 TEST(RunMetadata, ADamagedMetadataBlockCostsOnlyTheMetadata) {

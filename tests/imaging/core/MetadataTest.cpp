@@ -79,6 +79,14 @@ TEST(Metadata, EveryWritableFormatCarriesItAndKeepsItsPixels) {
     EXPECT_EQ(MetadataValue(back, "Iptc.Application2.Keywords"), c.Iptc ? "harbour" : "");
     EXPECT_TRUE(SamePixels(Decoded(bytes, c.Extension), Decoded(plain, c.Extension)));
   }
+  // PNG's EXIF goes into its own chunk, which browsers read, not the older text form.
+  std::vector<uint8_t> png;
+  std::string message;
+  ASSERT_TRUE(WritePng(Picture(), png, message));
+  ASSERT_TRUE(EmbedMetadata(png, carried, warning)) << warning;
+  const std::string text(png.begin(), png.end());
+  EXPECT_NE(text.find("eXIf"), std::string::npos);
+  EXPECT_EQ(text.find("Raw profile type exif"), std::string::npos);
 }
 
 TEST(Metadata, TheModeChoosesWhatIsCarried) {
@@ -97,12 +105,65 @@ TEST(Metadata, TheModeChoosesWhatIsCarried) {
     EXPECT_EQ(MetadataValue(carried, "Exif.Image.Copyright"), copyright);
     EXPECT_EQ(MetadataValue(carried, "Iptc.Application2.Copyright"), copyright);
     EXPECT_EQ(MetadataValue(carried, "Xmp.dc.rights"), c.Copyright ? "lang=\"x-default\" (c) Ann" : "");
-    for (const char* key : {"Exif.Image.Artist", "Exif.GPSInfo.GPSLatitudeRef", "Exif.Image.Orientation",
-                            "Xmp.xmp.CreatorTool", "Iptc.Application2.Keywords"})
+    // Who made it goes with the copyright.
+    for (const char* key : {"Exif.Image.Artist", "Xmp.dc.creator", "Iptc.Application2.Byline"})
+      EXPECT_EQ(MetadataValue(carried, key), c.Copyright ? "Ann" : "") << key;
+    for (const char* key : {"Exif.GPSInfo.GPSLatitudeRef", "Exif.Image.Orientation", "Xmp.xmp.CreatorTool",
+                            "Iptc.Application2.Keywords"})
       EXPECT_EQ(MetadataValue(carried, key).empty(), !c.Rest) << key;
   }
   std::string warning;
   EXPECT_TRUE(MetadataForOutput(CameraMetadata(), Options(mmStrip), warning).Empty());
+}
+
+// Points on the stored picture, the extended XMP that is never carried and,
+// once converted to sRGB, the names of the old colour space.
+TEST(Metadata, WhatNoLongerFitsTheOutputIsLeftOut) {
+  for (bool converted : {false, true}) {
+    SCOPED_TRACE(converted);
+    TCarryOptions options = Options(mmKeep);
+    options.Converted = converted;
+    std::string warning;
+    const TMetadata carried = MetadataForOutput(CameraMetadata(), options, warning);
+    EXPECT_EQ(warning, "");
+    EXPECT_EQ(MetadataValue(carried, "Exif.Photo.SubjectArea"), "");
+    EXPECT_EQ(MetadataValue(carried, "Xmp.xmpNote.HasExtendedXMP"), "");
+    EXPECT_EQ(MetadataValue(carried, "Exif.Iop.InteroperabilityIndex"), converted ? "R98" : "R03");
+    EXPECT_EQ(MetadataValue(carried, "Xmp.photoshop.ICCProfileName"), converted ? "" : "Wide");
+  }
+}
+
+TEST(Metadata, FormatsWithoutIptcGetItsFieldsAsXmp) {
+  for (TMetadataMode mode : {mmKeep, mmProfile}) {
+    TCarryOptions options = Options(mode);
+    options.IptcAsXmp = true;
+    std::string warning;
+    const TMetadata carried = MetadataForOutput(CameraMetadata(), options, warning);
+    EXPECT_EQ(warning, "");
+    EXPECT_TRUE(carried.Iptc.empty());
+    EXPECT_EQ(MetadataValue(carried, "Xmp.dc.subject"), mode == mmKeep ? "harbour" : "") << int(mode);
+    EXPECT_EQ(MetadataValue(carried, "Xmp.dc.rights"), "lang=\"x-default\" (c) Ann") << int(mode);
+  }
+}
+
+// A JPEG segment holds at most 64 KB of XMP; the rest of the metadata must not go with it.
+TEST(Metadata, AnXmpPacketTooBigForItsPlaceCostsOnlyItself) {
+  TMetadata source = CameraMetadata();
+  source.Xmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+               "<rdf:Description xmlns:dc='http://purl.org/dc/elements/1.1/' dc:format='" +
+               std::string(90000, 'B') + "'/></rdf:RDF></x:xmpmeta>";
+  std::string warning;
+  const TMetadata carried = MetadataForOutput(source, Options(mmKeep), warning);
+  ASSERT_FALSE(carried.Xmp.empty());
+  std::vector<uint8_t> bytes;
+  std::string message;
+  ASSERT_TRUE(WriteJpeg(Picture(), bytes, message)) << message;
+  EXPECT_TRUE(EmbedMetadata(bytes, carried, warning));
+  EXPECT_NE(warning.find("XMP"), std::string::npos) << warning;
+  const TMetadata back = ReadMetadata(bytes, warning);
+  EXPECT_EQ(MetadataValue(back, "Exif.Image.Copyright"), "(c) Ann");
+  EXPECT_EQ(back.Icc, testing::WideGamutProfile());
+  EXPECT_TRUE(back.Xmp.empty());
 }
 
 TEST(Metadata, PixelsLeftAsStoredKeepTheirOrientation) {
@@ -115,7 +176,11 @@ TEST(Metadata, PixelsLeftAsStoredKeepTheirOrientation) {
     EXPECT_EQ(MetadataValue(MetadataForOutput(source, Options(mmProfile, 6), warning), "Exif.Image.Orientation"), "6");
   EXPECT_EQ(MetadataValue(MetadataForOutput({}, Options(mmKeep, 8), warning), "Exif.Image.Orientation"), "8");
   EXPECT_TRUE(MetadataForOutput({}, Options(mmKeep, 1), warning).Empty());
-  EXPECT_TRUE(MetadataForOutput(CameraMetadata(), Options(mmStrip, 6), warning).Empty());
+  // Stripped of everything else, they keep the orientation, which tells nothing private.
+  const TMetadata stripped = MetadataForOutput(CameraMetadata(), Options(mmStrip, 6), warning);
+  EXPECT_EQ(MetadataValue(stripped, "Exif.Image.Orientation"), "6");
+  EXPECT_EQ(MetadataValue(stripped, "Exif.Image.Artist"), "");
+  EXPECT_TRUE(stripped.Icc.empty() && stripped.Xmp.empty() && stripped.Iptc.empty());
   EXPECT_EQ(warning, "");
 }
 

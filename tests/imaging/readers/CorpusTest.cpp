@@ -43,7 +43,8 @@ const std::vector<TCorpusCase>& Cases() {
       {"psd/16bit-rle.psd", DecodePsd, 485, 484, pf24bit, {{200, 200, 0xFFEE918B}, {100, 20, 0xFF0000FF}}},
       // Bit 1 is black; the reference renders this file inverted.
       {"psd/bitmap.psd", DecodePsd, 300, 300, pf1bit, {{0, 0, 0xFFFFFFFF}, {22, 150, 0xFF000000}}},
-      {"psd/cmyk8_testcard.psd", DecodePsd, 256, 256, pf24bit, {{9, 128, 0xFF6D818A}, {30, 200, 0xFFAB4AAE}}, 1},
+      // Through its embedded press profile, as a colour-managed conversion to sRGB gives it.
+      {"psd/cmyk8_testcard.psd", DecodePsd, 256, 256, pf24bit, {{9, 128, 0xFF828080}, {30, 200, 0xFFB4627E}}, 1},
       {"psd/hopper.psd", DecodePsd, 128, 128, pf24bit, {{0, 0, 0xFF141543}, {64, 64, 0xFFAC4637}}},
       {"psd/indexed.psd", DecodePsd, 300, 300, pf8bit, {{22, 150, 0xFF722705}, {12, 200, 0xFFB5048C}}},
       {"psd/rgba.pdd", DecodePsd, 100, 100, pf32bit, {{0, 0, 0x00FF0000}, {50, 50, 0xFFFF0000}}},
