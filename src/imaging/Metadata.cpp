@@ -323,13 +323,16 @@ TMetadata MetadataForOutput(const TMetadata& source, const TCarryOptions& option
     return output;
   }
   if (!options.Converted && IsRgbProfile(source.Icc)) output.Icc = source.Icc;
-  const std::string what = "The metadata cannot be carried";
-  if (HasExif(source)) Guarded([&] { output.ExifTags = ExifForOutput(source, options); }, what, warning);
+  // Each block is left out on its own; the warning says which, as the others are carried.
+  const auto leftOut = [](const char* block) { return std::string("The ") + block + " is left out"; };
+  if (HasExif(source))
+    Guarded([&] { output.ExifTags = ExifForOutput(source, options); }, leftOut("EXIF"), warning);
   if (options.Orientation != 1 && !output.ExifTags) output.ExifTags = OrientationOnly(options.Orientation);
-  if (!source.Xmp.empty()) Guarded([&] { output.Xmp = XmpForOutput(source.Xmp, options); }, what, warning);
-  if (!source.Iptc.empty()) Guarded([&] { output.Iptc = IptcForOutput(source.Iptc, options); }, what, warning);
+  if (!source.Xmp.empty()) Guarded([&] { output.Xmp = XmpForOutput(source.Xmp, options); }, leftOut("XMP"), warning);
+  if (!source.Iptc.empty())
+    Guarded([&] { output.Iptc = IptcForOutput(source.Iptc, options); }, leftOut("IPTC"), warning);
   if (options.IptcAsXmp && !output.Iptc.empty())
-    Guarded([&] { output.Xmp = XmpWithIptc(output.Xmp, std::exchange(output.Iptc, {})); }, what, warning);
+    Guarded([&] { output.Xmp = XmpWithIptc(output.Xmp, std::exchange(output.Iptc, {})); }, leftOut("IPTC"), warning);
   return output;
 }
 
