@@ -20,6 +20,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -358,6 +360,10 @@ QWidget* TTaskEditorPage::BuildCaptionGroup() {
   useSuffix_ = Named(Captioned(new QCheckBox(group), QT_TR_NOOP("Add Suffix")), "cxCheckBox2",
                      QT_TR_NOOP("Check here to <b>add a Suffix</b> at the end of the Image's File name."));
   suffixEdit_ = Named(new QLineEdit(group), "cxTextEdit3", QT_TR_NOOP("Insert <b>Suffix</b>."));
+  // A "/" would put the outputs in another folder.
+  auto* namePart = new QRegularExpressionValidator(QRegularExpression("[^/]*"), group);
+  prefixEdit_->setValidator(namePart);
+  suffixEdit_->setValidator(namePart);
   layout->addWidget(usePrefix_, 0, 0);
   layout->addWidget(prefixEdit_, 0, 1);
   layout->addWidget(useSuffix_, 1, 0);

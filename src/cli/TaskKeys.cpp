@@ -172,6 +172,12 @@ bool SetText(std::string& setting, const std::string& value, bool mayBeEmpty) {
   return mayBeEmpty || !value.empty();
 }
 
+// A part of the output's name: a "/" would put the output in another folder.
+bool SetNamePart(std::string& setting, const std::string& value) {
+  setting = value;
+  return value.find('/') == std::string::npos;
+}
+
 using TDrawer = TqlmWaterMarkDrawer;
 
 const std::vector<TTaskKey> kTaskKeys = {
@@ -195,10 +201,10 @@ const std::vector<TTaskKey> kTaskKeys = {
     {"format", "EXT", "write this format, such as jpg or .png (default: the source's)", false, SetFormat},
     {"quality", "Q", "quality of JPEG, WebP and AVIF outputs, 1..100 (default 90;\n100 makes WebP lossless)", false,
      [](const std::string& v, TTaskDraft& d) { return ParseInto(v, 1, 100, d.Quality); }},
-    {"prefix", "TEXT", "put TEXT before each output's name", false,
-     [](const std::string& v, TTaskDraft& d) { return SetText(d.Prefix, v, true); }},
-    {"suffix", "TEXT", "put TEXT after each output's name, before its extension", false,
-     [](const std::string& v, TTaskDraft& d) { return SetText(d.Suffix, v, true); }},
+    {"prefix", "TEXT", "put TEXT (no \"/\") before each output's name", false,
+     [](const std::string& v, TTaskDraft& d) { return SetNamePart(d.Prefix, v); }},
+    {"suffix", "TEXT", "put TEXT (no \"/\") after each output's name, before its extension", false,
+     [](const std::string& v, TTaskDraft& d) { return SetNamePart(d.Suffix, v); }},
     {"background", "COLOR",
      "flatten pictures with transparency onto COLOR (white, black or\n#RRGGBB) where the output format keeps no alpha"
      " (default: drop alpha)",

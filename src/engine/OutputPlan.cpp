@@ -113,6 +113,10 @@ void TOutputPlan::Prepare(const TResizeTasks& tasks, const std::string& outputFo
   for (int file = 0; file < int(files_.size()); ++file) {
     for (int task = 0; task < tasks.Count(); ++task) {
       if (!present[size_t(file)] || !tasks.Items(task).Enabled) continue;
+      if (tasks.Items(task).NameLeavesFolder()) {
+        refusals_[{file, task}] = kNameLeavesFolder;
+        continue;
+      }
       std::string extension;
       std::string path = OutputPath(tasks.Items(task), outputFolder, files_[size_t(file)], extension);
       folders_.insert(ExtractFilePath(path));

@@ -19,6 +19,10 @@ inline constexpr const char* kReplacesSource = "Output would replace its source 
 inline constexpr const char* kReplacesKeptPicture =
     "Output would replace a picture that looks like an output but was not written by this program";
 
+/// The text of the error for an output of a task whose prefix or suffix holds a "/".
+inline constexpr const char* kNameLeavesFolder =
+    "The task's prefix or suffix holds a \"/\", which would put the output in another folder";
+
 /// The text of the error for a task whose size rule gives an empty picture.
 std::string NothingToWrite(int width, int height);
 
@@ -42,7 +46,8 @@ std::string TaskOutputPath(const TJob& task, const std::string& outputFolder, co
                            std::string& extension, const std::string& subFolder = {});
 
 /// Decides, before anything is written, which (file, task) outputs of a run are
-/// refused: one that would replace a source file of the run (unless InPlace), and
+/// refused: those of a task whose name parts lead out of the folder
+/// (kNameLeavesFolder), one that would replace a source file of the run (unless InPlace), and
 /// every claimant of an output name after the first in (file, task) order, so the
 /// winner does not depend on which worker is faster. Files and names are compared
 /// by device and inode, not by spelling.

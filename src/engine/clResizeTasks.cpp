@@ -223,6 +223,10 @@ void TJob::ComputeTargetSize(const TGraphic& source, int32_t& newWidth, int32_t&
   ComputeTargetSize(source.Width(), source.Height(), newWidth, newHeight);
 }
 
+bool TJob::NameLeavesFolder() const {
+  return (UsePrefix && Prefix.find('/') != std::string::npos) || (UseSuffix && Suffix.find('/') != std::string::npos);
+}
+
 std::string TJob::BuildOutputPath(const std::string& folder, const std::string& baseName,
                                   const std::string& outputExtension) const {
   std::string path = IncludeTrailingSlash(folder);

@@ -273,7 +273,7 @@ class TTaskEditorTest : public QObject {
     page.LoadTasks();
     TypeInto(Find<QSpinBox>(page, "cxSpinEdit2"), "1234");
     Find<QLineEdit>(page, "cxTextEdit1")->setText("Wide");
-    QTest::keyClicks(Find<QLineEdit>(page, "cxTextEdit3"), "x");
+    QTest::keyClicks(Find<QLineEdit>(page, "cxTextEdit3"), "x/");  // a "/" would lead out of the folder
     Find<QComboBox>(page, "ComboBox1")->setCurrentIndex(0);
     page.CommitEditor();
     QCOMPARE(Settings(page), QStringList{"Wide|rule 1|50 1234 600 800x0|pre 0 |suf 1 _00x|filter 7|ext |wm 0"});

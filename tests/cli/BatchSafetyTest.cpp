@@ -214,5 +214,31 @@ TEST(BatchSafety, ASizeRuleWithAZeroSideOrTooManyPixelsSaysSo) {
   EXPECT_FALSE(FileExists(dir / "out/a.png"));
 }
 
+// A "/" in a name part would put outputs in another folder, over other pictures
+// there: a bad value on the command line, and refused when a task list holds it.
+TEST(BatchSafety, APrefixOrSuffixCannotLeadOutOfTheFolder) {
+  TTempDir dir;
+  fs::create_directories(dir / "x/sub");
+  testing::WriteTestImage(dir / "x/a.png", 60, 40);
+  testing::WriteTestImage(dir / "x/sub/a.png", 30, 20);
+  const std::vector<uint8_t> other = testing::ReadFileBytes(dir / "x/a.png");
+  std::string output;
+  for (const char* option : {"--prefix", "--suffix"}) {
+    EXPECT_EQ(RunBatch({option, "../", "--width", "15", dir / "x/sub/a.png"}, output), 2) << output;
+    EXPECT_TRUE(Contains(output, "bad value '../'")) << output;
+  }
+  TResizeTasks tasks;
+  TJob& job = tasks.Add();
+  job.UsePrefix = true;
+  job.Prefix = "../";
+  job.UseSuffix = false;
+  TRezizaz box(16384);
+  SaveTaskList(box, tasks, 0);
+  box.SaveToFile(dir / "jobs.box");
+  EXPECT_EQ(RunBatch({"-t", dir / "jobs.box", dir / "x/sub/a.png"}, output), 1) << output;
+  EXPECT_TRUE(Contains(output, "prefix or suffix holds a \"/\"")) << output;
+  EXPECT_EQ(testing::ReadFileBytes(dir / "x/a.png"), other);
+}
+
 }  // namespace
 }  // namespace scalora
