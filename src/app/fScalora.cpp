@@ -1,7 +1,6 @@
 #include "app/fScalora.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
@@ -166,7 +165,8 @@ QToolButton* TScaloraForm::MakeNavButton(const char* name, const char* caption, 
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   button->setMinimumHeight(34);
-  NavGroup->addButton(button);
+  NavButtons.append(button);
+  connect(button, &QToolButton::clicked, this, [this, button] { SetNavButton(button); });
   if (page) {
     connect(button, &QToolButton::clicked, this, [this, page] { ShowPage(page); });
   }
@@ -177,8 +177,9 @@ QWidget* TScaloraForm::MakeNavColumn() {
   auto* column = new QWidget(this);
   column->setObjectName("NavColumn");
   column->setFixedWidth(kNavColumnWidth - 2 * kSkinMargin);
-  NavGroup = new QButtonGroup(this);
-  NavGroup->setExclusive(true);
+  // No button group: its arrow keys would press each button they pass, Finish
+  // too, and Tab would reach only the pressed one. SetNavButton keeps one pressed.
+  NavButtons.clear();
   AdvGlowButton5 = MakeNavButton("AdvGlowButton5", QT_TR_NOOP("     &Files"), QT_TR_NOOP("Manage <b>File List</b>."),
                                  tsFileSelect);
   AdvGlowButton3 = MakeNavButton("AdvGlowButton3", QT_TR_NOOP("   &Tasks"),
@@ -364,7 +365,25 @@ void TScaloraForm::ShowPage(QWidget* page) {
   cxPageControl1->setCurrentWidget(page);
 }
 
-void TScaloraForm::SetNavButton(QAbstractButton* button) { button->setChecked(true); }
+// Up and Down on a button of the navigation column move the focus to the
+// next shown button; they press nothing.
+bool TScaloraForm::MovesAlongNavColumn(QObject* watched, int key) {
+  if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
+  const QList<QToolButton*>& buttons = NavButtons;
+  const qsizetype at = buttons.indexOf(qobject_cast<QToolButton*>(watched));
+  if (at < 0) return false;
+  const qsizetype step = key == Qt::Key_Down ? 1 : buttons.size() - 1;
+  for (qsizetype next = (at + step) % buttons.size(); next != at; next = (next + step) % buttons.size())
+    if (buttons[next]->isVisible()) {
+      buttons[next]->setFocus(Qt::TabFocusReason);
+      break;
+    }
+  return true;
+}
+
+void TScaloraForm::SetNavButton(QAbstractButton* button) {
+  for (QToolButton* other : NavButtons) other->setChecked(other == button);
+}
 
 void TScaloraForm::ShowHint(const QString& text) {
   if (text == HintText) return;
@@ -400,6 +419,7 @@ bool TScaloraForm::eventFilter(QObject* watched, QEvent* event) {
     PopupMenu1->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     return true;
   }
+  if (type == QEvent::KeyPress && MovesAlongNavColumn(watched, static_cast<QKeyEvent*>(event)->key())) return true;
   if (type == QEvent::KeyPress && watched == JvLabel2 && OpensMenu(static_cast<QKeyEvent*>(event)->key())) {
     PopupMenu1->popup(JvLabel2->mapToGlobal(QPoint(0, 0)) - QPoint(0, PopupMenu1->sizeHint().height()));
     return true;

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 class QAbstractButton;
-class QButtonGroup;
 class QLabel;
 class QMenu;
 class QStackedWidget;
@@ -58,6 +57,8 @@ class TScaloraForm : public QWidget {
 
  private:
   QWidget* MakeNavColumn();
+  /// Up and Down on a navigation button move the focus along the column.
+  bool MovesAlongNavColumn(QObject* watched, int key);
   void MakeCaptionButtons();
   /// Caption and Hint are untranslated sources (QT_TR_NOOP).
   QToolButton* MakeNavButton(const char* name, const char* caption, const char* hint, QWidget* page);
@@ -103,7 +104,7 @@ class TScaloraForm : public QWidget {
   QLabel* JvLabel2;
   QLabel* Image8;
   QMenu* PopupMenu1;
-  QButtonGroup* NavGroup;
+  QList<QToolButton*> NavButtons;  // the navigation column, top to bottom
   QToolButton* AdvGlowButton5;
   QToolButton* AdvGlowButton3;
   QToolButton* AdvGlowButton7;

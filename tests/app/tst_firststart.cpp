@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QLineEdit>
+#include <QApplication>
 #include <QtTest>
 
 #include "AppTestEnv.h"
@@ -140,6 +141,22 @@ class FirstStartTest : public QObject {
     QTest::keyClick(window.get(), Qt::Key_F, Qt::AltModifier);
     QTRY_VERIFY(NavButton(*window, "AdvGlowButton5")->hasFocus() || NavButton(*window, "AdvGlowButton4")->hasFocus());
     QCOMPARE(CurrentPage(*window)->objectName(), QString("tsWebUpdate"));
+    // Arrow keys move the focus along the column and press nothing, Finish least of all.
+    auto* files = NavButton(*window, "AdvGlowButton5");
+    files->setFocus();
+    for (int step = 0; step < 3; ++step) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QVERIFY(NavButton(*window, "AdvGlowButton4")->hasFocus());
+    QCOMPARE(CurrentPage(*window)->objectName(), QString("tsWebUpdate"));
+    QVERIFY(NavButton(*window, "AdvGlowButton6")->isChecked());
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_Tab);
+    QVERIFY2(NavButton(*window, "AdvGlowButton3")->hasFocus(), "Tab reaches every button of the column");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(CurrentPage(*window)->objectName(), QString("tsOptions"));
+    QVERIFY(NavButton(*window, "AdvGlowButton3")->isChecked());
+    QVERIFY(!NavButton(*window, "AdvGlowButton6")->isChecked());
+    NavButton(*window, "AdvGlowButton3")->click();
+    QVERIFY2(NavButton(*window, "AdvGlowButton3")->isChecked(), "a second click keeps it pressed");
   }
 
   void everyControlHasAnAccessibleName() {
