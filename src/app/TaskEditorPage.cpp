@@ -560,7 +560,7 @@ bool TTaskEditorPage::SaveTasks(QString* error) {
     scalora::SaveTaskListFile(TaskListFile(), tasks_, taskList_->currentRow());
     return true;
   } catch (const std::exception& failure) {
-    if (error) *error = tr("The task list could not be saved: %1").arg(QString::fromUtf8(failure.what()));
+    if (error) *error = QString::fromUtf8(failure.what());
     return false;
   }
 }

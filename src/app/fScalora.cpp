@@ -519,8 +519,13 @@ void TScaloraForm::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // The watermark dialog ends first: closing under it (a termination signal)
+  // would leave a window that never closes once the dialog brings it back.
+  if (WaterMarkForm && WaterMarkForm->isVisible()) WaterMarkForm->reject();
   closing_ = true;
   if (TqlmAboutForm* about = TqlmAboutForm::SharedAboutBox(); about && about->isVisible()) about->close();
+  // The help window goes too, so the program ends with its main window.
+  if (THelpWindow* help = THelpWindow::Instance()) help->close();
   tsProcessing->AbortRun();
   // Saved while the window still shows, so a failure can be answered.
   if (Activated()) {

@@ -638,9 +638,11 @@ void TWaterMartSettingsForm::FormActivate() {
 
 void TWaterMartSettingsForm::done(int result) {
   // The main window comes back first: with no window shown the program would end.
+  // Moved once shown: a window manager places a window mapped again by its own
+  // rules, wherever it was asked to go while hidden.
   if (mainWindow_) {
-    mainWindow_->window()->move(pos());
     mainWindow_->window()->show();
+    mainWindow_->window()->move(pos());
   }
   raise();
   FadeOut(this, kWatermarkDialogFadeMs);

@@ -13,9 +13,12 @@
 
 #include "AppTestEnv.h"
 #include "WindowTestKit.h"
+#include "app/HelpWindow.h"
 #include "app/ProcessingPage.h"
 #include "app/Settings.h"
 #include "app/SignalClose.h"
+#include "app/fWaterMarkSettings.h"
+#include "engine/clResizeTasks.h"
 
 class CloseTest : public QObject {
   Q_OBJECT
@@ -81,8 +84,32 @@ class CloseTest : public QObject {
     QCOMPARE(answered.size(), 1);
     QVERIFY2(shownWhileAsking, "the question comes while the window still shows");
     QVERIFY2(answered.first().startsWith("The task list could not be saved: "), qPrintable(answered.first()));
+    QCOMPARE(answered.first().count("could not be saved"), 1);
     QVERIFY2(QFileInfo(jobs).isFile(), "saved on the second try");
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
+  }
+
+  // A termination signal while the watermark dialog shows, or a help window
+  // left open: the program must still end with its main window.
+  void closingEndsTheWatermarkDialogAndTheHelpWindow() {
+    QApplication::setQuitOnLastWindowClosed(false);
+    auto window = ShowActivatedWindow();
+    THelpWindow::ShowHelp();
+    auto* dialog = window->findChild<TWaterMartSettingsForm*>();
+    QVERIFY(dialog);
+    bool shown = false;
+    QTimer::singleShot(0, dialog, [&] {
+      shown = QTest::qWaitForWindowExposed(dialog);
+      window->close();
+    });
+    QTimer::singleShot(3000, dialog, [dialog] { dialog->reject(); });  // where the close leaves it open
+    scalora::TJob task;
+    QVERIFY2(!dialog->EditTask(task), "the dialog ends as cancelled");
+    QVERIFY(shown);
+    QVERIFY(window->Closing());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
+    QVERIFY(!dialog->isVisible());
+    QTRY_VERIFY(!THelpWindow::Instance() || !THelpWindow::Instance()->isVisible());
   }
 };
 
