@@ -638,11 +638,13 @@ void TWaterMartSettingsForm::FormActivate() {
 
 void TWaterMartSettingsForm::done(int result) {
   // The main window comes back first: with no window shown the program would end.
-  // Moved once shown: a window manager places a window mapped again by its own
-  // rules, wherever it was asked to go while hidden.
   if (mainWindow_) {
-    mainWindow_->window()->show();
-    mainWindow_->window()->move(pos());
+    QWidget* main = mainWindow_->window();
+    main->show();
+    // A window manager places a window mapped again by its own rules, and Qt
+    // sends no move to where it thinks the window still is: asked twice, it goes.
+    main->move(pos() + QPoint(1, 0));
+    main->move(pos());
   }
   raise();
   FadeOut(this, kWatermarkDialogFadeMs);
