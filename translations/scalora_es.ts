@@ -394,7 +394,7 @@
     </message>
     <message>
         <source>About &amp;&amp; Help</source>
-        <translation>Acerca de &amp;&amp; ayuda</translation>
+        <translation>Info &amp;&amp; ayuda</translation>
     </message>
     <message>
         <source>Quick Start Guide</source>
@@ -503,7 +503,7 @@
     </message>
     <message>
         <source>&amp;Clear Tasks</source>
-        <translation>&amp;Borrar tareas</translation>
+        <translation>&amp;Borrar todo</translation>
     </message>
     <message>
         <source>&lt;b&gt;Reset the Task List&lt;/b&gt; to default.</source>

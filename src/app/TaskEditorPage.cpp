@@ -337,7 +337,10 @@ QWidget* TTaskEditorPage::BuildSizeGroup() {
   const int columnOfSpin[] = {0, 0, 0, 0, 2, 0};
   for (int i = 0; i < kSizeSpinCount; ++i) {
     sizeSpins_[i] = Named(new TSizeSpin(group), spins[i].first, spins[i].second);
-    sizeSpins_[i]->setFixedWidth(kSizeSpinWidth);
+    // Room for 65535 comes from the arrow buttons: two fields and their units
+    // share a row of the fixed window. The arrow keys and the wheel still step.
+    sizeSpins_[i]->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    sizeSpins_[i]->setFixedWidth(std::max(kSizeSpinWidth, sizeSpins_[i]->minimumSizeHint().width()));
     layout->addWidget(sizeSpins_[i], RowOfSpin(i), columnOfSpin[i]);
   }
   const std::pair<const char*, int> units[] = {{QT_TR_NOOP("%"), 0}, {QT_TR_NOOP("(w)"), 3}, {QT_TR_NOOP("(h)"), 4}};
