@@ -702,10 +702,6 @@
         <translation>Die unlesbare Aufgabenliste %1 konnte nicht beiseitegelegt werden (%2) und wurde daher nicht überschrieben.</translation>
     </message>
     <message>
-        <source>The task list could not be saved: %1</source>
-        <translation>Die Aufgabenliste konnte nicht gespeichert werden: %1</translation>
-    </message>
-    <message>
         <source>%1 (not available)</source>
         <translation>%1 (nicht verfügbar)</translation>
     </message>

@@ -702,10 +702,6 @@
         <translation>No se pudo apartar la lista de tareas ilegible %1 (%2), así que no se ha sobrescrito.</translation>
     </message>
     <message>
-        <source>The task list could not be saved: %1</source>
-        <translation>No se pudo guardar la lista de tareas: %1</translation>
-    </message>
-    <message>
         <source>%1 (not available)</source>
         <translation>%1 (no disponible)</translation>
     </message>

@@ -702,10 +702,6 @@
         <translation>La liste des tâches illisible %1 n&apos;a pas pu être mise de côté (%2) ; elle n&apos;a donc pas été écrasée.</translation>
     </message>
     <message>
-        <source>The task list could not be saved: %1</source>
-        <translation>Impossible d&apos;enregistrer la liste des tâches : %1</translation>
-    </message>
-    <message>
         <source>%1 (not available)</source>
         <translation>%1 (non disponible)</translation>
     </message>
