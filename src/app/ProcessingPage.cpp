@@ -77,7 +77,7 @@ QLabel* MakeLabel(const char* name, const QString& text, QWidget* parent) {
 // the interface language.
 QLabel* MakeCaption(const char* name, const char* source, QWidget* parent) {
   QLabel* label = MakeLabel(name, QString(), parent);
-  Retranslated(label, [=] { label->setText(TProcessingPage::tr(source)); });
+  if (source) Retranslated(label, [=] { label->setText(TProcessingPage::tr(source)); });
   return label;
 }
 
@@ -175,7 +175,14 @@ QWidget* TProcessingPage::MakeResults() {
   Label20 = MakeHintLabel("Label20", QT_TR_NOOP("You can specify an output directory in the Icon Settings."), box);
   Label18 = MakeHintLabel("Label18",
                           QT_TR_NOOP("Hint: your new Images are located in your specified output directory. "), box);
-  Label19 = MakeHintLabel("Label19", QT_TR_NOOP("Click here to open this directory."), box);
+  // It says "click here", so it is a link that does what the button does, by mouse and by keyboard.
+  Label19 = MakeHintLabel("Label19", nullptr, box);
+  Label19->setTextFormat(Qt::RichText);
+  Label19->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  Retranslated(Label19, [this] {
+    Label19->setText("<a href=\"open\">" + tr("Click here to open this directory.").toHtmlEscaped() + "</a>");
+  });
+  connect(Label19, &QLabel::linkActivated, this, &TProcessingPage::OpenOutputFolder);
   JvXPButton2 = new QPushButton(box);
   JvXPButton2->setObjectName("JvXPButton2");
   connect(JvXPButton2, &QPushButton::clicked, this, &TProcessingPage::OpenOutputFolder);

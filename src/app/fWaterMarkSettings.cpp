@@ -312,13 +312,13 @@ void TWaterMartSettingsForm::BuildColorMenu() {
   auto* menu = new QMenu(JvOfficeColorButton1_);
   menu->setObjectName("ColorMenu");
   QAction* noColor = menu->addAction(QString());
-  connect(noColor, &QAction::triggered, this, [this] { SetKeyColor(kDefaultKeyColor); });
+  connect(noColor, &QAction::triggered, this, [this] { ChooseKeyColor(kDefaultKeyColor); });
   QAction* automatic = menu->addAction(QString());
-  connect(automatic, &QAction::triggered, this, [this] { SetKeyColor(AutomaticKeyColor()); });
+  connect(automatic, &QAction::triggered, this, [this] { ChooseKeyColor(AutomaticKeyColor()); });
   menu->addSeparator();
   for (TColor color : kSwatches) {
     QAction* swatch = menu->addAction(Swatch(color), ToQColor(color).name().toUpper());
-    connect(swatch, &QAction::triggered, this, [this, color] { SetKeyColor(color); });
+    connect(swatch, &QAction::triggered, this, [this, color] { ChooseKeyColor(color); });
   }
   menu->addSeparator();
   QAction* other = menu->addAction(QString());
@@ -412,8 +412,10 @@ void TWaterMartSettingsForm::ConnectChanges() {
     UpdateTransparencyControls();
     MarkChanged();
   });
+  // Choosing the corner means keying by it.
   connect(cxComboBox5_, &QComboBox::currentIndexChanged, this, [this] {
     cxRadioButton2_->setEnabled(true);
+    if (!showingSettings_) cxRadioButton2_->setChecked(true);
     MarkChanged();
   });
   connect(cxTrackBar1_, &QSlider::valueChanged, this, &TWaterMartSettingsForm::OpacityMoved);
@@ -536,9 +538,15 @@ void TWaterMartSettingsForm::SetKeyColor(TColor color) {
   MarkChanged();
 }
 
+// Picking a colour means keying it: "Fixed Color" is chosen with it.
+void TWaterMartSettingsForm::ChooseKeyColor(TColor color) {
+  SetKeyColor(color);
+  cxRadioButton1_->setChecked(true);
+}
+
 void TWaterMartSettingsForm::PickOtherColor() {
   const QColor picked = QColorDialog::getColor(ToQColor(keyColor_), this, tr("Other Colors..."));
-  if (picked.isValid()) SetKeyColor(ToTColor(picked));
+  if (picked.isValid()) ChooseKeyColor(ToTColor(picked));
 }
 
 TColor TWaterMartSettingsForm::AutomaticKeyColor() const {

@@ -74,6 +74,7 @@ class TWaterMartSettingsForm : public QDialog {
   void ControlsToDrawer();
   void UpdateTransparencyControls();
   void SetKeyColor(scalora::TColor color);
+  void ChooseKeyColor(scalora::TColor color);
   void PickOtherColor();
   scalora::TColor AutomaticKeyColor() const;
 

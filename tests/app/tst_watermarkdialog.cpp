@@ -80,6 +80,7 @@ class WatermarkDialogTest : public QObject {
       Control<QComboBox>(form, "cxComboBox4")->setCurrentIndex(0);
       Control<QRadioButton>(form, "cxRadioButton1")->setChecked(true);
       Control<QComboBox>(form, "cxComboBox5")->setCurrentIndex(3);
+      QVERIFY2(Control<QRadioButton>(form, "cxRadioButton2")->isChecked(), "choosing a corner keys by it");
       Control<QComboBox>(form, "cxComboBox3")->setCurrentIndex(0);
       Control<QComboBox>(form, "cxComboBox2")->setCurrentIndex(1);
       Control<QSpinBox>(form, "cxSpinEdit2")->setValue(-7);
@@ -91,6 +92,7 @@ class WatermarkDialogTest : public QObject {
       QCOMPARE(Control<QLabel>(form, "Label4")->text(), QString("50"));
       for (QAction* action : Control<QToolButton>(form, "JvOfficeColorButton1")->menu()->actions())
         if (action->text() == "#00FF00") action->trigger();
+      QVERIFY2(Control<QRadioButton>(form, "cxRadioButton1")->isChecked(), "picking a colour keys it");
       ClickOk(form);
     });
     QVERIFY(accepted);
