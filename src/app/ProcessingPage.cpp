@@ -180,7 +180,9 @@ QWidget* TProcessingPage::MakeResults() {
   Label19->setTextFormat(Qt::RichText);
   Label19->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   Retranslated(Label19, [this] {
-    Label19->setText("<a href=\"open\">" + tr("Click here to open this directory.").toHtmlEscaped() + "</a>");
+    const QString text = tr("Click here to open this directory.");
+    Label19->setText("<a href=\"open\">" + text.toHtmlEscaped() + "</a>");
+    Label19->setAccessibleName(text);
   });
   connect(Label19, &QLabel::linkActivated, this, &TProcessingPage::OpenOutputFolder);
   JvXPButton2 = new QPushButton(box);
