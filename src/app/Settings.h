@@ -20,7 +20,7 @@ struct TAppSettings {
   bool PreviewShown = true;         ///< the preview strip under the file list
 };
 
-/// The options store of the current user (Quillmere/Scalora.conf, INI format).
+/// The options store of the current user (Quillmere/Scalora.ini, INI format).
 QSettings* OpenSettingsStore();
 
 /// Reads every option; a missing or unreadable value keeps its default and
