@@ -114,10 +114,62 @@ std::unique_ptr<Exiv2::Image> OpenImage(std::span<const uint8_t> bytes) {
   return std::unique_ptr<Exiv2::Image>(Exiv2::ImageFactory::open(bytes.data(), long(bytes.size())).release());
 }
 
+constexpr double kCmPerInch = 2.54;
+constexpr double kMetresPerInch = 0.0254;
+
+uint32_t BigEndian(const uint8_t* bytes, int count) {
+  uint32_t value = 0;
+  for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
+  return value;
+}
+
+void SetDpi(TMetadata& metadata, double x, double y) {
+  if (x > 0 && y > 0 && x < 1e6 && y < 1e6) metadata.DpiX = x, metadata.DpiY = y;
+}
+
+// The resolution in a JPEG's JFIF header, whose density has a unit (not a mere aspect).
+bool StartsWithJfifHeader(std::span<const uint8_t> file) {
+  return file.size() >= 18 && file[0] == 0xFF && file[1] == 0xD8 && file[2] == 0xFF && file[3] == 0xE0 &&
+         std::string_view(reinterpret_cast<const char*>(file.data()) + 6, 5) == std::string_view("JFIF\0", 5);
+}
+
+void ReadJfifDensity(std::span<const uint8_t> file, TMetadata& metadata) {
+  if (!StartsWithJfifHeader(file)) return;
+  const double perInch = file[13] == 1 ? 1 : file[13] == 2 ? kCmPerInch : 0;
+  SetDpi(metadata, BigEndian(&file[14], 2) * perInch, BigEndian(&file[16], 2) * perInch);
+}
+
+// The resolution in a PNG's pHYs chunk, which comes before the image data.
+void ReadPngDensity(std::span<const uint8_t> file, TMetadata& metadata) {
+  constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (file.size() < 8 || !std::equal(std::begin(kSignature), std::end(kSignature), file.begin())) return;
+  for (size_t at = 8; file.size() - at >= 12;) {
+    const uint32_t length = BigEndian(&file[at], 4);
+    const std::string_view type(reinterpret_cast<const char*>(&file[at + 4]), 4);
+    if (type == "IDAT" || length > file.size() - at - 12) return;
+    if (type == "pHYs" && length == 9 && file[at + 16] == 1)  // per metre
+      return SetDpi(metadata, BigEndian(&file[at + 8], 4) * kMetresPerInch,
+                    BigEndian(&file[at + 12], 4) * kMetresPerInch);
+    at += 12 + length;
+  }
+}
+
+// The resolution the EXIF states, in its unit (inches unless it says centimetres).
+void ReadExifDensity(const Exiv2::ExifData& exif, TMetadata& metadata) {
+  const auto x = exif.findKey(Exiv2::ExifKey("Exif.Image.XResolution"));
+  const auto y = exif.findKey(Exiv2::ExifKey("Exif.Image.YResolution"));
+  if (x == exif.end() || y == exif.end() || metadata.DpiX > 0) return;
+  const auto unit = exif.findKey(Exiv2::ExifKey("Exif.Image.ResolutionUnit"));
+  const long code = unit == exif.end() ? 2 : unit->toLong();
+  const double perInch = code == 2 ? 1 : code == 3 ? kCmPerInch : 0;
+  SetDpi(metadata, x->toFloat() * perInch, y->toFloat() * perInch);
+}
+
 void ReadBlocks(Exiv2::Image& image, TMetadata& metadata) {
   image.readMetadata();
   if (image.iccProfileDefined()) metadata.Icc = ToBytes(*image.iccProfile());
   Exiv2::ExifData exif = std::move(image.exifData());  // the image goes with this read
+  ReadExifDensity(exif, metadata);
   Exiv2::ExifThumb(exif).erase();
   EraseIf(exif, IsLayoutTag);
   if (OnlyPictureTags(exif)) exif.clear();
@@ -303,20 +355,26 @@ bool IsRgbProfile(std::span<const uint8_t> icc) { return ProfileColourSpace(icc)
 TMetadata ReadMetadata(std::span<const uint8_t> file, std::string& warning) {
   SetUpLibrary();
   TMetadata metadata;
+  // The format's own statement of the resolution comes first; the EXIF's stands in.
+  ReadJfifDensity(file, metadata);
+  ReadPngDensity(file, metadata);
+  TMetadata density;
+  SetDpi(density, metadata.DpiX, metadata.DpiY);
   std::unique_ptr<Exiv2::Image> image;
   try {
     image = OpenImage(file);
   } catch (...) {
-    return metadata;  // a format the library does not know: nothing to carry
+    return metadata;  // a format the library does not know: nothing else to carry
   }
   if (!image || Guarded([&] { ReadBlocks(*image, metadata); }, "The metadata cannot be read", warning))
     return metadata;
-  return {};
+  return density;
 }
 
 TMetadata MetadataForOutput(const TMetadata& source, const TCarryOptions& options, std::string& warning) {
   SetUpLibrary();
   TMetadata output;
+  if (options.Mode != mmStrip) SetDpi(output, source.DpiX, source.DpiY);
   if (options.Mode == mmStrip) {
     // Pixels kept as stored show upright only through this tag, which tells nothing private.
     if (options.Orientation != 1) output.ExifTags = OrientationOnly(options.Orientation);
@@ -340,20 +398,41 @@ namespace {
 
 constexpr size_t kPngHeaderEnd = 33;  // the signature and the IHDR chunk, which comes first
 
+uint32_t Rounded(double value, double most) { return uint32_t(std::clamp(value + 0.5, 1.0, most)); }
+
+void AddPngChunk(std::vector<uint8_t>& png, std::string_view type, const std::vector<uint8_t>& data) {
+  if (png.size() < kPngHeaderEnd || std::string_view(reinterpret_cast<const char*>(png.data()) + 12, 4) != "IHDR")
+    throw std::runtime_error("the PNG has no header chunk");
+  std::vector<uint8_t> chunk;
+  PutU32BE(chunk, uint32_t(data.size()));
+  for (char c : type) chunk.push_back(uint8_t(c));
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  PutU32BE(chunk, uint32_t(crc32(0, chunk.data() + 4, uInt(chunk.size() - 4))));
+  png.insert(png.begin() + kPngHeaderEnd, chunk.begin(), chunk.end());
+}
+
+void AddPngDensity(std::vector<uint8_t>& png, const TMetadata& metadata) {
+  std::vector<uint8_t> data;
+  PutU32BE(data, Rounded(metadata.DpiX / kMetresPerInch, 4e9));
+  PutU32BE(data, Rounded(metadata.DpiY / kMetresPerInch, 4e9));
+  data.push_back(1);  // per metre
+  AddPngChunk(png, "pHYs", data);
+}
+
+// The JFIF header our JPEG writer starts with gets the density in dots per inch.
+void SetJfifDensity(std::vector<uint8_t>& jpeg, const TMetadata& metadata) {
+  if (!StartsWithJfifHeader(jpeg)) return;
+  jpeg[13] = 1;
+  const uint32_t x = Rounded(metadata.DpiX, 65535), y = Rounded(metadata.DpiY, 65535);
+  jpeg[14] = uint8_t(x >> 8), jpeg[15] = uint8_t(x), jpeg[16] = uint8_t(y >> 8), jpeg[17] = uint8_t(y);
+}
+
 // PNG's own EXIF chunk, the one browsers read; the library writes only an older text form.
 void AddPngExif(std::vector<uint8_t>& png, const TMetadata& metadata) {
   TExifTags parsed;
   const TExifTags& tags = TagsOf(metadata, parsed);
   const std::vector<uint8_t> exif = EncodeExif(tags.Data, tags.Order);
-  if (exif.empty()) return;
-  if (png.size() < kPngHeaderEnd || std::string_view(reinterpret_cast<const char*>(png.data()) + 12, 4) != "IHDR")
-    throw std::runtime_error("the PNG has no header chunk");
-  std::vector<uint8_t> chunk;
-  PutU32BE(chunk, uint32_t(exif.size()));
-  for (char c : std::string_view("eXIf")) chunk.push_back(uint8_t(c));
-  chunk.insert(chunk.end(), exif.begin(), exif.end());
-  PutU32BE(chunk, uint32_t(crc32(0, chunk.data() + 4, uInt(chunk.size() - 4))));
-  png.insert(png.begin() + kPngHeaderEnd, chunk.begin(), chunk.end());
+  if (!exif.empty()) AddPngChunk(png, "eXIf", exif);
 }
 
 void Embed(std::vector<uint8_t>& bytes, const TMetadata& metadata) {
@@ -372,6 +451,7 @@ void Embed(std::vector<uint8_t>& bytes, const TMetadata& metadata) {
     if (written.empty()) throw std::runtime_error("nothing was written");
   }
   if (png && HasExif(metadata)) AddPngExif(written, metadata);
+  if (metadata.DpiX > 0) png ? AddPngDensity(written, metadata) : SetJfifDensity(written, metadata);
   bytes = std::move(written);
 }
 

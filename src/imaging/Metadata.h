@@ -29,7 +29,10 @@ struct TMetadata {
   std::string Xmp;            // XMP packet
   std::vector<uint8_t> Iptc;  // IPTC IIM records
   std::shared_ptr<const TExifTags> ExifTags;  // the EXIF instead of Exif, never empty
-  bool Empty() const { return Icc.empty() && Exif.empty() && !ExifTags && Xmp.empty() && Iptc.empty(); }
+  double DpiX = 0, DpiY = 0;  // the print resolution the file states, in dots per inch; 0 when none
+  bool Empty() const {
+    return Icc.empty() && Exif.empty() && !ExifTags && Xmp.empty() && Iptc.empty() && DpiX <= 0;
+  }
 };
 
 /// What an output's picture is, for its copy of the source's metadata.
@@ -51,7 +54,8 @@ TMetadata ReadMetadata(std::span<const uint8_t> file, std::string& warning);
 /// only when it is an RGB one. A block that cannot be parsed is left out, with Warning.
 TMetadata MetadataForOutput(const TMetadata& source, const TCarryOptions& options, std::string& warning);
 
-/// Writes Metadata into encoded JPEG, PNG, TIFF or WebP bytes; other bytes stay as
+/// Writes Metadata into encoded JPEG, PNG, TIFF or WebP bytes (the resolution
+/// into JPEG's JFIF header and PNG's pHYs chunk); other bytes stay as
 /// they are. False with Warning, Bytes unchanged, when the metadata cannot be
 /// written; true with Warning when all but an XMP packet too big for its place was.
 bool EmbedMetadata(std::vector<uint8_t>& bytes, const TMetadata& metadata, std::string& warning);

@@ -48,6 +48,9 @@ std::vector<uint8_t> CameraExif() {
   exif["Exif.Photo.PixelYDimension"] = uint32_t(3000);
   exif["Exif.GPSInfo.GPSLatitudeRef"] = "N";
   exif["Exif.Photo.SubjectArea"] = "2000 1500 400 300";
+  exif["Exif.Image.XResolution"] = Exiv2::URational(118, 1);
+  exif["Exif.Image.YResolution"] = Exiv2::URational(118, 1);
+  exif["Exif.Image.ResolutionUnit"] = uint16_t(3);  // centimetres
   exif["Exif.Iop.InteroperabilityIndex"] = "R03";  // the Adobe RGB option file
   const std::vector<uint8_t> thumbnail = TinyJpeg();
   Exiv2::ExifThumb(exif).setJpegThumbnail(thumbnail.data(), long(thumbnail.size()));

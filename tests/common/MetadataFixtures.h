@@ -19,7 +19,7 @@ std::vector<uint8_t> GreyProfile();
 std::vector<uint8_t> MadeUpCmykProfile();
 
 /// A camera picture's metadata: the wide-gamut profile; EXIF with orientation 6,
-/// a 4000 x 3000 size, artist "Ann", copyright "(c) Ann", a GPS tag, a subject
+/// a 4000 x 3000 size, 118 dots per centimetre, artist "Ann", copyright "(c) Ann", a GPS tag, a subject
 /// area, the Adobe RGB interoperability index and a thumbnail; XMP with creator
 /// tool "Camera", creator "Ann", rights "(c) Ann", orientation 6, profile name
 /// "Wide" and a pointer to extended XMP; IPTC with copyright "(c) Ann", by-line

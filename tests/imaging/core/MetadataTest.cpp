@@ -238,6 +238,33 @@ TEST(Metadata, BytesThatCannotTakeItStayAsTheyWere) {
   EXPECT_EQ(untouched, bmp);
 }
 
+// Print size: JPEG's JFIF header and PNG's pHYs chunk say it, else the EXIF does.
+TEST(Metadata, ThePrintResolutionTravels) {
+  TMetadata stated;
+  stated.DpiX = 300;
+  stated.DpiY = 150;
+  const std::pair<const char*, TWriteFunc> writers[] = {{".jpg", WriteJpeg}, {".png", WritePng}};
+  for (const auto& [extension, write] : writers) {
+    SCOPED_TRACE(extension);
+    std::vector<uint8_t> bytes;
+    std::string message, warning;
+    ASSERT_TRUE(write(Picture(), bytes, message)) << message;
+    EXPECT_EQ(ReadMetadata(bytes, warning).DpiX, 0) << "a plain file states none";
+    const TMetadata carried = MetadataForOutput(stated, Options(mmKeep), warning);
+    ASSERT_TRUE(EmbedMetadata(bytes, carried, warning)) << warning;
+    const TMetadata back = ReadMetadata(bytes, warning);
+    EXPECT_NEAR(back.DpiX, 300, 0.03);  // PNG counts whole dots per metre
+    EXPECT_NEAR(back.DpiY, 150, 0.03);
+    EXPECT_EQ(MetadataForOutput(back, Options(mmStrip), warning).DpiX, 0);
+  }
+  // A JPEG whose JFIF density is a mere aspect takes the EXIF's, in centimetres here.
+  std::vector<uint8_t> jpeg;
+  std::string message, warning;
+  ASSERT_TRUE(WriteJpeg(Picture(), jpeg, message)) << message;
+  ASSERT_TRUE(EmbedMetadata(jpeg, MetadataForOutput(CameraMetadata(), Options(mmKeep), warning), warning)) << warning;
+  EXPECT_NEAR(ReadMetadata(jpeg, warning).DpiX, 118 * 2.54, 0.01);
+}
+
 TEST(Metadata, PlainFilesHaveNone) {
   std::vector<uint8_t> png;
   std::string message;
