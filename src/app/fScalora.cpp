@@ -68,6 +68,10 @@ QString HintAbove(const QWidget* widget) {
   return QString();
 }
 
+bool FromKeyboard(Qt::FocusReason reason) {
+  return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
 bool OpensMenu(int key) {
   return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Menu;
 }
@@ -426,6 +430,8 @@ bool TScaloraForm::eventFilter(QObject* watched, QEvent* event) {
   }
   if ((type != QEvent::Enter && type != QEvent::Leave && type != QEvent::FocusIn) || !watched->isWidgetType())
     return false;
+  // Focus that follows a click or a page switch leaves the hint to the pointer.
+  if (type == QEvent::FocusIn && !FromKeyboard(static_cast<QFocusEvent*>(event)->reason())) return false;
   auto* widget = static_cast<QWidget*>(watched);
   if (widget->window() != this) return false;
   if (type == QEvent::Leave) {

@@ -123,6 +123,11 @@ class FirstStartTest : public QObject {
     QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(NavButton(*window, "AdvGlowButton4"), &focus);
     QCOMPARE(hintArea->text(), QString("<P align=\"center\">Resize selected Image(s) now.</P>"));
+    // Focus that follows a click leaves the pointer's hint alone.
+    QApplication::sendEvent(files, &enter);
+    QFocusEvent clicked(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(NavButton(*window, "AdvGlowButton4"), &clicked);
+    QCOMPARE(hintArea->text(), QString("<P align=\"center\">Manage <b>File List</b>.</P>"));
     QApplication::sendEvent(hintArea, &enter);
     QVERIFY2(hintArea->text().isEmpty(), "entering the hint area clears it");
   }
