@@ -373,13 +373,12 @@ void TScaloraForm::ShowPage(QWidget* page) {
 // next shown button; they press nothing.
 bool TScaloraForm::MovesAlongNavColumn(QObject* watched, int key) {
   if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
-  const QList<QToolButton*>& buttons = NavButtons;
-  const qsizetype at = buttons.indexOf(qobject_cast<QToolButton*>(watched));
+  const qsizetype at = NavButtons.indexOf(qobject_cast<QToolButton*>(watched));
   if (at < 0) return false;
-  const qsizetype step = key == Qt::Key_Down ? 1 : buttons.size() - 1;
-  for (qsizetype next = (at + step) % buttons.size(); next != at; next = (next + step) % buttons.size())
-    if (buttons[next]->isVisible()) {
-      buttons[next]->setFocus(Qt::TabFocusReason);
+  const qsizetype count = NavButtons.size(), step = key == Qt::Key_Down ? 1 : count - 1;
+  for (qsizetype next = (at + step) % count; next != at; next = (next + step) % count)
+    if (NavButtons[next]->isVisible()) {
+      NavButtons[next]->setFocus(Qt::TabFocusReason);
       break;
     }
   return true;

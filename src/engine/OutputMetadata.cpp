@@ -25,9 +25,9 @@ bool ProfileLeftBehind(const TJob& task, const std::string& extension, std::stri
 bool ConvertedToSrgb(const TJob& task, const std::string& extension, const TMetadata& source, TBitmap& bitmap,
                      std::vector<std::string>& warnings) {
   const std::string_view space = ProfileColourSpace(source.Icc);
-  if ((space != "RGB " && space != "GRAY") || !(task.ConvertToSRGB || ProfileLeftBehind(task, extension, space)) ||
-      IsSrgbProfile(source.Icc))
-    return false;
+  const bool convertible = space == "RGB " || space == "GRAY";
+  const bool wanted = task.ConvertToSRGB || ProfileLeftBehind(task, extension, space);
+  if (!convertible || !wanted || IsSrgbProfile(source.Icc)) return false;
   std::string message;
   if (ConvertToSrgb(bitmap, source.Icc, message)) return true;
   warnings.push_back(message);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -130,17 +131,20 @@ const TCodec* FindGraphicClass(const std::string& text) {
   return entry ? entry->Codec : nullptr;
 }
 
-bool OutputKeepsAlpha(const std::string& text) {
-  static const TCodec* const kWithAlpha[] = {&kTga, &kTiff, &kSgi, &kPsd, &kGif, &kPng, &kWebp, &kAvif, &kIco};
+namespace {
+
+bool CodecAmong(const std::string& text, std::initializer_list<const TCodec*> codecs) {
   const TCodec* codec = FindGraphicClass(text);
-  return codec && std::find(std::begin(kWithAlpha), std::end(kWithAlpha), codec) != std::end(kWithAlpha);
+  return codec && std::find(codecs.begin(), codecs.end(), codec) != codecs.end();
 }
 
-bool OutputKeepsProfile(const std::string& text) {
-  static const TCodec* const kWithProfile[] = {&kJpeg, &kPng, &kTiff, &kWebp, &kAvif};
-  const TCodec* codec = FindGraphicClass(text);
-  return codec && std::find(std::begin(kWithProfile), std::end(kWithProfile), codec) != std::end(kWithProfile);
+}  // namespace
+
+bool OutputKeepsAlpha(const std::string& text) {
+  return CodecAmong(text, {&kTga, &kTiff, &kSgi, &kPsd, &kGif, &kPng, &kWebp, &kAvif, &kIco});
 }
+
+bool OutputKeepsProfile(const std::string& text) { return CodecAmong(text, {&kJpeg, &kPng, &kTiff, &kWebp, &kAvif}); }
 
 std::string CodecDescription(const TCodec* codec) {
   for (const TFormatEntry& entry : FormatRegistry())

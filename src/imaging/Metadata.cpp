@@ -17,7 +17,9 @@
 #include <zlib.h>
 
 #include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/common/ByteReader.h"
 #include "imaging/codecs/common/CodecUtil.h"
+#include "imaging/codecs/png/Png.h"
 
 namespace scalora {
 
@@ -117,12 +119,6 @@ std::unique_ptr<Exiv2::Image> OpenImage(std::span<const uint8_t> bytes) {
 constexpr double kCmPerInch = 2.54;
 constexpr double kMetresPerInch = 0.0254;
 
-uint32_t BigEndian(const uint8_t* bytes, int count) {
-  uint32_t value = 0;
-  for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
-  return value;
-}
-
 void SetDpi(TMetadata& metadata, double x, double y) {
   if (x > 0 && y > 0 && x < 1e6 && y < 1e6) metadata.DpiX = x, metadata.DpiY = y;
 }
@@ -135,22 +131,27 @@ bool StartsWithJfifHeader(std::span<const uint8_t> file) {
 
 void ReadJfifDensity(std::span<const uint8_t> file, TMetadata& metadata) {
   if (!StartsWithJfifHeader(file)) return;
-  const double perInch = file[13] == 1 ? 1 : file[13] == 2 ? kCmPerInch : 0;
-  SetDpi(metadata, BigEndian(&file[14], 2) * perInch, BigEndian(&file[16], 2) * perInch);
+  TByteReader in(file, 13);
+  const uint8_t unit = in.U8();
+  const double perInch = unit == 1 ? 1 : unit == 2 ? kCmPerInch : 0;
+  const uint16_t x = in.U16BE();
+  SetDpi(metadata, x * perInch, in.U16BE() * perInch);
 }
 
 // The resolution in a PNG's pHYs chunk, which comes before the image data.
 void ReadPngDensity(std::span<const uint8_t> file, TMetadata& metadata) {
-  constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (file.size() < 8 || !std::equal(std::begin(kSignature), std::end(kSignature), file.begin())) return;
-  for (size_t at = 8; file.size() - at >= 12;) {
-    const uint32_t length = BigEndian(&file[at], 4);
-    const std::string_view type(reinterpret_cast<const char*>(&file[at + 4]), 4);
-    if (type == "IDAT" || length > file.size() - at - 12) return;
-    if (type == "pHYs" && length == 9 && file[at + 16] == 1)  // per metre
-      return SetDpi(metadata, BigEndian(&file[at + 8], 4) * kMetresPerInch,
-                    BigEndian(&file[at + 12], 4) * kMetresPerInch);
-    at += 12 + length;
+  if (!IsPngSignature(file)) return;
+  for (TByteReader in(file, 8); in.Ok() && in.Remaining() >= 12;) {
+    const uint32_t length = in.U32BE();
+    const std::span<const uint8_t> type = in.Bytes(4);
+    const std::string_view name(reinterpret_cast<const char*>(type.data()), type.size());
+    if (name == "IDAT") return;
+    TByteReader chunk(in.Bytes(length));
+    in.Skip(4);  // the chunk's CRC
+    if (name != "pHYs" || length != 9) continue;
+    const uint32_t x = chunk.U32BE(), y = chunk.U32BE();
+    if (chunk.U8() == 1) SetDpi(metadata, x * kMetresPerInch, y * kMetresPerInch);  // per metre
+    return;
   }
 }
 
@@ -374,12 +375,12 @@ TMetadata ReadMetadata(std::span<const uint8_t> file, std::string& warning) {
 TMetadata MetadataForOutput(const TMetadata& source, const TCarryOptions& options, std::string& warning) {
   SetUpLibrary();
   TMetadata output;
-  if (options.Mode != mmStrip) SetDpi(output, source.DpiX, source.DpiY);
   if (options.Mode == mmStrip) {
     // Pixels kept as stored show upright only through this tag, which tells nothing private.
     if (options.Orientation != 1) output.ExifTags = OrientationOnly(options.Orientation);
     return output;
   }
+  SetDpi(output, source.DpiX, source.DpiY);
   if (!options.Converted && IsRgbProfile(source.Icc)) output.Icc = source.Icc;
   // Each block is left out on its own; the warning says which, as the others are carried.
   const auto leftOut = [](const char* block) { return std::string("The ") + block + " is left out"; };
