@@ -406,6 +406,12 @@ bool CarriesAlpha(const TBitmap& bitmap) {
   return false;
 }
 
+bool PaletteHasAlpha(const TBitmap& bitmap) {
+  if (!IsPaletteFormat(bitmap.PixelFormat())) return false;
+  const std::vector<TPaletteEntry>& palette = bitmap.Palette();
+  return std::any_of(palette.begin(), palette.end(), [](const TPaletteEntry& e) { return e.Flags != 0; });
+}
+
 uint32_t OverPixel(uint32_t over, uint32_t under) {
   const uint32_t overAlpha = over >> 24;
   const uint32_t overCover = overAlpha * 255, underCover = (under >> 24) * (255 - overAlpha);

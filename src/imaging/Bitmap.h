@@ -140,6 +140,9 @@ bool AllOpaque(const uint8_t* pixels, int count);
 /// and some above 0 (all 0 is the unused byte of a plain 32-bit picture).
 bool CarriesAlpha(const TBitmap& bitmap);
 
+/// True when Bitmap is in a palette format and some palette entry is not opaque.
+bool PaletteHasAlpha(const TBitmap& bitmap);
+
 /// Over laid onto Under, both 32-bit pixels with alpha: the covers add up and the
 /// colours are weighed by them, so a half-covered pixel over a transparent one
 /// keeps its own colour. Under is returned when neither covers anything.

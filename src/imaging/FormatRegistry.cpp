@@ -10,6 +10,7 @@
 
 #include "imaging/ImageLimits.h"
 #include "imaging/RasterGraphic.h"
+#include "imaging/codecs/common/CodecUtil.h"
 #include "imaging/codecs/ico/IconGraphic.h"
 #include "imaging/qlmQuickPixel.h"
 #include "support/Errors.h"
@@ -292,7 +293,12 @@ std::string OutputFormatProblem(const std::string& extension) {
 bool MakeOutputGraphic(TBitmap bitmap, TGraphicPtr& graphic, const std::string& extension,
                        std::string& message, int quality) {
   graphic.reset();
+  // Only the PNG and GIF writers store a palette's transparency; the others take alpha from 32-bit pixels.
+  if (PaletteHasAlpha(bitmap) && OutputKeepsAlpha(extension) && !CodecAmong(extension, {&kPng, &kGif}))
+    bitmap.SetPixelFormat(pf32bit);
   if (LowerCase(extension) == ".ico") {
+    // The icon directory has a byte a side, where 0 stands for 256.
+    if (!SidesFit(bitmap, 256, "An icon", message)) return false;
     bool made = MakeIcon(bitmap, bitmap.Width(), bitmap.Height(), graphic, true, true, bitmap.PixelFormat(),
                          bitmap.TransparentColor());
     if (!made) message = "The icon cannot be made";

@@ -140,13 +140,21 @@ TEST(Writers, GifQuantisesManyColoursCloseToTheSource) {
   EXPECT_LE(MaxColorDifference(*back->Raster(), gradient), 24);
 }
 
-// Alpha read back from a picture written with transparency: PNG keeps it,
-// GIF has one transparent colour for everything below half opacity.
-uint32_t AlphaReadBack(const char* extension, uint32_t alpha) {
-  return std::string(extension) == "png" ? alpha : alpha < 128 ? 0 : 255;
-}
+// How each format that keeps alpha gives it back: GIF has one transparent
+// colour for everything below half opacity; the lossy formats come close.
+struct TAlphaCase {
+  const char* Extension;
+  bool OnOrOff;
+  bool Lossy;
+};
 
-TEST(Writers, GifAndPngKeepTransparency) {
+const TAlphaCase kAlphaCases[] = {{"gif", true, false},  {"png", false, false}, {"tif", false, false},
+                                  {"tga", false, false}, {"psd", false, false}, {"rgba", false, false},
+                                  {"ico", false, false}, {"webp", false, true}, {"avif", false, true}};
+
+// Palette pictures with a transparent entry, as GIF and PNG decode, keep it in every
+// format that has alpha, just as 32-bit pictures do.
+TEST(Writers, EveryFormatWithAlphaKeepsTransparency) {
   const uint8_t alphas[4] = {255, 0, 127, 200};
   TBitmap direct(4, 4, pf32bit), palette(4, 4, pf8bit);
   std::vector<TPaletteEntry> entries(256, {9, 9, 9, 0});
@@ -158,25 +166,48 @@ TEST(Writers, GifAndPngKeepTransparency) {
       palette.ScanLine(y)[x] = uint8_t((x + y) % 4);
     }
   for (const TBitmap* source : {&direct, &palette})
-    for (const char* extension : {"gif", "png"}) {
-      SCOPED_TRACE(::testing::Message() << extension << " from " << BitsPerPixel(source->PixelFormat()) << " bits");
+    for (const TAlphaCase& c : kAlphaCases) {
+      SCOPED_TRACE(::testing::Message() << c.Extension << " from " << BitsPerPixel(source->PixelFormat()) << " bits");
       TGraphicPtr output, back;
       std::vector<uint8_t> bytes;
       std::string message;
-      ASSERT_TRUE(MakeOutputGraphic(*source, output, std::string(".") + extension, message)) << message;
+      ASSERT_TRUE(MakeOutputGraphic(*source, output, std::string(".") + c.Extension, message)) << message;
       ASSERT_TRUE(output->SaveToBytes(bytes, message)) << message;
-      ASSERT_TRUE(LoadGraphicFromStream(bytes, extension, back, message)) << message;
+      ASSERT_TRUE(LoadGraphicFromStream(bytes, c.Extension, back, message)) << message;
       TBitmap picture;
       ASSERT_TRUE(GraphicToBitmap(back.get(), picture));
       for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
           const uint32_t want = source->GetPixel(x, y), got = picture.GetPixel(x, y);
-          EXPECT_EQ(got >> 24, AlphaReadBack(extension, want >> 24)) << x << "," << y;
-          if (want >> 24 >= 128) {
+          const int alpha = c.OnOrOff ? (want >> 24 < 128 ? 0 : 255) : int(want >> 24);
+          EXPECT_NEAR(int(got >> 24), alpha, c.Lossy ? 2 : 0) << x << "," << y;
+          if (!c.Lossy && want >> 24 >= 128) {
             EXPECT_EQ(got & 0xFFFFFFu, want & 0xFFFFFFu) << x << "," << y;
           }
         }
     }
+}
+
+// The longest side each writer takes is written so that our reader gives it back;
+// one pixel more is refused, naming the limit.
+TEST(Writers, SideLimitsHoldBothWays) {
+  const std::pair<const char*, int> limits[] = {{"jpg", 65500},  {"tga", 65535},  {"gif", 65535},
+                                                {"pcx", 65534},  {"sgi", 65535},  {"psd", 30000},
+                                                {"avif", 32768}, {"webp", 16383}, {"ico", 256}};
+  for (const auto& [extension, side] : limits) {
+    SCOPED_TRACE(extension);
+    const std::string dotted = std::string(".") + extension;
+    TGraphicPtr output, back;
+    std::vector<uint8_t> bytes;
+    std::string message;
+    ASSERT_TRUE(MakeOutputGraphic(PatternBitmap(side, 2, pf24bit), output, dotted, message)) << message;
+    ASSERT_TRUE(output->SaveToBytes(bytes, message)) << message;
+    ASSERT_TRUE(LoadGraphicFromStream(bytes, extension, back, message)) << message;
+    EXPECT_EQ(back->Width(), side);
+    const bool made = MakeOutputGraphic(PatternBitmap(side + 1, 2, pf24bit), output, dotted, message);
+    EXPECT_FALSE(made && output->SaveToBytes(bytes, message));
+    EXPECT_NE(message.find(std::to_string(side)), std::string::npos) << message;
+  }
 }
 
 }  // namespace

@@ -99,7 +99,8 @@ bool WriteAvifAt(const TBitmap& source, int quality, std::vector<uint8_t>& bytes
 
 bool WriteAvifCarrying(const TBitmap& source, int quality, const TMetadata& metadata, std::vector<uint8_t>& bytes,
                        std::string& message) {
-  if (source.Empty()) return Fail(message, "There is no picture to write");
+  // Decoders, ours too, refuse longer sides by default.
+  if (!SidesFit(source, AVIF_DEFAULT_IMAGE_DIMENSION_LIMIT, "An AVIF file", message)) return false;
   TBitmap bitmap = BgrCopy(source);
   std::unique_ptr<avifImage, TImageDeleter> image(
       avifImageCreate(uint32_t(bitmap.Width()), uint32_t(bitmap.Height()), 8, AVIF_PIXEL_FORMAT_YUV420));
@@ -108,7 +109,13 @@ bool WriteAvifCarrying(const TBitmap& source, int quality, const TMetadata& meta
   avifRGBImage rgb = RgbView(image.get(), bitmap);
   avifResult result = avifImageRGBToYUV(image.get(), &rgb);
   if (result != AVIF_RESULT_OK) return Failed(result, "The picture cannot be converted for AVIF", message);
-  if (!metadata.Icc.empty()) avifImageSetProfileICC(image.get(), metadata.Icc.data(), metadata.Icc.size());
+  if (!metadata.Icc.empty()) {
+    avifImageSetProfileICC(image.get(), metadata.Icc.data(), metadata.Icc.size());
+  } else {
+    // Without a profile the colours are sRGB; saying so keeps viewers from guessing.
+    image->colorPrimaries = AVIF_COLOR_PRIMARIES_BT709;
+    image->transferCharacteristics = AVIF_TRANSFER_CHARACTERISTICS_SRGB;
+  }
   if (!metadata.Exif.empty()) avifImageSetMetadataExif(image.get(), metadata.Exif.data(), metadata.Exif.size());
   if (!metadata.Xmp.empty())
     avifImageSetMetadataXMP(image.get(), reinterpret_cast<const uint8_t*>(metadata.Xmp.data()), metadata.Xmp.size());

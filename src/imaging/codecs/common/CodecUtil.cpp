@@ -14,6 +14,11 @@ bool Fail(std::string& message, const std::string& text) {
   return false;
 }
 
+bool SidesFit(const TBitmap& bitmap, int maxSide, const std::string& file, std::string& message) {
+  if (!bitmap.Empty() && bitmap.Width() <= maxSide && bitmap.Height() <= maxSide) return true;
+  return Fail(message, file + " holds images of 1 to " + std::to_string(maxSide) + " pixels a side");
+}
+
 bool AllocateBitmap(TBitmap& bitmap, int64_t width, int64_t height, TPixelFormat format, std::string& message) {
   if (!CheckImageSize(width, height, message)) return false;
   try {

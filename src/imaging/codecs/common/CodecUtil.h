@@ -17,6 +17,10 @@ namespace scalora {
 /// Sets Message to Text and gives false, for one-line failure returns.
 bool Fail(std::string& message, const std::string& text);
 
+/// True when Bitmap has 1 to MaxSide pixels a side; else false with the message
+/// "<File> holds images of 1 to <MaxSide> pixels a side" (File as "A JPEG file").
+bool SidesFit(const TBitmap& bitmap, int maxSide, const std::string& file, std::string& message);
+
 /// Checks the size against the pixel limit and allocates the bitmap; false
 /// with a message (nothing allocated) when the size is refused or the memory
 /// is not there.

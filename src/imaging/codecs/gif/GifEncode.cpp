@@ -99,10 +99,7 @@ bool Encode(GifFileType* gif, const TBitmap& bitmap, const TIndexedImage& image,
 }  // namespace
 
 bool WriteGif(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message) {
-  if (bitmap.Empty() || bitmap.Width() > kMaxSide || bitmap.Height() > kMaxSide) {
-    message = "The image size cannot be stored in a GIF file";
-    return false;
-  }
+  if (!SidesFit(bitmap, kMaxSide, "A GIF file", message)) return false;
   int transparent = -1;
   TIndexedImage image;
   if (IsPaletteFormat(bitmap.PixelFormat())) {

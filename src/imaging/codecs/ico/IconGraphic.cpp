@@ -38,9 +38,9 @@ bool TIconGraphic::AssignTo(TBitmap& out, std::string&) const {
   TBitmap picture(Width(), Height(), pf32bit);
   for (int y = 0; y < Height(); ++y)
     for (int x = 0; x < Width(); ++x) {
-      uint32_t p = color_.GetPixel(x, y);
-      uint32_t alpha = Masked(x, y) ? 0 : p >> 24;
-      picture.SetPixel(x, y, (alpha << 24) | Blend(p, kWhite, alpha));
+      // Partly covered pixels keep their own colour: whoever draws the picture weighs it by the alpha.
+      const uint32_t p = color_.GetPixel(x, y);
+      picture.SetPixel(x, y, Masked(x, y) || p >> 24 == 0 ? kWhite : p);
     }
   out = std::move(picture);
   return true;

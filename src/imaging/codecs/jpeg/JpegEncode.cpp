@@ -52,10 +52,7 @@ bool WriteJpeg(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& 
 }
 
 bool WriteJpegAt(const TBitmap& bitmap, int quality, std::vector<uint8_t>& bytes, std::string& message) {
-  if (bitmap.Empty() || bitmap.Width() > JPEG_MAX_DIMENSION || bitmap.Height() > JPEG_MAX_DIMENSION) {
-    message = "The image size cannot be stored in a JPEG file";
-    return false;
-  }
+  if (!SidesFit(bitmap, JPEG_MAX_DIMENSION, "A JPEG file", message)) return false;
   std::vector<uint8_t> row(size_t(bitmap.Width()) * 3);
   TJpegWriteJob job;
   job.Bitmap = &bitmap;

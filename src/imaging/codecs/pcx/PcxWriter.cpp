@@ -1,7 +1,7 @@
 // Writes version 5 PCX files: 8 bits with the 256-colour palette at the end,
 // or 24 bits as three planes, run-length coded.
 #include "imaging/codecs/Codecs.h"
-
+#include "imaging/codecs/common/CodecUtil.h"
 
 namespace scalora {
 
@@ -40,10 +40,8 @@ void PutHeader(const TBitmap& bitmap, int planes, size_t bytesPerLine, std::vect
 }  // namespace
 
 bool WritePcx(const TBitmap& source, std::vector<uint8_t>& bytes, std::string& message) {
-  if (source.Empty() || source.Width() > 65535 || source.Height() > 65535) {
-    message = "A PCX file holds images of 1 to 65535 pixels a side";
-    return false;
-  }
+  // The bytes of a line are even and their count is a 16-bit field.
+  if (!SidesFit(source, 65534, "A PCX file", message)) return false;
   TBitmap bitmap = source;
   const bool indexed = IsPaletteFormat(bitmap.PixelFormat());
   bitmap.SetPixelFormat(indexed ? pf8bit : pf24bit);

@@ -7,10 +7,7 @@
 namespace scalora {
 
 bool WritePsd(const TBitmap& source, std::vector<uint8_t>& bytes, std::string& message) {
-  if (source.Empty() || source.Width() > 30000 || source.Height() > 30000) {
-    message = "A Photoshop file holds images of 1 to 30000 pixels a side";
-    return false;
-  }
+  if (!SidesFit(source, 30000, "A Photoshop file", message)) return false;
   const int channels = source.HasAlpha() ? 4 : 3;
   TBitmap bitmap = source;
   bitmap.SetPixelFormat(pf32bit);

@@ -29,10 +29,7 @@ void EncodeRow(std::span<const uint8_t> row, std::vector<uint8_t>& out) {
 }  // namespace
 
 bool WriteSgi(const TBitmap& source, std::vector<uint8_t>& bytes, std::string& message) {
-  if (source.Empty() || source.Width() > 65535 || source.Height() > 65535) {
-    message = "An SGI file holds images of 1 to 65535 pixels a side";
-    return false;
-  }
+  if (!SidesFit(source, 65535, "An SGI file", message)) return false;
   const bool alpha = source.HasAlpha();
   TBitmap bitmap = source;
   bitmap.SetPixelFormat(pf32bit);

@@ -47,10 +47,7 @@ TBitmap Prepared(const TBitmap& bitmap) {
 }  // namespace
 
 bool WriteTga(const TBitmap& source, std::vector<uint8_t>& out, std::string& message) {
-  if (source.Empty() || source.Width() > 0xFFFF || source.Height() > 0xFFFF) {
-    message = "The image size cannot be stored in a TGA file";
-    return false;
-  }
+  if (!SidesFit(source, 0xFFFF, "A TGA file", message)) return false;
   TBitmap bitmap = Prepared(source);
   bool mapped = bitmap.PixelFormat() == pf8bit;
   int depth = mapped ? 8 : BitsPerPixel(bitmap.PixelFormat());

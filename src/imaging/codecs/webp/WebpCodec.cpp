@@ -86,12 +86,12 @@ bool WriteWebp(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& 
 }
 
 bool WriteWebpAt(const TBitmap& bitmap, int quality, std::vector<uint8_t>& bytes, std::string& message) {
-  if (bitmap.Empty()) return Fail(message, "There is no picture to write");
+  if (!SidesFit(bitmap, WEBP_MAX_DIMENSION, "A WebP file", message)) return false;
   uint8_t* output = nullptr;
   const size_t size = Encode(BgrCopy(bitmap), quality, &output);
   if (size == 0) {
     WebPFree(output);
-    return Fail(message, "The picture cannot be encoded as WebP (at most 16383 x 16383 pixels)");
+    return Fail(message, "The picture cannot be encoded as WebP");
   }
   bytes.assign(output, output + size);
   WebPFree(output);
