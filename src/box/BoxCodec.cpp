@@ -64,7 +64,7 @@ std::vector<uint8_t> Inflate(const uint8_t* data, size_t size, size_t maxSize) {
 
 void WriteFileReplacing(const std::string& fileName, const std::vector<uint8_t>& bytes) {
   if (int error = WriteFileAtomically(fileName, bytes))
-    throw EBoxError("Rezizaz : can not write \"" + fileName + "\" (" + std::strerror(error) + ")");
+    throw EBoxError("Rezizaz : can not write \"" + fileName + "\" (" + WriteErrorText(error) + ")");
 }
 
 }  // namespace scalora

@@ -49,9 +49,8 @@ bool WriteFileList(const std::string& file, bool nul, const std::vector<std::str
     text += path;
     text += nul ? '\0' : '\n';
   }
-  const int code = WriteFileAtomically(
-      file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-  if (code != 0) error = "cannot write " + file + ": " + std::strerror(code);
+  const int code = WriteFileOrStream(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  if (code != 0) error = "cannot write " + file + ": " + WriteErrorText(code);
   return code == 0 && error.empty();
 }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -214,8 +215,16 @@ TReportWriter::~TReportWriter() {
 
 bool TReportWriter::Open(const std::string& file, std::string& error) {
   file_ = file;
-  stream_ = std::fopen((file + ".part").c_str(), "w");
-  if (!stream_) error = "cannot write the report " + file + ".part: " + std::strerror(errno);
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    error = "cannot write the report " + file + ": " + std::strerror(EISDIR);
+    return false;
+  }
+  // A device or pipe (/dev/stdout, a FIFO) takes the lines as they come; a file is replaced at the end.
+  direct_ = IsStreamTarget(file);
+  const std::string path = direct_ ? file : file + ".part";
+  stream_ = std::fopen(path.c_str(), "w");
+  if (!stream_) error = "cannot write the report " + path + ": " + std::strerror(errno);
   return stream_ != nullptr;
 }
 
@@ -229,9 +238,13 @@ void TReportWriter::Add(const TTaskOutcome& outcome) {
 bool TReportWriter::Finish(std::string& error) {
   std::lock_guard guard(lock_);
   const std::string part = file_ + ".part";
-  bool ok = !writeFailed_ && fsync(fileno(stream_)) == 0;
+  bool ok = !writeFailed_ && (direct_ || fsync(fileno(stream_)) == 0);
   ok = std::fclose(stream_) == 0 && ok;
   stream_ = nullptr;
+  if (direct_) {
+    if (!ok) error = "cannot write the report " + file_;
+    return ok;
+  }
   if (ok && std::rename(part.c_str(), file_.c_str()) == 0) return true;
   error = "cannot write the report " + file_ + ": " + std::strerror(errno) + " (the lines so far are in " + part + ")";
   return false;
@@ -249,9 +262,8 @@ int MergeReports(const std::string& target, const std::vector<std::string>& repo
       return beUsage;
     }
   }
-  if (int code = WriteFileAtomically(target, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())))
-  {
-    err << "scalora-batch: cannot write " << target << ": " << std::strerror(code) << '\n';
+  if (int code = WriteFileOrStream(target, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))) {
+    err << "scalora-batch: cannot write " << target << ": " << WriteErrorText(code) << '\n';
     return beErrors;
   }
   const int64_t failed = totals.Counts[int(TOutcomeStatus::osFailed)] + totals.Collisions;

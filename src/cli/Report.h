@@ -39,6 +39,7 @@ class TReportWriter {
   std::FILE* stream_ = nullptr;
   std::string file_;
   bool writeFailed_ = false;
+  bool direct_ = false;  // written straight into a device or pipe
 };
 
 /// Joins the reports of the shards of a batch into Target (atomically, in the given

@@ -22,7 +22,7 @@ bool WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes,
   int error = WriteFileAtomically(path, bytes, overwrite ? TReplaceMode::rmOverwrite : TReplaceMode::rmKeepExisting,
                                   TSyncMode::smNoSync);
   if (error != 0) {
-    message = error == EEXIST ? kFileAlreadyExists : std::strerror(error);
+    message = error == EEXIST ? kFileAlreadyExists : WriteErrorText(error);
     return false;
   }
   // Lets a later run over the folder tell its earlier outputs from pictures of the user's.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <random>
 
 #include "support/FileUtils.h"
@@ -41,12 +42,14 @@ int CreateTempFile(const std::string& folder, std::string& tempPath) {
 }
 
 // The file a write to Path lands in: Path itself, or the final target of the
-// symbolic links at Path (which need not exist yet). Gives 0 or errno.
+// symbolic links at Path (which need not exist yet). Gives 0, errno or one of our codes.
 int ResolveLinks(const std::string& path, std::string& target) {
   target = path;
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat st {};
-    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+    if (lstat(target.c_str(), &st) != 0) return 0;
+    if (!S_ISLNK(st.st_mode)) return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) ? 0 : kNotRegularFile;
+    if (st.st_uid != geteuid() && st.st_uid != 0) return kForeignLink;
     std::string link(size_t(st.st_size) + 1, '\0');
     ssize_t n = readlink(target.c_str(), link.data(), link.size());
     if (n < 0) return errno;
@@ -54,6 +57,21 @@ int ResolveLinks(const std::string& path, std::string& target) {
     target = link.starts_with('/') ? link : ExtractFilePath(target) + link;
   }
   return ELOOP;
+}
+
+// Writes all of Bytes to Fd; gives 0 or errno.
+int WriteAll(int fd, std::span<const uint8_t> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0)
+      done += size_t(n);
+    else if (n == 0)
+      return EIO;
+    else if (errno != EINTR)
+      return errno;
+  }
+  return 0;
 }
 
 // A replaced file keeps its permission bits; gives 0 or errno.
@@ -65,17 +83,7 @@ int KeepPermissions(int fd, const std::string& target) {
 
 // Gives 0 or the errno of the first failure; Fd is closed in every case.
 int WriteAndClose(int fd, std::span<const uint8_t> bytes, TSyncMode sync) {
-  int error = 0;
-  size_t done = 0;
-  while (done < bytes.size() && error == 0) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0)
-      done += size_t(n);
-    else if (n == 0)
-      error = EIO;
-    else if (errno != EINTR)
-      error = errno;
-  }
+  int error = WriteAll(fd, bytes);
   if (error == 0 && sync == TSyncMode::smSyncToDisk && fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
   return error;
@@ -121,6 +129,26 @@ bool IsStale(int folderFd, const std::string& name, pid_t creator) {
 }
 
 }  // namespace
+
+std::string WriteErrorText(int error) {
+  if (error == kNotRegularFile) return "Not a regular file: a device, pipe or socket is not replaced";
+  if (error == kForeignLink) return "The path goes through a symbolic link of another user";
+  return std::strerror(error);
+}
+
+bool IsStreamTarget(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+int WriteFileOrStream(const std::string& path, std::span<const uint8_t> bytes) {
+  if (!IsStreamTarget(path)) return WriteFileAtomically(path, bytes);
+  int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = WriteAll(fd, bytes);
+  if (close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
 
 int WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, TReplaceMode replace,
                         TSyncMode sync) {

@@ -1,11 +1,13 @@
 // scalora-batch never loses a file: sources, other outputs, huge files, long
 // names, links and permissions, each through the built program.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "common/TestImages.h"
 #include "box/clRezizaz.h"
@@ -187,6 +189,32 @@ TEST(BatchSafety, LongNamesLinksPermissionsAndLeftTemporaryFiles) {
   EXPECT_EQ(WidthOf(dir / "keep/target.png"), 15);
   EXPECT_FALSE(FileExists(dir / ("out/" + left)));
   EXPECT_TRUE(FileExists(dir / ("out/" + fresh))) << "a young temporary file may belong to a parallel run";
+}
+
+// An output leading to a pipe fails alone; a report or list onto a pipe (or /dev/stdout)
+// is written into it. Nothing is ever renamed over a pipe or a device.
+TEST(BatchSafety, PipesAndDevicesAreWrittenIntoOrLeftAloneNeverReplaced) {
+  TTempDir dir;
+  fs::create_directories(dir / "in");
+  fs::create_directories(dir / "out");
+  testing::WriteTestImage(dir / "in/a.png", 60, 40);
+  testing::WriteTestImage(dir / "in/b.png", 60, 40);
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((dir / "report").c_str(), 0600), 0);
+  fs::create_symlink("../pipe", dir / "out/a.png");
+  std::string lines;
+  std::thread reader([&] { lines = testing::ReadFileText(dir / "report"); });
+
+  std::string output;
+  EXPECT_EQ(RunBatch({"--width", "15", "-o", dir / "out", "--report", dir / "report", dir / "in"}, output), 1);
+  // Releases the reader should the run never have opened the report.
+  if (int fd = open((dir / "report").c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) close(fd);
+  reader.join();
+  EXPECT_TRUE(Contains(output, "a.png")) << output;
+  EXPECT_TRUE(Contains(output, "Not a regular file")) << output;
+  EXPECT_EQ(WidthOf(dir / "out/b.png"), 15);
+  EXPECT_TRUE(fs::is_fifo(dir / "pipe") && fs::is_fifo(dir / "report"));
+  EXPECT_TRUE(Contains(lines, "\"written\"") && Contains(lines, "\"failed\"")) << lines;
 }
 
 TEST(BatchSafety, ASizeRuleWithAZeroSideOrTooManyPixelsSaysSo) {

@@ -83,6 +83,34 @@ TEST(WriteFileAtomically, WritesThroughSymbolicLinks) {
   EXPECT_EQ(EntriesIn(dir / "real"), 3u);
 }
 
+// A device, pipe or socket at the end of the path is never renamed over, and a link
+// someone else put in the folder does not steer the write.
+TEST(WriteFileAtomically, NeverReplacesDevicesPipesOrWhatOtherUsersLinksName) {
+  TTempDir dir;
+  namespace fs = std::filesystem;
+  ASSERT_EQ(mkfifo((dir / "pipe.jpg").c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", dir / "null.jpg");
+  for (const char* name : {"pipe.jpg", "null.jpg"}) {
+    EXPECT_EQ(WriteFileAtomically(dir / name, Bytes("x")), kNotRegularFile) << name;
+    EXPECT_NE(WriteErrorText(kNotRegularFile).find("regular"), std::string::npos);
+  }
+  EXPECT_TRUE(fs::is_fifo(dir / "pipe.jpg"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(EntriesIn(dir.Path()), 2u);
+
+  // Reports and lists go straight into such targets.
+  EXPECT_EQ(WriteFileOrStream(dir / "null.jpg", Bytes("report")), 0);
+  EXPECT_TRUE(fs::is_symlink(dir / "null.jpg") && fs::is_character_file("/dev/null"));
+  EXPECT_EQ(WriteFileOrStream(dir / "plain.txt", Bytes("list")), 0);
+  EXPECT_EQ(testing::ReadFileText(dir / "plain.txt"), "list");
+
+  testing::WriteFileText(dir / "victim.txt", "mine");
+  fs::create_symlink("victim.txt", dir / "planted.jpg");
+  if (lchown((dir / "planted.jpg").c_str(), 65534, 65534) != 0) GTEST_SKIP() << "needs the right to give a link away";
+  EXPECT_EQ(WriteFileAtomically(dir / "planted.jpg", Bytes("x")), kForeignLink);
+  EXPECT_EQ(testing::ReadFileText(dir / "victim.txt"), "mine");
+}
+
 TEST(RemoveStaleTempFiles, RemovesOnlyOldFilesOfGoneWriters) {
   TTempDir dir;
   namespace fs = std::filesystem;
