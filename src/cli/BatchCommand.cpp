@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <set>
 
 #include "cli/BatchInputs.h"
 #include "cli/FileList.h"
@@ -210,8 +211,7 @@ int PrintReport(TResizer& run, double seconds, std::ostream& out, std::ostream& 
   }
   TErrorMessages& errors = run.Errors();
   int skipped = 0;
-  bool replacesSource = false;
-  bool replacesKept = false;
+  std::set<std::string> refusals;
   for (int i = 0; i < errors.Count(); ++i) {
     TErrorMessage entry = errors.Get(i);
     if (entry.Message == kFileAlreadyExists) {
@@ -219,17 +219,21 @@ int PrintReport(TResizer& run, double seconds, std::ostream& out, std::ostream& 
       if (!quiet) out << Diagnostic(entry.FileName + ": skipped, it already exists");
     } else {
       err << Diagnostic(entry.FileName + ": " + entry.Message);
-      replacesSource = replacesSource || entry.Message == kReplacesSource;
-      replacesKept = replacesKept || entry.Message == kReplacesKeptPicture;
+      refusals.insert(entry.Message);
     }
   }
-  if (replacesSource)
-    err << Diagnostic("to keep the sources, give the outputs a --suffix or --prefix, or a folder with -o; "
-                      "--in-place replaces them");
-  if (replacesKept)
-    err << Diagnostic("pictures found in the folders are kept when this program did not write them, even if "
-                      "named like its outputs; choose another --suffix or --prefix, or a folder with -o; "
-                      "--in-place replaces them");
+  // One hint for each kind of refused output met.
+  const std::pair<const char*, const char*> hints[] = {
+      {kReplacesSource,
+       "to keep the sources, give the outputs a --suffix or --prefix, or a folder with -o; --in-place replaces them"},
+      {kReplacesOtherSource,
+       "an output replaces only its own source, and only with --in-place; give the outputs a --suffix or --prefix, "
+       "or a folder with -o"},
+      {kReplacesKeptPicture,
+       "pictures found in the folders are kept when this program did not write them, even if named like its "
+       "outputs; choose another --suffix or --prefix, or a folder with -o; --in-place replaces them"}};
+  for (const auto& [refusal, hint] : hints)
+    if (refusals.count(refusal)) err << Diagnostic(hint);
   const int failed = errors.Count() - skipped;
   if (!quiet) {
     out << (ApplicationTerminating() ? "Stopped after " : "Completed ") << run.FilesHandled() << " of "

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <tuple>
 
@@ -40,16 +41,21 @@ bool IsInside(const std::string& normalPath, const std::string& normalFolder) {
   return !normalFolder.empty() && normalPath.rfind(normalFolder + "/", 0) == 0;
 }
 
+// The pictures of Folder; those in an output folder below it go to OutputFolderFiles instead.
 std::vector<TBatchInput> FolderFiles(const std::string& folder, const TInputRules& rules,
-                                const std::vector<std::string>& extensions, const std::string& outputFolder) {
+                                     const std::vector<std::string>& extensions, const std::string& outputFolder,
+                                     std::vector<std::string>& outputFolderFiles) {
   std::vector<std::string> found;
   FindFiles(found, folder, "*", rules.Recursive);
   // An output folder below the searched one holds outputs, not sources; one that
   // is the searched folder (or holds it) is left to the check for earlier outputs.
   const bool outputBelow = IsInside(outputFolder, Normal(folder));
   std::erase_if(found, [&](const std::string& name) {
-    return !IsReadable(name, extensions) || (!rules.Hidden && IsHidden(name)) ||
-           (outputBelow && IsInside(Normal(IncludeTrailingSlash(folder) + name), outputFolder));
+    if (!IsReadable(name, extensions) || (!rules.Hidden && IsHidden(name))) return true;
+    const std::string path = IncludeTrailingSlash(folder) + name;
+    if (!outputBelow || !IsInside(Normal(path), outputFolder)) return false;
+    outputFolderFiles.push_back(path);
+    return true;
   });
   std::sort(found.begin(), found.end(),
             [](const std::string& a, const std::string& b) { return CompareTextNoCase(a, b) < 0; });
@@ -106,14 +112,19 @@ std::vector<TBatchInput> ExpandBatchInputs(const std::vector<std::string>& paths
   const std::vector<std::string> extensions = ReadableExtensions();
   const std::string outputFolder = rules.OutputFolder.empty() ? "" : Normal(rules.OutputFolder);
   std::vector<TBatchInput> inputs;
+  std::vector<std::string> outputFolderFiles;
   for (const std::string& path : paths) {
     if (!EnsureFolder(path, false)) {
       inputs.push_back({path, ""});  // a missing file is reported by the run
       continue;
     }
-    std::vector<TBatchInput> found = FolderFiles(path, rules, extensions, outputFolder);
+    std::vector<TBatchInput> found = FolderFiles(path, rules, extensions, outputFolder, outputFolderFiles);
     inputs.insert(inputs.end(), found.begin(), found.end());
   }
+  // The user's own pictures in an output folder inside a searched one are kept like any others there.
+  if (kept)
+    std::copy_if(outputFolderFiles.begin(), outputFolderFiles.end(), std::back_inserter(*kept),
+                 [](const std::string& path) { return !MarkedAsOutput(path); });
   inputs = Distinct(std::move(inputs));
   const auto outputs = PlannedOutputs(inputs, tasks, rules);
   std::vector<TBatchInput> files;

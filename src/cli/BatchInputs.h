@@ -31,8 +31,8 @@ TSubFolders InputSubFolders(const std::vector<TBatchInput>& inputs);
 /// out when they lie in the output folder or are what Tasks would write from
 /// another input (so a second run makes no outputs of outputs). Files named
 /// on their own are always kept. Of the files left out as outputs, those this
-/// program did not write (the user's own pictures under such a name) are added
-/// to Kept: the run must not replace them.
+/// program did not write (the user's own pictures under such a name, or in the
+/// output folder) are added to Kept: the run must not replace them.
 std::vector<TBatchInput> ExpandBatchInputs(const std::vector<std::string>& paths, const TInputRules& rules,
                                            const TResizeTasks& tasks, std::vector<std::string>* kept = nullptr);
 

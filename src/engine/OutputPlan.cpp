@@ -111,8 +111,10 @@ void TOutputPlan::Prepare(const TResizeTasks& tasks, const std::string& outputFo
   std::map<TNameId, TClaimant> firstClaimant;
   std::map<std::string, std::optional<TFileId>> folderIds;
   for (int file = 0; file < int(files_.size()); ++file) {
+    TFileId own;
+    if (!present[size_t(file)] || !IdOf(files_[size_t(file)], own)) continue;
     for (int task = 0; task < tasks.Count(); ++task) {
-      if (!present[size_t(file)] || !tasks.Items(task).Enabled) continue;
+      if (!tasks.Items(task).Enabled) continue;
       if (tasks.Items(task).NameLeavesFolder()) {
         refusals_[{file, task}] = kNameLeavesFolder;
         continue;
@@ -121,12 +123,20 @@ void TOutputPlan::Prepare(const TResizeTasks& tasks, const std::string& outputFo
       std::string path = OutputPath(tasks.Items(task), outputFolder, files_[size_t(file)], extension);
       folders_.insert(ExtractFilePath(path));
       TFileId existing;
-      auto [claim, first] = firstClaimant.emplace(NameIdOf(path, folderIds), TClaimant{file, task});
+      const bool exists = IdOf(path, existing);
+      // Even in place, an output replaces only its own source, and claims nothing when refused.
+      if (exists && existing != own && sources.count(existing)) {
+        refusals_[{file, task}] = kReplacesOtherSource;
+        continue;
+      }
+      // Names that lead to one existing file (a link and its target) are one output.
+      const TNameId name = exists ? TNameId{existing.first, existing.second, ""} : NameIdOf(path, folderIds);
+      auto [claim, first] = firstClaimant.emplace(name, TClaimant{file, task});
       if (!first)
         refusals_[{file, task}] = "Output name taken by " + Describe(claim->second, {file, task}, tasks) + ", so " +
                                   Describe({file, task}, claim->second, tasks) + " was not written";
-      else if (!inPlace && IdOf(path, existing) && (sources.count(existing) || kept.count(existing)))
-        refusals_[{file, task}] = sources.count(existing) ? kReplacesSource : kReplacesKeptPicture;
+      else if (!inPlace && exists && (existing == own || kept.count(existing)))
+        refusals_[{file, task}] = existing == own ? kReplacesSource : kReplacesKeptPicture;
     }
   }
 }

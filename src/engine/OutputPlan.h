@@ -15,6 +15,9 @@ class TResizeTasks;
 /// The text of the error for an output that would replace one of the run's sources.
 inline constexpr const char* kReplacesSource = "Output would replace its source file";
 
+/// The text of the error for an output that would replace another source of the run, even in place.
+inline constexpr const char* kReplacesOtherSource = "Output would replace another source file of the run";
+
 /// The text of the error for an output that would replace a picture the run keeps (see SetKeptFiles).
 inline constexpr const char* kReplacesKeptPicture =
     "Output would replace a picture that looks like an output but was not written by this program";
@@ -47,10 +50,11 @@ std::string TaskOutputPath(const TJob& task, const std::string& outputFolder, co
 
 /// Decides, before anything is written, which (file, task) outputs of a run are
 /// refused: those of a task whose name parts lead out of the folder
-/// (kNameLeavesFolder), one that would replace a source file of the run (unless InPlace), and
-/// every claimant of an output name after the first in (file, task) order, so the
-/// winner does not depend on which worker is faster. Files and names are compared
-/// by device and inode, not by spelling.
+/// (kNameLeavesFolder), one that would replace its own source (unless InPlace) or
+/// another source of the run (kReplacesOtherSource), and every claimant of an
+/// output name after the first in (file, task) order, so the winner does not
+/// depend on which worker is faster. Files and names are compared by device and
+/// inode, not by spelling; names leading to one existing file are one name.
 class TOutputPlan {
  public:
   explicit TOutputPlan(std::vector<std::string> files);

@@ -49,31 +49,44 @@ TEST(BatchSafety, AnOutputThatWouldReplaceASourceIsRefusedUnlessInPlace) {
   for (const char* name : {"in/a.png", "in/b.bmp", "two/x.png", "two/x_s.png"}) testing::WriteTestImage(dir / name, 60, 40);
   std::map<std::string, std::vector<uint8_t>> sources;
   for (const char* name : {"in/a.png", "in/b.bmp", "two/x.png", "two/x_s.png"}) sources[name] = testing::ReadFileBytes(dir / name);
+  const std::string own = ": Output would replace its source file";
+  const std::string other = ": Output would replace another source file of the run";
+  const std::string ownHint = "give the outputs a --suffix or --prefix, or a folder with -o; --in-place replaces them";
+  const std::string otherHint = "only with --in-place; give the outputs a --suffix or --prefix, or a folder with -o";
   const struct {
     std::vector<std::string> Args;
     std::vector<std::string> Refused;  // output paths as the run spells them
+    const std::string& Message;
+    const std::string& Hint;
   } cases[] = {
-      {{dir / "in"}, {"in/a.png", "in/b.bmp"}},
-      {{"-o", dir / "in/../in", dir / "in"}, {"in/../in/a.png", "in/../in/b.bmp"}},
-      {{"-o", dir / "link", dir / "in/a.png"}, {"link/a.png"}},
+      {{dir / "in"}, {"in/a.png", "in/b.bmp"}, own, ownHint},
+      {{"-o", dir / "in/../in", dir / "in"}, {"in/../in/a.png", "in/../in/b.bmp"}, own, ownHint},
+      {{"-o", dir / "link", dir / "in/a.png"}, {"link/a.png"}, own, ownHint},
       // x.png's output is x_s.png, another source of the run; x_s.png's own output is new.
-      {{"--suffix", "_s", dir / "two/x.png", dir / "two/x_s.png"}, {"two/x_s.png"}},
+      {{"--suffix", "_s", dir / "two/x.png", dir / "two/x_s.png"}, {"two/x_s.png"}, other, otherHint},
+      {{"--suffix", "_s", "--in-place", dir / "two/x.png", dir / "two/x_s.png"}, {"two/x_s.png"}, other, otherHint},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"--width", "15"};
     args.insert(args.end(), c.Args.begin(), c.Args.end());
     std::string output;
     EXPECT_EQ(RunBatch(args, output), 1) << output;
-    for (const std::string& refused : c.Refused)
-      EXPECT_TRUE(Contains(output, dir / refused + ": Output would replace its source file")) << output;
-    const std::string hint = "give the outputs a --suffix or --prefix, or a folder with -o; --in-place replaces them";
+    for (const std::string& refused : c.Refused) EXPECT_TRUE(Contains(output, dir / refused + c.Message)) << output;
+    const std::string& hint = c.Hint;
     EXPECT_EQ(output.find(hint), output.rfind(hint)) << "once";
     EXPECT_TRUE(Contains(output, hint)) << output;
     for (const auto& [name, bytes] : sources) EXPECT_EQ(testing::ReadFileBytes(dir / name), bytes) << name;
   }
   EXPECT_EQ(WidthOf(dir / "two/x_s_s.png"), 15);
 
+  // A link and its target are one picture: resized once, even in place.
+  fs::create_symlink("x.png", dir / "two/l.png");
   std::string output;
+  EXPECT_EQ(RunBatch({"--percent", "50", "--in-place", dir / "two/x.png", dir / "two/l.png"}, output), 1) << output;
+  EXPECT_TRUE(Contains(output, "Output name taken by " + dir / "two/x.png")) << output;
+  EXPECT_EQ(WidthOf(dir / "two/x.png"), 30);
+  EXPECT_TRUE(fs::is_symlink(dir / "two/l.png"));
+
   EXPECT_EQ(RunBatch({"--width", "15", "--in-place", dir / "in"}, output), 0) << output;
   EXPECT_EQ(WidthOf(dir / "in/a.png"), 15);
   EXPECT_EQ(WidthOf(dir / "in/b.bmp"), 15);
@@ -90,10 +103,15 @@ TEST(BatchSafety, PicturesNamedLikeOutputsAreKeptUnlessThisProgramWroteThem) {
   testing::WriteTestImage(dir / "a/IMG_1.png", 64, 48);
   testing::WriteTestImage(dir / "b/x.png", 60, 40);
   testing::WriteTestImage(dir / "b/x_1.png", 64, 48);
+  fs::create_directories(dir / "c/best");
+  testing::WriteTestImage(dir / "c/x.png", 60, 40);
+  testing::WriteTestImage(dir / "c/best/x.png", 64, 48);
   const struct {
     std::vector<std::string> Args;
     std::string Kept;
-  } cases[] = {{{"--format", "png", dir / "a"}, "a/IMG_1.png"}, {{"--suffix", "_1", dir / "b"}, "b/x_1.png"}};
+  } cases[] = {{{"--format", "png", dir / "a"}, "a/IMG_1.png"},
+               {{"--suffix", "_1", dir / "b"}, "b/x_1.png"},
+               {{"-r", "--width", "20", "-o", dir / "c/best", dir / "c"}, "c/best/x.png"}};
   for (const auto& c : cases) {
     const std::vector<uint8_t> kept = testing::ReadFileBytes(dir / c.Kept);
     for (int run = 0; run < 2; ++run) {  // the second run replaces its own outputs only
