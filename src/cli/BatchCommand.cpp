@@ -352,7 +352,10 @@ int RunBatch(const TBatchOptions& o, std::istream& in, std::ostream& out, std::o
   }
   if (o.Paths.empty() && o.FilesFrom.empty()) return beSuccess;
   TRunFiles files;
-  if (!GatherFiles(o, tasks, in, files, error)) {
+  const bool gathered = GatherFiles(o, tasks, in, files, error);
+  // Stopped while the list was read or the folders searched: nothing was written yet.
+  if (ApplicationTerminating()) return InterruptedStatus();
+  if (!gathered) {
     err << Diagnostic(error);
     return beUsage;
   }
@@ -424,8 +427,8 @@ std::string BatchUsage() {
          "\n"
          "Exit status: 0 every output written or skipped, 1 some failed, 2 bad usage or an\n"
          "unreadable task list or watermark (nothing done), 130 interrupted (143 by SIGTERM:\n"
-         "the files begun are finished first, as for Ctrl-C); with --dry-run, 1 when some file\n"
-         "cannot be read.\n";
+         "the outputs in work are finished, the others of the files begun are reported as\n"
+         "failed); with --dry-run, 1 when some file cannot be read.\n";
 }
 
 std::string FormatListText() {
@@ -551,6 +554,8 @@ void InstallInterruptHandler() {
   // Batch schedulers stop jobs with SIGTERM: it ends the run as cleanly as Ctrl-C.
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // Past a file size limit (ulimit -f) a write then fails with EFBIG and is reported, instead of killing the run.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace scalora

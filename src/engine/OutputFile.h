@@ -8,6 +8,8 @@ namespace scalora {
 
 /// The text of the error for an output that exists while overwriting is off.
 inline constexpr const char* kFileAlreadyExists = "File already Exists";
+/// The error of an output of a file in work that a stopped run did not write.
+inline constexpr const char* kStoppedBeforeWriting = "The run was stopped before this output was written";
 
 /// Writes Bytes to a hidden temporary file beside Path, then renames it to Path,
 /// so Path never holds a partial file (a symbolic link at Path is written through). Without Overwrite an existing Path is kept

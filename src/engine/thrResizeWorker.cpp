@@ -151,7 +151,10 @@ void TResizeWorker::ProcessFile(TResizerFile& file) {
   // Pixels that cannot be decoded fail the file once, under its own name, not each of its outputs.
   if (!graphic->DecodeError().empty()) return FailFile(file, graphic->DecodeError());
   if (!metadataWarning.empty()) resizer_.Warnings().AddError(file.FileName, metadataWarning);
-  for (int i = 0; i < resizer_.Tasks.Count() && !thread_.Stopping(); ++i) {
+  for (int i = 0; i < resizer_.Tasks.Count(); ++i) {
+    // The outputs a stop leaves unwritten are reported, so that every file counted
+    // is accounted for (and a failed list can resume it).
+    if (thread_.Stopping() && refusals_[size_t(i)].empty()) refusals_[size_t(i)] = kStoppedBeforeWriting;
     TJob& task = resizer_.Tasks.Items(i);
     TResizeRequest& request = resized[size_t(i)];
     if (!task.Enabled || !RunTask(i, file, pictures.For(task), request.Done ? &request.Result : nullptr)) continue;

@@ -9,6 +9,8 @@
 
 #include "common/TestImages.h"
 #include "common/TestUtil.h"
+#include "engine/OutputFile.h"
+#include "engine/Termination.h"
 #include "engine/WideText.h"
 #include "box/clRezizaz.h"
 #include "engine/clResizer.h"
@@ -95,6 +97,31 @@ TEST(Run, DisabledTaskWritesNothingButCounts) {
   EXPECT_EQ(run.ProcessedUnits(), 4);
   EXPECT_TRUE(FileExists(dir / "img1_on.png"));
   EXPECT_FALSE(FileExists(dir / "img1_off.png"));
+}
+
+// A stop lets the output in work finish; the file's other outputs are reported as
+// not written, so every file counted has an outcome for each task.
+TEST(Run, AStopReportsTheOutputsItLeavesUnwritten) {
+  TTempDir dir;
+  auto files = MakeImages(dir, 1);
+  TResizer run(files, "", 1, 50 * 1048576LL, true);
+  AddWidthTask(run, 20, "_first");
+  AddWidthTask(run, 10, "_second");
+  std::vector<TTaskOutcome> outcomes;
+  run.OnOutcome = [&](const TTaskOutcome& outcome) {
+    outcomes.push_back(outcome);
+    SetApplicationTerminating();
+  };
+  RunToEnd(run);
+  SetApplicationTerminating(false);
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_EQ(outcomes[0].Status, TOutcomeStatus::osWritten);
+  EXPECT_TRUE(FileExists(dir / "img0_first.png"));
+  EXPECT_EQ(outcomes[1].Status, TOutcomeStatus::osFailed);
+  EXPECT_EQ(outcomes[1].Error, kStoppedBeforeWriting);
+  EXPECT_FALSE(FileExists(dir / "img0_second.png"));
+  EXPECT_EQ(run.FilesDone(), 1);
+  EXPECT_EQ(run.FilesFailed(), 1);
 }
 
 TEST(Run, ExistingOutputIsKeptAndTheOtherTasksRun) {
