@@ -249,6 +249,7 @@ struct TRunFiles {
   std::vector<std::string> Whole;
   TSubFolders SubFolders;  // of the whole list
   std::vector<std::string> Kept;  // pictures named like outputs that the run must not replace
+  std::vector<std::string> Unreadable;  // folders that could not be searched, "path: why"
 };
 
 // A run set up as the command line says, not started.
@@ -323,7 +324,8 @@ bool GatherFiles(const TBatchOptions& o, const TResizeTasks& tasks, std::istream
   std::vector<std::string> paths = o.Paths;
   if (!o.FilesFrom.empty() && !ReadFileList(o.FilesFrom, o.Nul, in, paths, error)) return false;
   const std::vector<TBatchInput> inputs =
-      ExpandBatchInputs(paths, {o.Recursive, o.Hidden, o.OutputFolder, o.KeepTree}, tasks, &files.Kept);
+      ExpandBatchInputs(paths, {o.Recursive, o.Hidden, o.OutputFolder, o.KeepTree}, tasks, &files.Kept,
+                        &files.Unreadable);
   for (const TBatchInput& input : inputs) {
     if (InShard(input, o.Shard)) files.Files.push_back(input.Path);
     files.Whole.push_back(input.Path);
@@ -355,11 +357,13 @@ int RunBatch(const TBatchOptions& o, std::istream& in, std::ostream& out, std::o
   const bool gathered = GatherFiles(o, tasks, in, files, error);
   // Stopped while the list was read or the folders searched: nothing was written yet.
   if (ApplicationTerminating()) return InterruptedStatus();
+  for (const std::string& folder : files.Unreadable) err << Diagnostic(folder + " (its pictures are left out)");
   if (!gathered) {
     err << Diagnostic(error);
     return beUsage;
   }
-  return o.DryRun ? DryRunFiles(o, files, tasks, out, err) : RunFiles(o, files, tasks, out, err, terminal);
+  const int status = o.DryRun ? DryRunFiles(o, files, tasks, out, err) : RunFiles(o, files, tasks, out, err, terminal);
+  return status == beSuccess && !files.Unreadable.empty() ? beErrors : status;
 }
 
 }  // namespace

@@ -44,9 +44,10 @@ bool IsInside(const std::string& normalPath, const std::string& normalFolder) {
 // The pictures of Folder; those in an output folder below it go to OutputFolderFiles instead.
 std::vector<TBatchInput> FolderFiles(const std::string& folder, const TInputRules& rules,
                                      const std::vector<std::string>& extensions, const std::string& outputFolder,
-                                     std::vector<std::string>& outputFolderFiles) {
+                                     std::vector<std::string>& outputFolderFiles,
+                                     std::vector<std::string>* unreadable) {
   std::vector<std::string> found;
-  FindFiles(found, folder, "*", rules.Recursive);
+  FindFiles(found, folder, "*", rules.Recursive, nullptr, unreadable);
   // An output folder below the searched one holds outputs, not sources; one that
   // is the searched folder (or holds it) is left to the check for earlier outputs.
   const bool outputBelow = IsInside(outputFolder, Normal(folder));
@@ -108,7 +109,8 @@ TSubFolders InputSubFolders(const std::vector<TBatchInput>& inputs) {
 }
 
 std::vector<TBatchInput> ExpandBatchInputs(const std::vector<std::string>& paths, const TInputRules& rules,
-                                           const TResizeTasks& tasks, std::vector<std::string>* kept) {
+                                           const TResizeTasks& tasks, std::vector<std::string>* kept,
+                                           std::vector<std::string>* unreadable) {
   const std::vector<std::string> extensions = ReadableExtensions();
   const std::string outputFolder = rules.OutputFolder.empty() ? "" : Normal(rules.OutputFolder);
   std::vector<TBatchInput> inputs;
@@ -118,7 +120,8 @@ std::vector<TBatchInput> ExpandBatchInputs(const std::vector<std::string>& paths
       inputs.push_back({path, ""});  // a missing file is reported by the run
       continue;
     }
-    std::vector<TBatchInput> found = FolderFiles(path, rules, extensions, outputFolder, outputFolderFiles);
+    std::vector<TBatchInput> found =
+        FolderFiles(path, rules, extensions, outputFolder, outputFolderFiles, unreadable);
     inputs.insert(inputs.end(), found.begin(), found.end());
   }
   // The user's own pictures in an output folder inside a searched one are kept like any others there.

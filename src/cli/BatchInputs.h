@@ -32,8 +32,10 @@ TSubFolders InputSubFolders(const std::vector<TBatchInput>& inputs);
 /// another input (so a second run makes no outputs of outputs). Files named
 /// on their own are always kept. Of the files left out as outputs, those this
 /// program did not write (the user's own pictures under such a name, or in the
-/// output folder) are added to Kept: the run must not replace them.
+/// output folder) are added to Kept: the run must not replace them. The folders
+/// that could not be read go to Unreadable ("path: why").
 std::vector<TBatchInput> ExpandBatchInputs(const std::vector<std::string>& paths, const TInputRules& rules,
-                                           const TResizeTasks& tasks, std::vector<std::string>* kept = nullptr);
+                                           const TResizeTasks& tasks, std::vector<std::string>* kept = nullptr,
+                                           std::vector<std::string>* unreadable = nullptr);
 
 }  // namespace scalora

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <deque>
 #include <set>
@@ -75,17 +77,23 @@ bool MaskMatches(const std::string& mask, const std::string& name) {
   return fnmatch(mask.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
 }
 
-std::vector<std::string> SortedEntries(const std::string& folder) {
-  std::vector<std::string> names;
+// The names in Folder, sorted; 0 or the errno of a folder that cannot be read whole.
+int SortedEntries(const std::string& folder, std::vector<std::string>& names) {
   DIR* dir = opendir(folder.c_str());
-  if (!dir) return names;
+  if (!dir) return errno;
+  errno = 0;
   while (dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     if (name != "." && name != "..") names.push_back(std::move(name));
   }
+  const int error = errno;
   closedir(dir);
   std::sort(names.begin(), names.end());
-  return names;
+  return error;
+}
+
+void NoteUnreadable(std::vector<std::string>* unreadable, const std::string& path, int error) {
+  if (unreadable) unreadable->push_back(path + ": " + std::strerror(error));
 }
 
 constexpr const char* kOutputMark = "user.scalora.output";
@@ -131,7 +139,7 @@ bool IsPseudoFolder(const std::string& folder) {
 }
 
 void FindFiles(std::vector<std::string>& list, const std::string& folder, const std::string& mask,
-               bool recursive, const std::atomic<bool>* stop) {
+               bool recursive, const std::atomic<bool>* stop, std::vector<std::string>* unreadable) {
   std::string ext = LowerCase(ExtractFileExt(mask));
   bool filter = !ext.empty() && ext.find('*') == std::string::npos;
   std::string root = IncludeTrailingSlash(folder);
@@ -141,11 +149,20 @@ void FindFiles(std::vector<std::string>& list, const std::string& folder, const 
     std::string current = queue.front();
     queue.pop_front();
     struct stat st {};
-    if (IsPseudoFolder(current) || stat(current.c_str(), &st) != 0 || !visited.insert({st.st_dev, st.st_ino}).second)
+    if (IsPseudoFolder(current)) continue;
+    if (stat(current.c_str(), &st) != 0) {
+      if (errno != ENOENT) NoteUnreadable(unreadable, current, errno);  // a folder gone meanwhile is no loss
       continue;
-    std::vector<std::string> subFolders;
-    for (const std::string& name : SortedEntries(current)) {
+    }
+    if (!visited.insert({st.st_dev, st.st_ino}).second) continue;
+    std::vector<std::string> names, subFolders;
+    if (int error = SortedEntries(current, names)) NoteUnreadable(unreadable, current, error);
+    for (const std::string& name : names) {
       std::string full = current + name;
+      if (full.size() >= PATH_MAX) {
+        NoteUnreadable(unreadable, full, ENAMETOOLONG);
+        continue;
+      }
       if (IsFolder(full)) {
         if (recursive) subFolders.push_back(full + '/');
         continue;

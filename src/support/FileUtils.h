@@ -17,9 +17,12 @@ bool ForceFolders(const std::string& path);
 
 /// Appends to List the files under Folder matching Mask, relative to Folder,
 /// breadth first; Recursive descends into sub-folders, never into the kernel's
-/// pseudo folders. Stop, when set, ends the search early.
+/// pseudo folders. Stop, when set, ends the search early. Unreadable, when set,
+/// receives "path: why" for each folder (or too long a path) the search could
+/// not read, so that nothing is left out unsaid.
 void FindFiles(std::vector<std::string>& list, const std::string& folder, const std::string& mask,
-               bool recursive, const std::atomic<bool>* stop = nullptr);
+               bool recursive, const std::atomic<bool>* stop = nullptr,
+               std::vector<std::string>* unreadable = nullptr);
 
 /// True for the kernel's virtual folders (/proc, /sys, /dev), which no search enters.
 bool IsPseudoFolder(const std::string& folder);

@@ -1,6 +1,7 @@
 #include "support/FileUtils.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <unistd.h>
@@ -72,6 +73,40 @@ TEST(FindFiles, SurvivesSymbolicLinkLoops) {
   std::vector<std::string> files;
   FindFiles(files, dir.Path(), "*.png", true);
   EXPECT_EQ(files, std::vector<std::string>{"a/f.png"});
+}
+
+// Builds Levels nested folders of 200-character names below Folder, with a file at
+// the bottom, through folder handles, as the whole path is too long to name.
+void MakeDeepFile(const std::string& folder, int levels) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  const std::string name(200, 'd');
+  for (int i = 0; i < levels && fd >= 0; ++i) {
+    mkdirat(fd, name.c_str(), 0755);
+    const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = next;
+  }
+  ASSERT_GE(fd, 0);
+  close(openat(fd, "deep.png", O_WRONLY | O_CREAT, 0644));
+  close(fd);
+}
+
+// What the search cannot read is named with the reason, never left out unsaid.
+TEST(FindFiles, NamesFoldersItCannotRead) {
+  TTempDir dir;
+  testing::WriteFileText(dir / "top.png", "");
+  MakeDeepFile(dir.Path(), 22);  // 4400 bytes down, beyond any path the system takes
+  ForceFolders(dir / "locked");
+  testing::WriteFileText(dir / "locked/in.png", "");
+  chmod((dir / "locked").c_str(), 0);
+  std::vector<std::string> files, unreadable;
+  FindFiles(files, dir.Path(), "*", true, nullptr, &unreadable);
+  chmod((dir / "locked").c_str(), 0755);
+  EXPECT_EQ(files.front(), "top.png");
+  ASSERT_FALSE(unreadable.empty());
+  EXPECT_NE(unreadable.front().find(": File name too long"), std::string::npos) << unreadable.front();
+  if (access((dir / "locked").c_str(), R_OK) == 0 && geteuid() == 0) return;  // root reads every folder
+  EXPECT_NE(std::find(unreadable.begin(), unreadable.end(), dir / "locked/: Permission denied"), unreadable.end());
 }
 
 TEST(FindFiles, NeverEntersPseudoFoldersAndStopsWhenAsked) {
