@@ -1,7 +1,10 @@
 #include "engine/thrFileLoader.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
-#include <filesystem>
+#include <cstring>
 
 #include "engine/clResizedFileData.h"
 #include "engine/clResizerErrors.h"
@@ -60,13 +63,25 @@ void TFileLoader::Fail(const std::string& fileName, const std::string& message) 
   if (OnFailed) OnFailed(fileName, message);
 }
 
+namespace {
+
+// Empty for a regular file. A folder counts as missing, as does a name whose
+// folder is gone; a file that is there but cannot be reached, or is a pipe or
+// device, says so.
+std::string SourceProblem(const std::string& fileName, const std::string& missingFileText) {
+  struct stat st {};
+  const bool found = stat(fileName.c_str(), &st) == 0;
+  if (!found && errno != ENOENT && errno != ENOTDIR) return std::string("Cannot read file: ") + std::strerror(errno);
+  if (!found || S_ISDIR(st.st_mode)) return missingFileText;
+  return S_ISREG(st.st_mode) ? "" : "Cannot read file: Not a regular file";
+}
+
+}  // namespace
+
 std::unique_ptr<TResizerFile> TFileLoader::ReadSource(const std::string& fileName, int index,
                                                       const std::string& missingFileText, std::string& reason) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(fileName, ec)) {  // a folder counts as missing too
-    reason = missingFileText;
-    return nullptr;
-  }
+  reason = SourceProblem(fileName, missingFileText);
+  if (!reason.empty()) return nullptr;
   try {
     auto file = std::make_unique<TResizerFile>(fileName, index);
     if (file->LoadData(reason)) return file;

@@ -131,8 +131,11 @@ TEST(FileLoader, RecordsMissingAndUnreadableFilesAndQueuesTheRestInOrder) {
   testing::WriteFileText(dir / "1.jpg", "first");
   testing::WriteFileText(dir / "2.jpg", "second");
   std::filesystem::create_directory(dir / "folder.jpg");
+  ASSERT_EQ(mkfifo((dir / "pipe.jpg").c_str(), 0600), 0);  // would block a reader for ever
+  const std::string tooLong = dir / (std::string(5000, 'x') + ".jpg");
   std::string unreadable = UnreadableFile(dir);
-  std::vector<std::string> files = {dir / "1.jpg", dir / "gone.jpg", dir / "folder.jpg", dir / "2.jpg"};
+  std::vector<std::string> files = {dir / "1.jpg", dir / "gone.jpg", dir / "folder.jpg", dir / "pipe.jpg",
+                                    tooLong,       dir / "2.jpg"};
   if (!unreadable.empty()) files.push_back(unreadable);
   TLoadedFiles queue;
   TErrorMessages errors;
@@ -143,14 +146,18 @@ TEST(FileLoader, RecordsMissingAndUnreadableFilesAndQueuesTheRestInOrder) {
   EXPECT_EQ(queue.PopFile()->FileName, dir / "1.jpg");
   EXPECT_EQ(queue.PopFile()->FileName, dir / "2.jpg");
   EXPECT_EQ(queue.PopFile(), nullptr);
-  ASSERT_EQ(errors.Count(), unreadable.empty() ? 2 : 3);
-  EXPECT_EQ(errors.Get(0).FileName, dir / "gone.jpg");
-  EXPECT_EQ(errors.Get(0).Message, "File does not exist.");
-  EXPECT_EQ(errors.Get(1).FileName, dir / "folder.jpg");
-  EXPECT_EQ(errors.Get(1).Message, "File does not exist.");
+  ASSERT_EQ(errors.Count(), unreadable.empty() ? 4 : 5);
+  const std::pair<std::string, std::string> expected[] = {{dir / "gone.jpg", "File does not exist."},
+                                                          {dir / "folder.jpg", "File does not exist."},
+                                                          {dir / "pipe.jpg", "Cannot read file: Not a regular file"},
+                                                          {tooLong, "Cannot read file: File name too long"}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(errors.Get(i).FileName, expected[i].first);
+    EXPECT_EQ(errors.Get(i).Message, expected[i].second);
+  }
   if (unreadable.empty()) GTEST_SKIP() << "no file here that this process cannot read";
-  EXPECT_EQ(errors.Get(2).FileName, unreadable);
-  EXPECT_EQ(errors.Get(2).Message.rfind("Cannot read file: ", 0), 0u) << errors.Get(2).Message;
+  EXPECT_EQ(errors.Get(4).FileName, unreadable);
+  EXPECT_EQ(errors.Get(4).Message.rfind("Cannot read file: ", 0), 0u) << errors.Get(4).Message;
 }
 
 TEST(FileLoader, HoldsAtMostTheLimitPlusOneFile) {
