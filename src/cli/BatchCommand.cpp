@@ -43,7 +43,15 @@ int InterruptedStatus() { return gStopSignal == SIGTERM ? 128 + SIGTERM : beInte
 constexpr double kRefreshSeconds = 0.25;
 constexpr const char* kProgram = "scalora-batch";
 
-std::string Diagnostic(const std::string& text) { return std::string(kProgram) + ": " + text + "\n"; }
+// Text for the terminal: control characters of file names (an escape sequence, a
+// line break) are shown as '?', so a name cannot drive the terminal or fake a line.
+std::string Shown(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return text;
+}
+
+std::string Diagnostic(const std::string& text) { return std::string(kProgram) + ": " + Shown(text) + "\n"; }
 
 // Lines of "  OPTION  help", the help (its lines split at '\n') starting at one column.
 std::string OptionLine(const std::string& option, const std::string& help) {
@@ -173,7 +181,7 @@ class TFileLinePrinter {
   TFileLinePrinter(std::ostream& out, int total) : out_(out), total_(total) {}
   void Print(const std::string& fileName) {
     std::lock_guard guard(lock_);
-    out_ << "[" << ++done_ << "/" << total_ << "] " << fileName << '\n' << std::flush;
+    out_ << "[" << ++done_ << "/" << total_ << "] " << Shown(fileName) << '\n' << std::flush;
   }
 
  private:
@@ -513,7 +521,7 @@ std::string BatchProgressLine(const TResizer& run, double elapsedSeconds) {
   int64_t limit = std::max<int64_t>(1, run.ReadBufferLimit());
   int64_t buffered = run.BufferedBytes();
   int64_t fill = std::min<int64_t>(100, buffered * 100 / limit);
-  std::string current = ExtractFileName(run.CurrentFile());
+  std::string current = Shown(ExtractFileName(run.CurrentFile()));
   return std::to_string(run.FilesHandled()) + "/" + std::to_string(run.FileCount) + " files  " +
          std::to_string(run.ProgressPercent()) + "%  " + ElapsedText(elapsedSeconds) + "  buffer " +
          std::to_string(fill) + "% (" + SizeText(buffered) + ")" + (current.empty() ? "" : "  " + current);

@@ -104,6 +104,7 @@ std::string FolderProblem(std::string folder) {
   struct stat st {};
   if (stat(folder.c_str(), &st) == 0)
     return S_ISDIR(st.st_mode) ? std::strerror(EACCES) : "a file of that name is in the way";
+  if (lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return "a symbolic link to nothing is in the way";
   return mkdir(folder.c_str(), 0777) != 0 ? std::strerror(errno) : "it was made only now";
 }
 

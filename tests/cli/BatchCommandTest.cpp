@@ -354,6 +354,18 @@ TEST(BatchCommand, AJpegWithDamagedDataGetsAWarningLine) {
   }
 }
 
+// A file name cannot drive the terminal or fake a line of the output.
+TEST(BatchCommand, ControlCharactersOfNamesAreShownAsQuestionMarks) {
+  TTempDir dir;
+  const std::string name = "red\x1b[31m\nscalora-batch: all fine.png";
+  testing::WriteTestImage(dir / name, 8, 8);
+  std::string output;
+  EXPECT_EQ(RunBatchTool({"--width", "4", "-o", dir / "out", dir / name, dir / "gone.png"}, output), 1);
+  EXPECT_EQ(output.find('\x1b'), std::string::npos) << output;
+  EXPECT_TRUE(Contains(output, "] " + dir / "red?[31m?scalora-batch: all fine.png\n")) << output;
+  EXPECT_TRUE(FileExists(dir / ("out/" + name)));
+}
+
 TEST(BatchCommand, RunningAgainMakesNoOutputsOfOutputs) {
   TTempDir dir;
   std::filesystem::create_directories(dir / "photos/trip/.thumbs");

@@ -30,14 +30,19 @@ TEST(ForceFolders, CreatesChainAndResolvesParentSegments) {
   EXPECT_TRUE(FileExists(dir / "x/y"));
 }
 
-TEST(ForceFolders, ReportsTheFailingPrefix) {
+TEST(ForceFolders, ReportsTheFailingPrefixAndWhy) {
   TTempDir dir;
   testing::WriteFileText(dir / "file", "x");
-  try {
-    ForceFolders(dir / "file/sub/deeper");
-    FAIL() << "no error";
-  } catch (const EScaloraError& e) {
-    EXPECT_EQ(std::string(e.what()), "Can not create Folder " + (dir / "file/") + ": a file of that name is in the way");
+  ASSERT_EQ(symlink("nowhere", (dir / "dangling").c_str()), 0);
+  const std::pair<std::string, std::string> cases[] = {{"file", "a file of that name is in the way"},
+                                                       {"dangling", "a symbolic link to nothing is in the way"}};
+  for (const auto& [blocker, why] : cases) {
+    try {
+      ForceFolders(dir / (blocker + "/sub/deeper"));
+      ADD_FAILURE() << "no error for " << blocker;
+    } catch (const EScaloraError& e) {
+      EXPECT_EQ(std::string(e.what()), "Can not create Folder " + (dir / (blocker + "/")) + ": " + why);
+    }
   }
 }
 
