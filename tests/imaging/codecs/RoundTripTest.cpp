@@ -188,6 +188,21 @@ TEST(Writers, EveryFormatWithAlphaKeepsTransparency) {
     }
 }
 
+// BMP keeps no alpha: a 32-bit output is opaque in its bytes, so no reader shows
+// the colours under transparent pixels as transparent and others as opaque.
+TEST(Writers, BmpOutputsOfPicturesWithAlphaAreOpaque) {
+  TBitmap picture(3, 2, pf32bit);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) picture.SetPixel(x, y, uint32_t(x * 100) << 24 | 0x00336699u);
+  std::vector<uint8_t> bytes;
+  std::string message;
+  ASSERT_TRUE(WriteBmp(picture, bytes, message)) << message;
+  TGraphicPtr back;
+  ASSERT_TRUE(LoadGraphicFromStream(bytes, "bmp", back, message)) << message;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(back->Raster()->GetPixel(x, y), 0xFF336699u) << x << "," << y;
+}
+
 // The longest side each writer takes is written so that our reader gives it back;
 // one pixel more is refused, naming the limit.
 TEST(Writers, SideLimitsHoldBothWays) {

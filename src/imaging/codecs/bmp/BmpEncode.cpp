@@ -65,6 +65,10 @@ bool WriteBmp(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& m
     size_t at = bytes.size();
     bytes.resize(at + static_cast<size_t>(rowBytes), 0);
     std::memcpy(bytes.data() + at, bitmap.ScanLine(y), used);
+    // Readers disagree on the fourth byte of a plain 32-bit bitmap (some take it
+    // as alpha, most ignore it); BMP outputs keep no alpha, so it is opaque for all.
+    if (bits == 32)
+      for (size_t x = 3; x < used; x += 4) bytes[at + x] = 0xFF;
   }
   return true;
 }
