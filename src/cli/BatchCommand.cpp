@@ -41,6 +41,8 @@ extern "C" void OnInterrupt(int signal) {
 int InterruptedStatus() { return gStopSignal == SIGTERM ? 128 + SIGTERM : beInterrupted; }
 
 constexpr double kRefreshSeconds = 0.25;
+// Stands among the refusals for a kept picture on a file system without output marks.
+constexpr const char* kNoMarksHere = "no output marks";
 constexpr const char* kProgram = "scalora-batch";
 
 // Text for the terminal: control characters of file names (an escape sequence, a
@@ -228,6 +230,7 @@ int PrintReport(TResizer& run, double seconds, std::ostream& out, std::ostream& 
     } else {
       err << Diagnostic(entry.FileName + ": " + entry.Message);
       refusals.insert(entry.Message);
+      if (entry.Message == kReplacesKeptPicture && !KeepsOutputMarks(entry.FileName)) refusals.insert(kNoMarksHere);
     }
   }
   // One hint for each kind of refused output met.
@@ -239,7 +242,10 @@ int PrintReport(TResizer& run, double seconds, std::ostream& out, std::ostream& 
        "or a folder with -o"},
       {kReplacesKeptPicture,
        "pictures found in the folders are kept when this program did not write them, even if named like its "
-       "outputs; choose another --suffix or --prefix, or a folder with -o; --in-place replaces them"}};
+       "outputs; choose another --suffix or --prefix, or a folder with -o; --in-place replaces them"},
+      {kNoMarksHere,
+       "some of those folders are on a file system that keeps no extended attributes, where this program cannot "
+       "mark its outputs: there its earlier outputs are kept too"}};
   for (const auto& [refusal, hint] : hints)
     if (refusals.count(refusal)) err << Diagnostic(hint);
   const int failed = errors.Count() - skipped;

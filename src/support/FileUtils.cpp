@@ -270,4 +270,8 @@ void MarkAsOutput(const std::string& path) { setxattr(path.c_str(), kOutputMark,
 
 bool MarkedAsOutput(const std::string& path) { return getxattr(path.c_str(), kOutputMark, nullptr, 0) >= 0; }
 
+bool KeepsOutputMarks(const std::string& path) {
+  return getxattr(path.c_str(), kOutputMark, nullptr, 0) >= 0 || (errno != ENOTSUP && errno != EOPNOTSUPP);
+}
+
 }  // namespace scalora

@@ -68,5 +68,8 @@ bool FileExists(const std::string& path);
 void MarkAsOutput(const std::string& path);
 /// True when the file at Path carries the mark of MarkAsOutput.
 bool MarkedAsOutput(const std::string& path);
+/// False when the file system of Path keeps no such marks (FAT, exFAT, some
+/// network shares), so that whether this program wrote a file cannot be told.
+bool KeepsOutputMarks(const std::string& path);
 
 }  // namespace scalora

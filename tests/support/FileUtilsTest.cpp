@@ -127,6 +127,17 @@ TEST(FindFiles, NeverEntersPseudoFoldersAndStopsWhenAsked) {
   EXPECT_TRUE(files.empty());
 }
 
+TEST(OutputMarks, AreKeptWhereTheFileSystemCanAndKnownMissingElsewhere) {
+  TTempDir dir;
+  testing::WriteFileText(dir / "out.png", "x");
+  EXPECT_FALSE(MarkedAsOutput(dir / "out.png"));
+  MarkAsOutput(dir / "out.png");
+  if (MarkedAsOutput(dir / "out.png")) {
+    EXPECT_TRUE(KeepsOutputMarks(dir / "out.png"));
+  }
+  EXPECT_FALSE(KeepsOutputMarks("/proc/version")) << "the kernel's files keep no extended attributes";
+}
+
 TEST(PadLeft, TextAndNumberForms) {
   EXPECT_EQ(PadLeft(0, '0', 4), "0000");
   EXPECT_EQ(PadLeft(12, '0', 4), "0012");
