@@ -400,8 +400,10 @@ void TFileSelectPage::ShowFolderView() {
 bool TFileSelectPage::FindImagesIn(const QStringList& folders, QStringList& found,
                                    QHash<QString, QString>& foundIn) {
   QList<QStringList> results;
+  const TProgramOutputs outputs = programOutputs_ ? programOutputs_() : TProgramOutputs();
   const bool done = RunWithProgress(this, tr("Searching for images..."), [&](const std::atomic<bool>& stop) {
-    for (const QString& folder : folders) results.append(FindImagesBelow(folder, supportedExtensions_, &stop));
+    for (const QString& folder : folders)
+      results.append(WithoutOutputs(FindImagesBelow(folder, supportedExtensions_, &stop), folder, outputs));
   });
   if (!done) return false;
   for (qsizetype i = 0; i < results.size(); ++i) {

@@ -5,8 +5,10 @@
 #include <QSet>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
+#include "ImageFileScan.h"
 #include "engine/OutputPlan.h"
 
 class QAction;
@@ -43,6 +45,9 @@ class TFileSelectPage : public QWidget {
   scalora::TSubFolders SubFolders() const;
   /// Rebuilds the list from the ticked folders when the folder view shows.
   void SyncIfFolderView();
+  /// Query tells, at each search of a folder, which of the files found there
+  /// the program made itself; those are left out.
+  void SetProgramOutputs(std::function<TProgramOutputs()> query) { programOutputs_ = std::move(query); }
 
   bool PreviewEnabled() const { return previewEnabled_; }
   void SetPreviewEnabled(bool on);
@@ -115,6 +120,7 @@ class TFileSelectPage : public QWidget {
   QStringList treeFileList_;
   QSet<QString> supportedExtensions_;
   bool treeSyncEnabled_ = true;
+  std::function<TProgramOutputs()> programOutputs_;
   QHash<QString, QIcon> iconCache_;  // by lower-case extension
 
   bool previewEnabled_ = true;

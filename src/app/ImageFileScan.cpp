@@ -1,5 +1,6 @@
 #include "ImageFileScan.h"
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <string>
@@ -25,6 +26,27 @@ QStringList FindImagesBelow(const QString& folder, const QSet<QString>& extensio
     const QString path = QFile::decodeName(QByteArray::fromStdString(root + file));
     if (extensions.contains(LowerExtension(path))) found.append(path);
   }
+  return found;
+}
+
+namespace {
+
+// Both paths clean and absolute.
+bool IsBelow(const QString& path, const QString& folder) {
+  return path.startsWith(folder.endsWith('/') ? folder : folder + '/');
+}
+
+}  // namespace
+
+QStringList WithoutOutputs(QStringList found, const QString& folder, const TProgramOutputs& outputs) {
+  const QString outputFolder = outputs.OutputFolder.isEmpty() ? QString() : QDir::cleanPath(outputs.OutputFolder);
+  // An output folder that is the searched one, or holds it, is left to the list
+  // of written files: the sources may lie there too.
+  const bool skipOutputFolder = !outputFolder.isEmpty() && IsBelow(outputFolder, QDir::cleanPath(folder));
+  found.removeIf([&](const QString& file) {
+    const QString path = QDir::cleanPath(file);
+    return outputs.Written.contains(path) || (skipOutputFolder && IsBelow(path, outputFolder));
+  });
   return found;
 }
 

@@ -15,6 +15,19 @@ bool IsPseudoFolder(const QString& folder);
 QStringList FindImagesBelow(const QString& folder, const QSet<QString>& extensions,
                             const std::atomic<bool>* stop = nullptr);
 
+/// What the program itself made, which folder searches leave out: a folder
+/// holding outputs is no source of new ones.
+struct TProgramOutputs {
+  /// Where runs write, empty when beside their sources. Its files are left out
+  /// of a search of a folder it lies inside.
+  QString OutputFolder;
+  /// The outputs the program's runs have written, as clean absolute paths.
+  QSet<QString> Written;
+};
+
+/// Found (files below Folder) without those that Outputs says the program made.
+QStringList WithoutOutputs(QStringList found, const QString& folder, const TProgramOutputs& outputs);
+
 /// Sorts Paths ignoring case (exact order between names that differ only in
 /// case) and drops exact duplicates: Linux names are case-sensitive.
 void SortPathsIgnoringCase(QStringList& paths);

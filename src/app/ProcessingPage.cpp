@@ -248,6 +248,12 @@ void TProcessingPage::StartRun(std::unique_ptr<scalora::TResizer> run, const QSt
   Label10->clear();
   lastFailed_ = -1;
   lastOutputFolder_ = outputFolder;
+  run->OnOutcome = [this](const scalora::TTaskOutcome& outcome) {
+    if (outcome.Status != scalora::TOutcomeStatus::osWritten) return;
+    const QString path = QDir::cleanPath(FromCorePath(outcome.OutputPath));
+    const std::lock_guard<std::mutex> lock(outputsLock_);
+    runOutputs_.append(path);
+  };
   Resizer = std::move(run);
   Resizer->Start();
   Timer1->start();
@@ -315,6 +321,7 @@ void TProcessingPage::FinishRun() {
   Label22->show();
   Label23->show();
   Resizer.reset();
+  TakeRunOutputs();
   emit RunFinished();
 }
 
@@ -322,6 +329,12 @@ void TProcessingPage::ShowOutcome() {
   if (lastFailed_ < 0) return;
   Label6->setText(tr("Completed"));
   LabelFailed->setText(tr("%1 File(s) failed. See the Error Log.").arg(lastFailed_));
+}
+
+void TProcessingPage::TakeRunOutputs() {
+  const std::lock_guard<std::mutex> lock(outputsLock_);
+  for (const QString& path : runOutputs_) written_.insert(path);
+  runOutputs_.clear();
 }
 
 void TProcessingPage::AbortRun() {

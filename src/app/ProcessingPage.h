@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <mutex>
 
 class QLabel;
 class QPlainTextEdit;
@@ -26,8 +28,9 @@ class TProcessingPage : public QWidget {
   explicit TProcessingPage(QWidget* parent = nullptr);
   ~TProcessingPage() override;
 
-  /// Takes over Run (tasks already added, not started) and starts it. Files are
-  /// the run's files; OutputFolder is where it writes, empty for the source folders.
+  /// Takes over Run (tasks already added, not started; its OnOutcome is the
+  /// page's) and starts it. Files are the run's files; OutputFolder is where it
+  /// writes, empty for the source folders.
   void StartRun(std::unique_ptr<scalora::TResizer> run, const QStringList& files, const QString& outputFolder);
   bool Running() const { return Resizer != nullptr; }
   /// Copies the run's counters to the page; ends the run when it has finished.
@@ -39,6 +42,8 @@ class TProcessingPage : public QWidget {
 
   /// The folder the last run wrote to; empty when it wrote beside the sources.
   QString LastOutputFolder() const { return lastOutputFolder_; }
+  /// Every output the finished runs of this page wrote, as clean absolute paths.
+  const QSet<QString>& WrittenFiles() const { return written_; }
 
  signals:
   /// The run has ended and its results are shown.
@@ -56,10 +61,15 @@ class TProcessingPage : public QWidget {
   void SetCurrentFile(const QString& path);
   void OpenOutputFolder();
   void SetRunControlsVisible(bool running);
+  /// Adds what the ended run reported written to WrittenFiles.
+  void TakeRunOutputs();
 
   std::unique_ptr<scalora::TResizer> Resizer;
   QElapsedTimer runClock_;
   QString lastOutputFolder_;
+  std::mutex outputsLock_;
+  QStringList runOutputs_;  ///< written by the current run; reported from its threads, under outputsLock_
+  QSet<QString> written_;
   int lastFailed_ = -1;  ///< files that failed in the last finished run; -1 before one finished
   QTimer* Timer1;
   QLabel* Label2;

@@ -133,6 +133,7 @@ TScaloraForm::TScaloraForm(QWidget* parent) : QWidget(parent) {
   cxPageControl1->setCurrentWidget(tsFileSelect);
   DefaultOutputFolder();
   connect(tsProcessing, &TProcessingPage::RunFinished, this, &TScaloraForm::RunFinished);
+  tsFileSelect->SetProgramOutputs([this] { return TProgramOutputs{OutputFolderChoice(), tsProcessing->WrittenFiles()}; });
   qApp->installEventFilter(this);
 }
 
@@ -449,10 +450,14 @@ void TScaloraForm::RefuseRun(const QString& message, QAbstractButton* navButton,
   ShowPage(page);
 }
 
+QString TScaloraForm::OutputFolderChoice() const {
+  return tsAppOptions->OriginalFolder() ? QString() : ExpandHome(tsAppOptions->OutputFolderText());
+}
+
 bool TScaloraForm::ResolveOutputFolder(QString& folder) {
   folder.clear();
   if (tsAppOptions->OriginalFolder()) return true;
-  QString text = ExpandHome(tsAppOptions->OutputFolderText());
+  const QString text = OutputFolderChoice();
   if (text.trimmed().isEmpty()) {
     RefuseRun(ScaloraTexts::ChooseOutputFolder(), AdvGlowButton7, tsAppOptions);
     return false;
@@ -476,9 +481,8 @@ void TScaloraForm::Finish() {
     ShowPage(tsProcessing);
     return;
   }
-  tsFileSelect->SyncIfFolderView();
   tsOptions->CommitEditor();
-  const QStringList files = tsFileSelect->FileList();
+  const QStringList files = tsFileSelect->FileList();  // taken from the folder view when it shows
   if (files.isEmpty()) return RefuseRun(ScaloraTexts::NoFilesSelected(), AdvGlowButton5, tsFileSelect);
   if (tsOptions->CheckedTaskCount() == 0) return RefuseRun(ScaloraTexts::NoTasksSelected(), AdvGlowButton3, tsOptions);
   QString folder;

@@ -75,6 +75,8 @@ class TScaloraForm : public QWidget {
   void LoadSettings();
   void SaveSettings();
   void Finish();
+  /// The output folder as chosen (a leading ~ expanded), empty for the source folders.
+  QString OutputFolderChoice() const;
   /// The output folder for a run, made to exist; false (with the reason shown) when there is none.
   bool ResolveOutputFolder(QString& folder);
   /// Tells why no run starts and shows the page where that can be mended.

@@ -174,6 +174,32 @@ class TFileListTest : public QObject {
     QVERIFY(FindImagesBelow("/proc", {"png"}).isEmpty());
   }
 
+  void searchesLeaveOutWhatTheProgramMade_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("outputFolder");
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QStringList>("kept");
+    const QStringList all = {"/s/a.png", "/s/a_00.png", "/s/out/a_00.png", "/s/sub/b.png"};
+    QTest::newRow("output folder below") << "/s" << "/s/out" << QStringList() << QStringList({all[0], all[1], all[3]});
+    QTest::newRow("other spellings") << "/s/" << "/s/./out/" << QStringList() << QStringList({all[0], all[1], all[3]});
+    QTest::newRow("output folder searched") << "/s" << "/s" << QStringList() << all;
+    QTest::newRow("output folder above") << "/s" << "/" << QStringList() << all;
+    QTest::newRow("beside the sources") << "/s" << "" << QStringList() << all;
+    QTest::newRow("written before") << "/s" << "" << QStringList({"/s/a_00.png", "/elsewhere/a_00.png"})
+                                    << QStringList({all[0], all[2], all[3]});
+    QTest::newRow("the root searched") << "/" << "/s/out" << QStringList({"/s/a_00.png"})
+                                       << QStringList({all[0], all[3]});
+  }
+  void searchesLeaveOutWhatTheProgramMade() {
+    QFETCH(QString, folder);
+    QFETCH(QString, outputFolder);
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, kept);
+    const TProgramOutputs outputs{outputFolder, QSet<QString>(written.begin(), written.end())};
+    const QStringList found = {"/s/a.png", "/s/a_00.png", "/s/out/a_00.png", "/s/sub/b.png"};
+    QCOMPARE(WithoutOutputs(found, folder, outputs), kept);
+  }
+
   void clearingCollapsesTheFolderView() {
     page_->AddPaths({P("pics/sub/C.png")});
     page_->ShowFolderView();

@@ -12,7 +12,9 @@
 
 #include "AppTestEnv.h"
 #include "WindowTestKit.h"
+#include "app/FileSelectPage.h"
 #include "app/ProcessingPage.h"
+#include "app/qlmSystemTreeView.h"
 
 class RunTest : public QObject {
   Q_OBJECT
@@ -93,6 +95,34 @@ class RunTest : public QObject {
     QVERIFY(QFile::exists(base + "out/2_00.png"));
     const QString log = window->findChild<QPlainTextEdit*>("cxRichEdit1")->toPlainText();
     QVERIFY2(log.contains("Output name taken by " + base + "a/x/1.png"), qPrintable(log));
+  }
+
+  // The ticked folder is searched again at each Finish: what the first run
+  // wrote there must not become a source of the second.
+  void aSecondFinishTakesTheSameSources_data() {
+    QTest::addColumn<QString>("outputFolder");  // below the ticked folder; empty: beside the sources
+    QTest::newRow("beside the sources") << QString();
+    QTest::newRow("output folder inside") << QString("out");
+  }
+  void aSecondFinishTakesTheSameSources() {
+    QFETCH(QString, outputFolder);
+    QTemporaryDir dir;
+    const QString base = dir.path() + "/";
+    QVERIFY(QDir().mkpath(base + "sub"));
+    for (const char* name : {"a.png", "b.JPG", "sub/c.bmp"}) WritePicture(base + name, 16, 12);
+    auto window = ShowActivatedWindow();
+    window->findChild<QRadioButton*>(outputFolder.isEmpty() ? "RadioButton1" : "RadioButton2")->setChecked(true);
+    window->findChild<QLineEdit*>("JvDirectoryEdit1")->setText(base + outputFolder);
+    auto* files = window->findChild<TFileSelectPage*>("tsFileSelect");
+    files->ShowFolderView();
+    files->FolderTree()->SetChecked(dir.path(), true);
+    auto* page = window->findChild<QWidget*>("tsProcessing");
+    for (int run = 1; run <= 2; ++run) {
+      NavButton(*window, "AdvGlowButton5")->click();
+      QCOMPARE(ClickAndAnswerBox(NavButton(*window, "AdvGlowButton4")), QString());
+      QTRY_VERIFY_WITH_TIMEOUT(!window->findChild<TProcessingPage*>("tsProcessing")->Running(), 60000);
+      QVERIFY2(page->findChild<QLabel*>("Label2")->text().startsWith("3 ("), qPrintable(QString::number(run)));
+    }
   }
 
   void finishRefusesWhatCannotRun() {
