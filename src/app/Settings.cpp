@@ -1,5 +1,7 @@
 #include "app/Settings.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QSettings>
 #include <memory>
 
@@ -35,7 +37,40 @@ int ReadInteger(const QSettings& store, const QString& name, int fallback) {
   return ok ? value : fallback;
 }
 
+class TSettingsTexts {
+  Q_DECLARE_TR_FUNCTIONS(TSettingsTexts)
+};
+
+// The system's words for why File cannot be opened in Mode; empty when it can.
+QString OpenProblem(const QString& file, QIODevice::OpenMode mode) {
+  QFile probe(file);
+  if (!probe.open(mode)) return probe.errorString();
+  return QString();
+}
+
+// Why the settings could not be read, once the store has tried; empty when they could.
+QString ReadProblem(const QSettings& store) {
+  if (!QFile::exists(store.fileName())) return QString();
+  const QString problem = OpenProblem(store.fileName(), QIODevice::ReadOnly);
+  if (!problem.isEmpty() || store.status() == QSettings::NoError) return problem;
+  return TSettingsTexts::tr("its contents are not in the expected form");
+}
+
+// Why the settings could not be written, once the store has tried. The probe
+// opens without creating the file or emptying it.
+QString WriteProblem(const QSettings& store) {
+  const bool exists = QFile::exists(store.fileName());
+  QString problem = OpenProblem(store.fileName(), exists ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::NewOnly);
+  if (!exists) QFile::remove(store.fileName());
+  return problem.isEmpty() ? TSettingsTexts::tr("the file could not be written") : problem;
+}
+
 }  // namespace
+
+QString SettingsFile() {
+  const std::unique_ptr<QSettings> store(OpenSettingsStore());
+  return store->fileName();
+}
 
 QSettings* OpenSettingsStore() {
   return new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillmere"),
@@ -52,7 +87,7 @@ QString DefaultOutputFolder() {
   return FromCorePath(folder);
 }
 
-TAppSettings LoadSettings() {
+TAppSettings LoadSettings(QString* problem) {
   TAppSettings s;
   s.OutputFolder = DefaultOutputFolder();
   const std::unique_ptr<QSettings> store(OpenSettingsStore());
@@ -66,10 +101,15 @@ TAppSettings LoadSettings() {
   s.ThreadCount = ReadFloat(*store, kThreads, s.ThreadCount);
   s.FastJpegDecoding = ReadBool(*store, kFastJpeg, s.FastJpegDecoding);
   s.KeepFolderStructure = ReadBool(*store, kKeepFolders, s.KeepFolderStructure);
+  const QString readProblem = ReadProblem(*store);
+  if (!readProblem.isEmpty()) {
+    s.Overwrite = false;
+    if (problem) *problem = readProblem;
+  }
   return s;
 }
 
-void SaveSettings(const TAppSettings& s) {
+bool SaveSettings(const TAppSettings& s, QString* problem) {
   const std::unique_ptr<QSettings> store(OpenSettingsStore());
   store->setValue(kOriginalFolder, BoolText(s.OriginalFolder));
   store->setValue(kSelectedFolder, BoolText(!s.OriginalFolder));
@@ -83,6 +123,9 @@ void SaveSettings(const TAppSettings& s) {
   store->setValue(kFastJpeg, BoolText(s.FastJpegDecoding));
   store->setValue(kKeepFolders, BoolText(s.KeepFolderStructure));
   store->sync();
+  if (store->status() == QSettings::NoError) return true;
+  if (problem) *problem = WriteProblem(*store);
+  return false;
 }
 
 int LoadLanguageId() {

@@ -23,11 +23,17 @@ struct TAppSettings {
 /// The options store of the current user (Quillmere/Scalora.ini, INI format).
 QSettings* OpenSettingsStore();
 
+/// The file of OpenSettingsStore.
+QString SettingsFile();
+
 /// Reads every option; a missing or unreadable value keeps its default and
 /// nothing is written. The default output folder is created when missing.
-TAppSettings LoadSettings();
-/// Writes every option, booleans as TRUE/FALSE.
-void SaveSettings(const TAppSettings& settings);
+/// When the file is there but cannot be read, Problem (if given) gets why and
+/// overwriting is off: the user may have turned it off.
+TAppSettings LoadSettings(QString* problem = nullptr);
+/// Writes every option, booleans as TRUE/FALSE; false, with why in Problem (if
+/// given), when they could not be saved.
+bool SaveSettings(const TAppSettings& settings, QString* problem = nullptr);
 
 /// The default output folder with a trailing '/', made to exist when possible.
 QString DefaultOutputFolder();

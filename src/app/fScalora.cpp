@@ -139,7 +139,8 @@ TScaloraForm::TScaloraForm(QWidget* parent) : QWidget(parent) {
 
 TScaloraForm::~TScaloraForm() {
   tsProcessing->AbortRun();
-  if (Activated()) SaveSettings();
+  // A window that was never closed (tests) has not saved them yet.
+  if (Activated() && !closing_) SaveSettings();
 }
 
 QWidget* TScaloraForm::MakeWelcomePage() {
@@ -350,17 +351,22 @@ TWaterMartSettingsForm& TScaloraForm::WaterMarkDialog() {
 }
 
 void TScaloraForm::LoadSettings() {
-  const TAppSettings settings = ::LoadSettings();
+  QString problem;
+  const TAppSettings settings = ::LoadSettings(&problem);
   tsAppOptions->ApplySettings(settings);
   tsFileSelect->SetPreviewEnabled(settings.PreviewShown);
+  if (!problem.isEmpty())
+    ShowMessageBox(this, QMessageBox::Warning, ScaloraTexts::SettingsNotRead(SettingsFile(), problem));
 }
 
-void TScaloraForm::SaveSettings() {
+QString TScaloraForm::SaveSettings() {
   TAppSettings settings;
   tsAppOptions->StoreSettings(settings);
   settings.PreviewShown = tsFileSelect->PreviewEnabled();
   settings.PreviewImageIndex = settings.PreviewShown ? kPreviewShownGlyph : kPreviewHiddenGlyph;
-  ::SaveSettings(settings);
+  QString problem;
+  if (::SaveSettings(settings, &problem)) return QString();
+  return ScaloraTexts::SettingsNotSaved(SettingsFile(), problem);
 }
 
 void TScaloraForm::ShowPage(QWidget* page) {
@@ -508,12 +514,14 @@ void TScaloraForm::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
 }
 
-void TScaloraForm::SaveTasksBeforeClose() {
-  for (;;) {
-    QString reason;
-    if (tsOptions->SaveTasks(&reason)) return;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Scalora"), ScaloraTexts::TasksNotSaved(reason),
-                    QMessageBox::NoButton, this);
+QString TScaloraForm::SaveTasks() {
+  QString reason;
+  return tsOptions->SaveTasks(&reason) ? QString() : ScaloraTexts::TasksNotSaved(reason);
+}
+
+void TScaloraForm::SaveBeforeClose(QString (TScaloraForm::*save)()) {
+  for (QString failure = (this->*save)(); !failure.isEmpty(); failure = (this->*save)()) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Scalora"), failure, QMessageBox::NoButton, this);
     box.setTextFormat(Qt::PlainText);
     QPushButton* retry = box.addButton(tr("Retry"), QMessageBox::AcceptRole);
     box.addButton(tr("Close anyway"), QMessageBox::DestructiveRole);
@@ -539,7 +547,8 @@ void TScaloraForm::closeEvent(QCloseEvent* event) {
   // Saved while the window still shows, so a failure can be answered.
   if (Activated()) {
     tsOptions->CommitEditor();
-    SaveTasksBeforeClose();
+    SaveBeforeClose(&TScaloraForm::SaveTasks);
+    SaveBeforeClose(&TScaloraForm::SaveSettings);
   }
   ::FadeOut(this, kMainWindowFadeMs);
   event->accept();

@@ -23,7 +23,7 @@ class TScaloraForm : public QWidget {
 
  public:
   explicit TScaloraForm(QWidget* parent = nullptr);
-  /// Saves the settings once the first activation has loaded them.
+  /// Saves the settings once the first activation has loaded them, unless closing did.
   ~TScaloraForm() override;
 
   /// Shows the window, fading it in; the first activation follows at once.
@@ -72,8 +72,11 @@ class TScaloraForm : public QWidget {
   void LoadLanguages();
   /// Applies and stores the language the user picked on the options page.
   void LangComboPropertiesCloseUp(int index);
+  /// Applies the stored settings; says so when they cannot be read.
   void LoadSettings();
-  void SaveSettings();
+  /// Empty when saved, else the message that says why not.
+  QString SaveSettings();
+  QString SaveTasks();
   void Finish();
   /// The output folder as chosen (a leading ~ expanded), empty for the source folders.
   QString OutputFolderChoice() const;
@@ -82,8 +85,8 @@ class TScaloraForm : public QWidget {
   /// Tells why no run starts and shows the page where that can be mended.
   void RefuseRun(const QString& message, QAbstractButton* navButton, QWidget* page,
                  QMessageBox::Icon icon = QMessageBox::Warning);
-  /// Saves the task list; when that fails the user may retry or close without saving.
-  void SaveTasksBeforeClose();
+  /// Runs Save; while it fails, the user may retry or close without saving.
+  void SaveBeforeClose(QString (TScaloraForm::*save)());
   void RunFinished();
 
   bool FirstActivation = true;

@@ -12,6 +12,8 @@ QString NoTasksSelected();
 QString ChooseOutputFolder();
 QString OutputFolderNotAbsolute();
 QString TasksNotSaved(const QString& reason);
+QString SettingsNotRead(const QString& file, const QString& reason);
+QString SettingsNotSaved(const QString& file, const QString& reason);
 /// Sample pictures of the watermark dialog.
 QString SampleLogoFile();
 QString SampleBackgroundFile();

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -86,6 +87,34 @@ class CloseTest : public QObject {
     QVERIFY2(answered.first().startsWith("The task list could not be saved: "), qPrintable(answered.first()));
     QCOMPARE(answered.first().count("could not be saved"), 1);
     QVERIFY2(QFileInfo(jobs).isFile(), "saved on the second try");
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
+  }
+
+  void unreadableSettingsAreSaidAtStartAndUnsavableOnesAtClose() {
+    const QString store = SettingsFile();
+    QFile::remove(store);
+    QVERIFY(QDir().mkpath(store));  // a folder in the way: the settings can be neither read nor written
+    QStringList answered;
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      answered << box->text();
+      QAbstractButton* pick = box->defaultButton();
+      for (QAbstractButton* button : box->buttons())
+        if (button->text() == "Close anyway") pick = button;
+      pick ? pick->click() : box->accept();
+    });
+    answer.start();
+    auto window = ShowActivatedWindow();
+    QCOMPARE(answered.size(), 1);
+    QVERIFY2(answered[0].startsWith("The settings could not be read from " + store + ": "), qPrintable(answered[0]));
+    QVERIFY2(!window->findChild<QCheckBox*>("CheckBox9")->isChecked(), "overwriting is off");
+    window->close();
+    QDir().rmdir(store);
+    QCOMPARE(answered.size(), 2);
+    QVERIFY2(answered[1].startsWith("The settings could not be saved to " + store + ": "), qPrintable(answered[1]));
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
   }
 

@@ -1,5 +1,7 @@
 // The options kept in Quillmere/Scalora.conf: names, kinds, defaults, round trip.
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -99,6 +101,43 @@ class SettingsTest : public QObject {
     QCOMPARE(back.PreviewShown, false);
     QCOMPARE(back.FastJpegDecoding, true);
     QCOMPARE(back.KeepFolderStructure, true);
+  }
+
+  // A user who turned overwriting off must not get it back because the file
+  // could not be read.
+  void anUnreadableStoreIsSaidAndTurnsOverwritingOff_data() {
+    QTest::addColumn<QString>("text");  // null: a folder in the file's place
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("readable") << QString("[General]\ncheckbox9.checked=TRUE\n") << true;
+    QTest::newRow("broken section") << QString("[General\ncheckbox9.checked=TRUE\n") << false;
+    QTest::newRow("a folder in its place") << QString() << false;
+  }
+  void anUnreadableStoreIsSaidAndTurnsOverwritingOff() {
+    QFETCH(QString, text);
+    QFETCH(bool, readable);
+    if (text.isNull()) {
+      QFile::remove(StoreFile());
+      QVERIFY(QDir().mkpath(StoreFile()));
+    } else {
+      WriteStore(text);
+    }
+    QString problem;
+    const TAppSettings s = LoadSettings(&problem);
+    QDir().rmdir(StoreFile());
+    QCOMPARE(problem.isEmpty(), readable);
+    QCOMPARE(s.Overwrite, readable);
+  }
+
+  void aFailedSaveSaysWhy() {
+    const QString folder = QFileInfo(StoreFile()).path();
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(QFile(folder).open(QIODevice::WriteOnly));  // a file where the folder belongs
+    QString problem;
+    const bool saved = SaveSettings(TAppSettings(), &problem);
+    QFile::remove(folder);
+    QDir().mkpath(folder);
+    QVERIFY(!saved);
+    QVERIFY(!problem.isEmpty());
   }
 
   void windowShowsStoredValuesAndSavesThemWhenDestroyed() {
