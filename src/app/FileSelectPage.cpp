@@ -53,6 +53,8 @@ QString FromNative(const std::string& text) { return QFile::decodeName(QByteArra
 void TranslateButton(QAbstractButton* button, const char* text, const char* hint) {
   Retranslated(button, [=] {
     button->setText(TFileSelectPage::tr(text));
+    // Captions may be padded with blanks; names read aloud are not.
+    button->setAccessibleName(TFileSelectPage::tr(text).remove('&').trimmed());
     SetHint(button, TFileSelectPage::tr(hint));
   });
 }
@@ -145,6 +147,9 @@ void TFileSelectPage::BuildToolBar() {
   group->addButton(folderViewButton_);
   toolBar_->addWidget(listViewButton_);
   toolBar_->addWidget(folderViewButton_);
+  // Qt's own button for the tools that do not fit shows only then, but is always there for screen readers.
+  if (auto* more = toolBar_->findChild<QToolButton*>("qt_toolbar_ext_button"))
+    Retranslated(more, [more] { more->setAccessibleName(tr("More Buttons")); });
   connect(listViewButton_, &QToolButton::clicked, this, &TFileSelectPage::ShowListView);
   connect(folderViewButton_, &QToolButton::clicked, this, &TFileSelectPage::ShowFolderView);
 }

@@ -77,7 +77,11 @@ QLabel* MakeLabel(const char* name, const QString& text, QWidget* parent) {
 // the interface language.
 QLabel* MakeCaption(const char* name, const char* source, QWidget* parent) {
   QLabel* label = MakeLabel(name, QString(), parent);
-  if (source) Retranslated(label, [=] { label->setText(TProcessingPage::tr(source)); });
+  if (!source) return label;
+  Retranslated(label, [=] {
+    label->setText(TProcessingPage::tr(source));
+    label->setAccessibleName(label->text().trimmed());  // some captions end in a blank
+  });
   return label;
 }
 

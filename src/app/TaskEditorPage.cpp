@@ -153,7 +153,11 @@ QString Tr(const char* source) { return TTaskEditorPage::tr(source); }
 
 QGroupBox* NewGroup(const char* caption, QWidget* parent) {
   auto* group = new QGroupBox(parent);
-  Retranslated(group, [=] { group->setTitle(Tr(caption)); });
+  Retranslated(group, [=] {
+    group->setTitle(Tr(caption));
+    // Unnamed, a group inside another would be read out by the outer one's title.
+    group->setAccessibleName(Tr(caption));
+  });
   return group;
 }
 
@@ -327,16 +331,25 @@ QWidget* TTaskEditorPage::BuildSizeGroup() {
   }
   static constexpr const char* widthHint = QT_TR_NOOP("Insert <b>Width Value</b> to resize Image(s).");
   static constexpr const char* heightHint = QT_TR_NOOP("Insert <b>Height Value</b> to resize Image(s).");
-  const std::pair<const char*, const char*> spins[] = {
-      {"cxSpinEdit1", QT_TR_NOOP("Insert <b>Percentage Value</b> to resize Image(s).")},
-      {"cxSpinEdit2", widthHint},
-      {"cxSpinEdit3", heightHint},
-      {"cxSpinEdit4", widthHint},
-      {"cxSpinEdit5", heightHint},
-      {"EdgeSpin", QT_TR_NOOP("Insert the <b>Edge Length</b> to resize Image(s).")}};
+  struct TSpin {
+    const char* name;
+    const char* hint;
+    const char* accessibleName;  // where the hint is shared; else the hint names the field
+  };
+  static constexpr TSpin spins[] = {
+      {"cxSpinEdit1", QT_TR_NOOP("Insert <b>Percentage Value</b> to resize Image(s)."), nullptr},
+      {"cxSpinEdit2", widthHint, QT_TR_NOOP("Fixed Width")},
+      {"cxSpinEdit3", heightHint, QT_TR_NOOP("Fixed Height")},
+      {"cxSpinEdit4", widthHint, QT_TR_NOOP("Custom Width")},
+      {"cxSpinEdit5", heightHint, QT_TR_NOOP("Custom Height")},
+      {"EdgeSpin", QT_TR_NOOP("Insert the <b>Edge Length</b> to resize Image(s)."), nullptr}};
   const int columnOfSpin[] = {0, 0, 0, 0, 2, 0};
   for (int i = 0; i < kSizeSpinCount; ++i) {
-    sizeSpins_[i] = Named(new TSizeSpin(group), spins[i].first, spins[i].second);
+    auto* spin = new TSizeSpin(group);
+    // Named before the hint is given, which then leaves the name alone.
+    if (const char* accessibleName = spins[i].accessibleName)
+      Retranslated(spin, [=] { spin->setAccessibleName(Tr(accessibleName)); });
+    sizeSpins_[i] = Named(spin, spins[i].name, spins[i].hint);
     // Room for 65535 comes from the arrow buttons: two fields and their units
     // share a row of the fixed window. The arrow keys and the wheel still step.
     sizeSpins_[i]->setButtonSymbols(QAbstractSpinBox::NoButtons);

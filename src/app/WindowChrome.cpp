@@ -154,6 +154,15 @@ QToolButton* MakeCaptionButton(QWidget* parent, const QString& name, TCaptionGly
   return button;
 }
 
+QLabel* MakeCaptionGlyph(QWidget* parent, const QString& name, TCaptionGlyph glyph) {
+  auto* picture = new QLabel(parent);
+  picture->setObjectName(name);
+  picture->setPixmap(GlyphPixmap(glyph));
+  picture->setAlignment(Qt::AlignCenter);
+  picture->setFixedSize(24, 22);  // a caption button's size, so the row keeps its spacing
+  return picture;
+}
+
 bool CanFade() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 void FadeIn(QWidget* window, int ms) {

@@ -53,6 +53,10 @@ enum TCaptionGlyph { cgMinimize, cgClose, cgPlain };
 /// A small flat caption button for the top band of a skinned window, named Name.
 QToolButton* MakeCaptionButton(QWidget* parent, const QString& name, TCaptionGlyph glyph);
 
+/// A caption glyph that does nothing: a picture, which takes no focus and is
+/// no control for assistive tools, named Name.
+QLabel* MakeCaptionGlyph(QWidget* parent, const QString& name, TCaptionGlyph glyph);
+
 /// The window's name in white on the top band of a skinned window, named "TitleLabel".
 QLabel* MakeTitleLabel(QWidget* window, const QString& text);
 

@@ -281,21 +281,22 @@ void TScaloraForm::MakeCaptionButtons() {
   struct TCaptionButton {
     const char* name;
     TCaptionGlyph glyph;
+    int slot;  // from the left
     const char* caption;
     const char* hint;
   };
   static constexpr TCaptionButton buttons[] = {
-      {"JvBitmapButton3", cgMinimize, QT_TR_NOOP("Minimize"), QT_TR_NOOP("<b>Minimize</b> Application.")},
-      {"JvBitmapButton2", cgPlain, QT_TR_NOOP("Scalora"), nullptr},
-      {"JvBitmapButton1", cgClose, QT_TR_NOOP("Close"), QT_TR_NOOP("<b>Close</b> Application.")}};
-  int left = kCaptionButtonsLeft;
-  for (const auto& [name, glyph, caption, hint] : buttons) {
+      {"JvBitmapButton3", cgMinimize, 0, QT_TR_NOOP("Minimize"), QT_TR_NOOP("<b>Minimize</b> Application.")},
+      {"JvBitmapButton1", cgClose, 2, QT_TR_NOOP("Close"), QT_TR_NOOP("<b>Close</b> Application.")}};
+  // The middle one has nothing to do: a picture, no button.
+  MakeCaptionGlyph(this, QStringLiteral("JvBitmapButton2"), cgPlain)
+      ->move(kCaptionButtonsLeft + kCaptionButtonStep, kCaptionButtonsTop);
+  for (const auto& [name, glyph, slot, caption, hint] : buttons) {
     QToolButton* button = MakeCaptionButton(this, QString::fromLatin1(name), glyph);
-    button->move(left, kCaptionButtonsTop);
-    left += kCaptionButtonStep;
+    button->move(kCaptionButtonsLeft + slot * kCaptionButtonStep, kCaptionButtonsTop);
     Retranslated(this, [=, this] {
       button->setAccessibleName(tr(caption));
-      if (hint) SetHint(button, tr(hint));
+      SetHint(button, tr(hint));
     });
     if (glyph == cgMinimize) connect(button, &QToolButton::clicked, this, &QWidget::showMinimized);
     if (glyph == cgClose) connect(button, &QToolButton::clicked, this, &QWidget::close);

@@ -128,7 +128,7 @@ class ChromeTest : public QObject {
     QWidget window;
     TWindowChrome chrome(&window, "main");
     MakeCaptionButton(&window, "JvBitmapButton3", cgMinimize)->move(531, 11);
-    MakeCaptionButton(&window, "JvBitmapButton2", cgPlain)->move(557, 11);
+    MakeCaptionGlyph(&window, "JvBitmapButton2", cgPlain)->move(557, 11);
     MakeCaptionButton(&window, "JvBitmapButton1", cgClose)->move(583, 11);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

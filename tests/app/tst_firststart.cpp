@@ -1,5 +1,9 @@
 // First start of the main window with no data, no settings and no output folder.
+#include <QAccessible>
 #include <QDir>
+#include <QGroupBox>
+#include <QToolBar>
+#include <QToolButton>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -98,6 +102,25 @@ class FirstStartTest : public QObject {
     QTest::mouseClick(window->findChild<QAbstractButton*>("JvBitmapButton1"), Qt::LeftButton);
     QTRY_VERIFY(!window->isVisible());
     QVERIFY2(QFile::exists(jobs), "closing saves the task list");
+  }
+
+  // What a screen reader says for each control: its own name, without padding.
+  void accessibleNamesTellControlsApart() {
+    auto window = ShowActivatedWindow();
+    auto name = [](QObject* object) { return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name); };
+    const std::pair<const char*, const char*> named[] = {
+        {"cxSpinEdit2", "Fixed Width"},    {"cxSpinEdit3", "Fixed Height"}, {"cxSpinEdit4", "Custom Width"},
+        {"cxSpinEdit5", "Custom Height"}, {"JvXPButton8", "Remove"},       {"cxButton1", "Clear List"}};
+    for (const auto& [object, expected] : named) QCOMPARE(name(window->findChild<QWidget*>(object)), QString(expected));
+    for (QGroupBox* group : window->findChild<QWidget*>("tsOptions")->findChildren<QGroupBox*>())
+      QCOMPARE(name(group), group->title());
+    for (QToolButton* button : window->findChild<QToolBar*>("ToolBar1")->findChildren<QToolButton*>())
+      QVERIFY2(!name(button).isEmpty(), qPrintable(button->objectName()));
+    for (QWidget* widget : window->findChildren<QWidget*>())
+      QVERIFY2(name(widget) == name(widget).trimmed(), qPrintable(widget->objectName()));
+    auto* plain = window->findChild<QWidget*>("JvBitmapButton2");
+    QCOMPARE(plain->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(QAccessible::queryAccessibleInterface(plain)->role(), QAccessible::Graphic);
   }
 
   void memoryLabelAndBounds() {
