@@ -342,6 +342,7 @@ void TFileSelectPage::RemoveSelected() {
     if (--listed_[path] <= 0) {
       listed_.remove(path);
       sourceFolders_.remove(path);
+      if (path == lastPreviewPath_) ClearPreview();
     }
   }
 }
@@ -352,6 +353,7 @@ void TFileSelectPage::ClearFiles() {
   listed_.clear();
   sourceFolders_.clear();
   folderTree_->CollapseAll();
+  ClearPreview();
 }
 
 QStringList TFileSelectPage::FileList() {
@@ -476,6 +478,12 @@ void TFileSelectPage::RequestPreview(const QString& path) {
   connect(builder, &QThread::finished, builder, &QObject::deleteLater);
   lastPreviewPath_ = path;
   builder->start();
+}
+
+void TFileSelectPage::ClearPreview() {
+  preview_->Begin(++previewRequestNo_);  // a picture still being made is dropped
+  lastPreviewPath_.clear();
+  previewBox_->clear();
 }
 
 void TFileSelectPage::Timer2Timer() {

@@ -96,6 +96,8 @@ class TFileSelectPage : public QWidget {
 
   void ListSelectionChanged();
   void RequestPreview(const QString& path);
+  /// Empties the preview and forgets what it showed.
+  void ClearPreview();
   void Timer2Timer();
 
   QToolBar* toolBar_ = nullptr;

@@ -64,6 +64,9 @@ void TSystemTreeForm::CollapseAll() {
     const QModelIndex root = model_->index(row, 0);
     view_->collapse(root);
     model_->FreeChildren(root);  // also when the view never showed it open
+    // Its marks below are gone, so a mixed mark would stand for nothing.
+    if (root.data(Qt::CheckStateRole).toInt() == Qt::PartiallyChecked)
+      model_->setData(root, int(Qt::Unchecked), Qt::CheckStateRole);
   }
 }
 

@@ -28,7 +28,8 @@ class TSystemTreeForm : public QWidget {
   bool IsChecked(const QString& path);
   /// Ticks or unticks the node of Path directly (nothing when it has none).
   void SetChecked(const QString& path, bool checked);
-  /// Closes every top-level node; the marks below them are lost, their own stay.
+  /// Closes every top-level node; the marks below them are lost, their own stay
+  /// unless mixed.
   void CollapseAll();
   /// Ticked folders (not walked) and ticked files, found through mixed folders.
   void GetCheckedItems(QStringList& folders, QStringList& files) const;

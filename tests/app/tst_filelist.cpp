@@ -239,6 +239,23 @@ class TFileListTest : public QObject {
     QTRY_VERIFY(PreviewBox()->pixmap().isNull());
   }
 
+  void aFileTakenOffTheListLeavesThePreview_data() {
+    QTest::addColumn<bool>("clear");
+    QTest::newRow("remove") << false;
+    QTest::newRow("clear list") << true;
+  }
+  void aFileTakenOffTheListLeavesThePreview() {
+    QFETCH(bool, clear);
+    page_->AddPaths({P("pics/a.png")});
+    Select(P("pics/a.png"));
+    QTRY_VERIFY(!PreviewBox()->pixmap().isNull());
+    clear ? page_->ClearFiles() : page_->RemoveSelected();
+    QVERIFY(PreviewBox()->pixmap().isNull());
+    page_->AddPaths({P("pics/a.png")});
+    Select(P("pics/a.png"));
+    QTRY_VERIFY2(!PreviewBox()->pixmap().isNull(), "shown again when listed again");
+  }
+
   // Stored 8 x 6, red on the left; the EXIF orientation says to turn it a
   // quarter clockwise, so upright it is 6 x 8 with red along the top.
   void previewShowsPhotosUpright() {

@@ -127,6 +127,7 @@ class TFolderTreeTest : public QObject {
     tree_->SetChecked(P("A/x.jpg"), true);
     tree_->CollapseAll();
     QCOMPARE(Model()->rowCount(Model()->index(0, 0)), 0);
+    QCOMPARE(Model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     QCOMPARE(State("C"), int(Qt::Checked));
     QVERIFY(!tree_->IsChecked(P("A/x.jpg")));
   }
