@@ -208,6 +208,10 @@
         <source>Searching for images...</source>
         <translation>Bilder werden gesucht...</translation>
     </message>
+    <message>
+        <source>More Buttons</source>
+        <translation>Weitere Schaltflächen</translation>
+    </message>
 </context>
 <context>
     <name>TFolderTreeModel</name>
@@ -417,10 +421,6 @@
         <translation>Programm &lt;b&gt;minimieren&lt;/b&gt;.</translation>
     </message>
     <message>
-        <source>Scalora</source>
-        <translation>Scalora</translation>
-    </message>
-    <message>
         <source>Close</source>
         <translation>Schließen</translation>
     </message>
@@ -466,6 +466,29 @@
     <message>
         <source>The task list could not be saved: %1</source>
         <translation>Die Aufgabenliste konnte nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>The settings could not be read from %1: %2
+
+The defaults are shown instead, with &quot;Overwrite existing files&quot; turned off so that no file is replaced unasked.</source>
+        <translation>Die Einstellungen konnten nicht aus %1 gelesen werden: %2
+
+Stattdessen werden die Vorgaben gezeigt, mit ausgeschaltetem „Vorhandene Dateien überschreiben“, damit keine Datei ungefragt ersetzt wird.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1: %2</source>
+        <translation>Die Einstellungen konnten nicht in %1 gespeichert werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TSettingsTexts</name>
+    <message>
+        <source>its contents are not in the expected form</source>
+        <translation>ihr Inhalt hat nicht die erwartete Form</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>die Datei konnte nicht geschrieben werden</translation>
     </message>
 </context>
 <context>
@@ -800,6 +823,22 @@
     <message>
         <source>Background: %1</source>
         <translation>Hintergrund: %1</translation>
+    </message>
+    <message>
+        <source>Fixed Width</source>
+        <translation>Feste Breite</translation>
+    </message>
+    <message>
+        <source>Fixed Height</source>
+        <translation>Feste Höhe</translation>
+    </message>
+    <message>
+        <source>Custom Width</source>
+        <translation>Eigene Breite</translation>
+    </message>
+    <message>
+        <source>Custom Height</source>
+        <translation>Eigene Höhe</translation>
     </message>
 </context>
 <context>

@@ -208,6 +208,10 @@
         <source>Searching for images...</source>
         <translation>Buscando imágenes...</translation>
     </message>
+    <message>
+        <source>More Buttons</source>
+        <translation>Más botones</translation>
+    </message>
 </context>
 <context>
     <name>TFolderTreeModel</name>
@@ -417,10 +421,6 @@
         <translation>&lt;b&gt;Minimizar&lt;/b&gt; la aplicación.</translation>
     </message>
     <message>
-        <source>Scalora</source>
-        <translation>Scalora</translation>
-    </message>
-    <message>
         <source>Close</source>
         <translation>Cerrar</translation>
     </message>
@@ -466,6 +466,29 @@
     <message>
         <source>The task list could not be saved: %1</source>
         <translation>No se pudo guardar la lista de tareas: %1</translation>
+    </message>
+    <message>
+        <source>The settings could not be read from %1: %2
+
+The defaults are shown instead, with &quot;Overwrite existing files&quot; turned off so that no file is replaced unasked.</source>
+        <translation>No se pudo leer la configuración de %1: %2
+
+Se muestran los valores predeterminados, con «Sobrescribir archivos existentes» desactivado para que no se reemplace ningún archivo sin preguntar.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1: %2</source>
+        <translation>No se pudo guardar la configuración en %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TSettingsTexts</name>
+    <message>
+        <source>its contents are not in the expected form</source>
+        <translation>su contenido no tiene la forma esperada</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>no se pudo escribir el archivo</translation>
     </message>
 </context>
 <context>
@@ -800,6 +823,22 @@
     <message>
         <source>Background: %1</source>
         <translation>Fondo: %1</translation>
+    </message>
+    <message>
+        <source>Fixed Width</source>
+        <translation>Ancho fijo</translation>
+    </message>
+    <message>
+        <source>Fixed Height</source>
+        <translation>Alto fijo</translation>
+    </message>
+    <message>
+        <source>Custom Width</source>
+        <translation>Ancho personalizado</translation>
+    </message>
+    <message>
+        <source>Custom Height</source>
+        <translation>Alto personalizado</translation>
     </message>
 </context>
 <context>

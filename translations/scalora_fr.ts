@@ -208,6 +208,10 @@
         <source>Searching for images...</source>
         <translation>Recherche d&apos;images...</translation>
     </message>
+    <message>
+        <source>More Buttons</source>
+        <translation>Plus de boutons</translation>
+    </message>
 </context>
 <context>
     <name>TFolderTreeModel</name>
@@ -417,10 +421,6 @@
         <translation>&lt;b&gt;Réduire&lt;/b&gt; l&apos;application.</translation>
     </message>
     <message>
-        <source>Scalora</source>
-        <translation>Scalora</translation>
-    </message>
-    <message>
         <source>Close</source>
         <translation>Fermer</translation>
     </message>
@@ -466,6 +466,29 @@
     <message>
         <source>The task list could not be saved: %1</source>
         <translation>Impossible d&apos;enregistrer la liste des tâches : %1</translation>
+    </message>
+    <message>
+        <source>The settings could not be read from %1: %2
+
+The defaults are shown instead, with &quot;Overwrite existing files&quot; turned off so that no file is replaced unasked.</source>
+        <translation>Impossible de lire les paramètres depuis %1 : %2
+
+Les valeurs par défaut sont affichées à la place, avec « Écraser les fichiers existants » désactivé afin qu&apos;aucun fichier ne soit remplacé sans demande.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1: %2</source>
+        <translation>Impossible d&apos;enregistrer les paramètres dans %1 : %2</translation>
+    </message>
+</context>
+<context>
+    <name>TSettingsTexts</name>
+    <message>
+        <source>its contents are not in the expected form</source>
+        <translation>son contenu n&apos;a pas la forme attendue</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>le fichier n&apos;a pas pu être écrit</translation>
     </message>
 </context>
 <context>
@@ -800,6 +823,22 @@
     <message>
         <source>Background: %1</source>
         <translation>Fond : %1</translation>
+    </message>
+    <message>
+        <source>Fixed Width</source>
+        <translation>Largeur fixe</translation>
+    </message>
+    <message>
+        <source>Fixed Height</source>
+        <translation>Hauteur fixe</translation>
+    </message>
+    <message>
+        <source>Custom Width</source>
+        <translation>Largeur personnalisée</translation>
+    </message>
+    <message>
+        <source>Custom Height</source>
+        <translation>Hauteur personnalisée</translation>
     </message>
 </context>
 <context>
