@@ -150,7 +150,7 @@
     </message>
     <message>
         <source>&amp;Remove         </source>
-        <translation>Entfe&amp;rnen      </translation>
+        <translation>Entfe&amp;rnen</translation>
     </message>
     <message>
         <source>&lt;b&gt;Remove&lt;/b&gt; selected Image from File List.</source>
@@ -158,7 +158,7 @@
     </message>
     <message>
         <source>Clear &amp;List        </source>
-        <translation>&amp;Liste leeren      </translation>
+        <translation>&amp;Liste leeren</translation>
     </message>
     <message>
         <source>&lt;b&gt;Remove&lt;/b&gt; all Images from File List.</source>
@@ -526,7 +526,7 @@ Stattdessen werden die Vorgaben gezeigt, mit ausgeschaltetem „Vorhandene Datei
     </message>
     <message>
         <source>&amp;Clear Tasks</source>
-        <translation>Liste &amp;leeren</translation>
+        <translation>&amp;Leeren</translation>
     </message>
     <message>
         <source>&lt;b&gt;Reset the Task List&lt;/b&gt; to default.</source>

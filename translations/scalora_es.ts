@@ -526,7 +526,7 @@ Se muestran los valores predeterminados, con Â«Sobrescribir archivos existentesÂ
     </message>
     <message>
         <source>&amp;Clear Tasks</source>
-        <translation>&amp;Borrar todo</translation>
+        <translation>&amp;Borrar</translation>
     </message>
     <message>
         <source>&lt;b&gt;Reset the Task List&lt;/b&gt; to default.</source>

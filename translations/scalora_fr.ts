@@ -526,7 +526,7 @@ Les valeurs par défaut sont affichées à la place, avec « Écraser les fichie
     </message>
     <message>
         <source>&amp;Clear Tasks</source>
-        <translation>Tout &amp;effacer</translation>
+        <translation>&amp;Effacer</translation>
     </message>
     <message>
         <source>&lt;b&gt;Reset the Task List&lt;/b&gt; to default.</source>

@@ -19,6 +19,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "BackgroundWork.h"
 #include "FolderTreeModel.h"
@@ -163,6 +164,7 @@ QWidget* TFileSelectPage::BuildListPage() {
     listPage_->setWindowTitle(tr("List View"));
     listView_->setAccessibleName(tr("File List"));
     listView_->setHeaderLabels({tr("File Name"), tr("Size"), tr("Image Type")});
+    FitColumnsToHeader();
   });
   listView_->setRootIsDecorated(false);
   listView_->setUniformRowHeights(true);
@@ -171,10 +173,8 @@ QWidget* TFileSelectPage::BuildListPage() {
   listView_->setSelectionMode(QAbstractItemView::SingleSelection);
   listView_->header()->setStretchLastSection(false);
   listView_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  for (int column : {1, 2}) {
-    listView_->header()->setSectionResizeMode(column, QHeaderView::Fixed);
-    listView_->header()->resizeSection(column, 80);
-  }
+  for (int column : {1, 2}) listView_->header()->setSectionResizeMode(column, QHeaderView::Fixed);
+  FitColumnsToHeader();
   listView_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(listView_, &QWidget::customContextMenuRequested, this, &TFileSelectPage::ShowContextMenu);
   connect(listView_, &QTreeWidget::itemSelectionChanged, this, &TFileSelectPage::ListSelectionChanged);
@@ -186,6 +186,12 @@ QWidget* TFileSelectPage::BuildListPage() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(listView_);
   return listPage_;
+}
+
+void TFileSelectPage::FitColumnsToHeader() {
+  QHeaderView* header = listView_->header();
+  if (header->count() < 3) return;  // the labels come later
+  for (int column : {1, 2}) header->resizeSection(column, std::max(80, header->sectionSizeHint(column)));
 }
 
 QWidget* TFileSelectPage::BuildButtonPanel() {

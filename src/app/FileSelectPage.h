@@ -98,6 +98,8 @@ class TFileSelectPage : public QWidget {
   void RequestPreview(const QString& path);
   /// Empties the preview and forgets what it showed.
   void ClearPreview();
+  /// The size and type columns as wide as their headings, at least 80.
+  void FitColumnsToHeader();
   void Timer2Timer();
 
   QToolBar* toolBar_ = nullptr;
