@@ -212,6 +212,10 @@
         <source>More Buttons</source>
         <translation>Weitere Schaltflächen</translation>
     </message>
+    <message>
+        <source>These folders could not be read, so their images are not in the list:</source>
+        <translation>Diese Ordner konnten nicht gelesen werden, ihre Bilder fehlen daher in der Liste:</translation>
+    </message>
 </context>
 <context>
     <name>TFolderTreeModel</name>

@@ -212,6 +212,10 @@
         <source>More Buttons</source>
         <translation>Más botones</translation>
     </message>
+    <message>
+        <source>These folders could not be read, so their images are not in the list:</source>
+        <translation>No se pudieron leer estas carpetas, así que sus imágenes no están en la lista:</translation>
+    </message>
 </context>
 <context>
     <name>TFolderTreeModel</name>

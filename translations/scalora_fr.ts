@@ -212,6 +212,10 @@
         <source>More Buttons</source>
         <translation>Plus de boutons</translation>
     </message>
+    <message>
+        <source>These folders could not be read, so their images are not in the list:</source>
+        <translation>Ces dossiers n’ont pas pu être lus, leurs images ne sont donc pas dans la liste :</translation>
+    </message>
 </context>
 <context>
     <name>TFolderTreeModel</name>

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QMessageBox>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -413,17 +414,31 @@ void TFileSelectPage::ShowFolderView() {
 bool TFileSelectPage::FindImagesIn(const QStringList& folders, QStringList& found,
                                    QHash<QString, QString>& foundIn) {
   QList<QStringList> results;
+  QStringList unreadable;
   const TProgramOutputs outputs = programOutputs_ ? programOutputs_() : TProgramOutputs();
   const bool done = RunWithProgress(this, tr("Searching for images..."), [&](const std::atomic<bool>& stop) {
     for (const QString& folder : folders)
-      results.append(WithoutOutputs(FindImagesBelow(folder, supportedExtensions_, &stop), folder, outputs));
+      results.append(
+          WithoutOutputs(FindImagesBelow(folder, supportedExtensions_, &stop, &unreadable), folder, outputs));
   });
   if (!done) return false;
+  if (!unreadable.isEmpty()) WarnUnreadable(unreadable);
   for (qsizetype i = 0; i < results.size(); ++i) {
     for (const QString& file : results[i]) foundIn.insert(file, folders[i]);
     found += results[i];
   }
   return true;
+}
+
+void TFileSelectPage::WarnUnreadable(QStringList folders) {
+  constexpr int kShown = 10;
+  const qsizetype more = folders.size() - kShown;
+  if (more > 0) folders = folders.mid(0, kShown) << QStringLiteral("… (+%1)").arg(more);
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Scalora"),
+                  tr("These folders could not be read, so their images are not in the list:") + "\n\n" +
+                      folders.join('\n'),
+                  QMessageBox::Ok, this);
+  box.exec();
 }
 
 scalora::TSubFolders TFileSelectPage::SubFolders() const {

@@ -96,6 +96,8 @@ class TFileSelectPage : public QWidget {
 
   void ListSelectionChanged();
   void RequestPreview(const QString& path);
+  /// Tells which folders a search could not read ("path: why" each).
+  void WarnUnreadable(QStringList folders);
   /// Empties the preview and forgets what it showed.
   void ClearPreview();
   /// The size and type columns as wide as their headings, at least 80.

@@ -16,11 +16,14 @@ QString LowerExtension(const QString& path) {
   return dot > slash ? path.mid(dot + 1).toLower() : QString();
 }
 
-QStringList FindImagesBelow(const QString& folder, const QSet<QString>& extensions, const std::atomic<bool>* stop) {
+QStringList FindImagesBelow(const QString& folder, const QSet<QString>& extensions, const std::atomic<bool>* stop,
+                            QStringList* unreadable) {
   std::string root = QFile::encodeName(folder).toStdString();
   if (root.empty() || root.back() != '/') root += '/';
-  std::vector<std::string> files;
-  scalora::FindFiles(files, root, "*", true, stop);
+  std::vector<std::string> files, problems;
+  scalora::FindFiles(files, root, "*", true, stop, &problems);
+  if (unreadable)
+    for (const std::string& problem : problems) unreadable->append(QFile::decodeName(QByteArray::fromStdString(problem)));
   QStringList found;
   for (const std::string& file : files) {
     const QString path = QFile::decodeName(QByteArray::fromStdString(root + file));

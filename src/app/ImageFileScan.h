@@ -11,9 +11,10 @@ bool IsPseudoFolder(const QString& folder);
 
 /// The files below Folder (all depths) whose lower-case extension is in
 /// Extensions. Symbolic links are followed once; pseudo folders are skipped;
-/// unreadable folders are passed over. Stop, when set, ends the search early.
+/// unreadable folders are passed over, each added to Unreadable when set as
+/// "path: why". Stop, when set, ends the search early.
 QStringList FindImagesBelow(const QString& folder, const QSet<QString>& extensions,
-                            const std::atomic<bool>* stop = nullptr);
+                            const std::atomic<bool>* stop = nullptr, QStringList* unreadable = nullptr);
 
 /// What the program itself made, which folder searches leave out: a folder
 /// holding outputs is no source of new ones.

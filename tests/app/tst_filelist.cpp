@@ -5,11 +5,14 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QtTest>
+
+#include <filesystem>
 
 #include "AppTestEnv.h"
 #include "ScratchTree.h"
@@ -18,6 +21,7 @@
 #include "app/ImageFileScan.h"
 #include "app/clPreviewBuilder.h"
 #include "app/qlmSystemTreeView.h"
+#include "common/DeepFolders.h"
 
 class TFileListTest : public QObject {
   Q_OBJECT
@@ -172,6 +176,23 @@ class TFileListTest : public QObject {
     const std::atomic<bool> stop{true};
     QVERIFY(FindImagesBelow(P("pics"), {"png"}, &stop).isEmpty());
     QVERIFY(FindImagesBelow("/proc", {"png"}).isEmpty());
+  }
+
+  // A folder the search cannot read is named, with the reason, and the rest is added.
+  void foldersThatCannotBeReadAreNamed() {
+    const std::string deep = scalora::testing::MakeDeepFolders(QFile::encodeName(P("pics")).toStdString(), 22);
+    QVERIFY(!deep.empty());
+    QString warning;
+    QTimer::singleShot(0, this, [&] {
+      QTRY_VERIFY(QApplication::activeModalWidget());
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box) warning = box->text();
+      QApplication::activeModalWidget()->close();
+    });
+    page_->AddPaths({P("pics")});
+    std::filesystem::remove_all(QFile::encodeName(P("pics")).toStdString() + "/" + deep);
+    QVERIFY2(warning.contains("could not be read") && warning.contains(": File name too long"), qPrintable(warning));
+    QCOMPARE(page_->FileList().size(), 5);
   }
 
   void searchesLeaveOutWhatTheProgramMade_data() {

@@ -1,7 +1,6 @@
 #include "support/FileUtils.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/DeepFolders.h"
 #include "common/TestUtil.h"
 #include "support/Errors.h"
 #include "support/Folders.h"
@@ -80,27 +80,11 @@ TEST(FindFiles, SurvivesSymbolicLinkLoops) {
   EXPECT_EQ(files, std::vector<std::string>{"a/f.png"});
 }
 
-// Builds Levels nested folders of 200-character names below Folder, with a file at
-// the bottom, through folder handles, as the whole path is too long to name.
-void MakeDeepFile(const std::string& folder, int levels) {
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  const std::string name(200, 'd');
-  for (int i = 0; i < levels && fd >= 0; ++i) {
-    mkdirat(fd, name.c_str(), 0755);
-    const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
-    close(fd);
-    fd = next;
-  }
-  ASSERT_GE(fd, 0);
-  close(openat(fd, "deep.png", O_WRONLY | O_CREAT, 0644));
-  close(fd);
-}
-
 // What the search cannot read is named with the reason, never left out unsaid.
 TEST(FindFiles, NamesFoldersItCannotRead) {
   TTempDir dir;
   testing::WriteFileText(dir / "top.png", "");
-  MakeDeepFile(dir.Path(), 22);  // 4400 bytes down, beyond any path the system takes
+  ASSERT_FALSE(testing::MakeDeepFolders(dir.Path(), 22).empty());
   ForceFolders(dir / "locked");
   testing::WriteFileText(dir / "locked/in.png", "");
   chmod((dir / "locked").c_str(), 0);
