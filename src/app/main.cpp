@@ -1,4 +1,6 @@
 // scalora [FILE|FOLDER]...: the window program; files and folders given are put on the file list.
+#include <csignal>
+
 #include <QApplication>
 #include <QStringList>
 
@@ -8,6 +10,8 @@
 #include "update/PendingUpdate.h"
 
 int main(int argc, char** argv) {
+  // Past a file size limit (ulimit -f) a write fails and is reported instead of ending the program.
+  signal(SIGXFSZ, SIG_IGN);
   if (scalora::ApplyPendingUpdate()) return 0;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Scalora"));
