@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -10,13 +11,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QMessageBox>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -273,7 +275,13 @@ QString TFileSelectPage::DialogFilter() const {
 }
 
 void TFileSelectPage::AddImagesFromDialog() {
-  const QStringList chosen = QFileDialog::getOpenFileNames(this, QString(), QString(), DialogFilter());
+  // The dialog opens where the last pictures were chosen; the first time in the pictures folder.
+  if (dialogFolder_.isEmpty() || !QFileInfo(dialogFolder_).isDir()) {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    dialogFolder_ = QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+  }
+  const QStringList chosen = QFileDialog::getOpenFileNames(this, QString(), dialogFolder_, DialogFilter());
+  if (!chosen.isEmpty()) dialogFolder_ = QFileInfo(chosen.first()).absolutePath();
   AppendFiles(chosen, true);
 }
 

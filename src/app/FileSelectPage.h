@@ -127,6 +127,7 @@ class TFileSelectPage : public QWidget {
   QSet<QString> supportedExtensions_;
   bool treeSyncEnabled_ = true;
   std::function<TProgramOutputs()> programOutputs_;
+  QString dialogFolder_;  ///< where the Add Image(s) dialog opens
   QHash<QString, QIcon> iconCache_;  // by lower-case extension
 
   bool previewEnabled_ = true;

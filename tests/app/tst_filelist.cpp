@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QUrl>
@@ -176,6 +178,29 @@ class TFileListTest : public QObject {
     const std::atomic<bool> stop{true};
     QVERIFY(FindImagesBelow(P("pics"), {"png"}, &stop).isEmpty());
     QVERIFY(FindImagesBelow("/proc", {"png"}).isEmpty());
+  }
+
+  // The Add Image(s) dialog opens in the home (or pictures) folder, then where files were last chosen.
+  void addDialogOpensWherePicturesWereLastChosen() {
+    QStringList openedIn;
+    auto answer = [&](const QString& file) {
+      QTimer::singleShot(0, this, [&, file] {
+        QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        openedIn << dialog->directory().absolutePath();
+        dialog->selectFile(file);
+        QMetaObject::invokeMethod(dialog, "accept");
+      });
+    };
+    answer(P("pics/a.png"));
+    page_->AddImagesFromDialog();
+    answer(P("other/d.png"));
+    page_->AddImagesFromDialog();
+    QCOMPARE(openedIn.size(), 2);
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QVERIFY2(openedIn[0] == QDir::homePath() || openedIn[0] == pictures, qPrintable(openedIn[0]));
+    QCOMPARE(openedIn[1], P("pics"));
+    QCOMPARE(page_->FileList(), QStringList({P("pics/a.png"), P("other/d.png")}));
   }
 
   // A folder the search cannot read is named, with the reason, and the rest is added.
