@@ -109,9 +109,18 @@ template <typename TWeigh>
 TRawEntry BuildRawEntry(TExtended center, TExtended reach, TWeigh weigh) {
   const TExtended left = std::floor(center - reach), right = std::ceil(center + reach);
   if (!(right - left < kMaxTapSpan)) throw std::length_error("Filter support too wide");
+  std::vector<TExtended> raw;
+  for (int64_t j = int64_t(left); j <= int64_t(right); ++j) raw.push_back(weigh(j));
+  // A reduction so strong that every weight rounds to 0 would give black: the
+  // weights are then taken relative to the largest, which averages the pixels
+  // where the kernel stands above half its peak.
+  TExtended largest = 0;
+  for (TExtended w : raw) largest = std::max(largest, std::fabs(w));
+  const TExtended unit = largest > 0 && largest <= TExtended(0.5) ? largest : 1;
   TRawEntry entry;
   for (int64_t j = int64_t(left); j <= int64_t(right); ++j) {
-    const int32_t weight = int32_t(std::rint(weigh(j)));  // ties to even in the default rounding mode
+    // Ties to even in the default rounding mode.
+    const int32_t weight = int32_t(std::rint(raw[size_t(j - int64_t(left))] / unit));
     if (entry.weights.empty()) {
       if (weight == 0) continue;
       entry.left = j;

@@ -38,13 +38,19 @@ Entry MakeEntry(int i, float scale, float radius, int extent, int filter) {
   }
   long long left = (long long)floorl(Ext(center) - reach);
   long long right = (long long)ceill(Ext(center) + reach);
+  std::vector<Ext> raw;
   for (long long j = left; j <= right; ++j) {
-    Ext w;
     if (scale >= 1)
-      w = Ext(ReferenceKernel(filter, float(Ext(center) - Ext(j)))) * 256;
+      raw.push_back(Ext(ReferenceKernel(filter, float(Ext(center) - Ext(j)))) * 256);
     else
-      w = Ext(ReferenceKernel(filter, float((Ext(center) - Ext(j)) * scale))) * scale * 256;
-    Ext rounded = nearbyintl(w);
+      raw.push_back(Ext(ReferenceKernel(filter, float((Ext(center) - Ext(j)) * scale))) * scale * 256);
+  }
+  // Weights that would all round to 0 are taken relative to the largest instead.
+  Ext largest = 0;
+  for (Ext w : raw) largest = std::max(largest, fabsl(w));
+  const Ext unit = largest > 0 && largest <= 0.5L ? largest : 1;
+  for (long long j = left; j <= right; ++j) {
+    Ext rounded = nearbyintl(raw[size_t(j - left)] / unit);
     if (rounded == 0) continue;
     long long p = j < 0 ? -j : (j < extent ? j : 2LL * extent - 1 - j);
     entry.push_back({int32_t(rounded), int32_t(p)});

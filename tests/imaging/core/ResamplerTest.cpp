@@ -239,18 +239,17 @@ TEST(Resampler, InPlaceFallbackStretchesTheOriginalPicture) {
   EXPECT_TRUE(SamePixels(bitmap, *ReferenceResample(As32(original), 6, 4, sfLanczos3, 0)));
 }
 
-TEST(Resampler, BoxBeyondAFactorOf512IsBlack) {
-  std::mt19937 rng(5);
-  for (int sw : {512, 513, 1500}) {
-    const TBitmap source = RandomBitmap(rng, sw, 2, pf24bit, false);
-    const TBitmap result = Resized(source, 2, 2, sfBox);
-    ASSERT_EQ(result.PixelFormat(), pf32bit);
-    bool black = true;
-    for (int y = 0; y < 2; ++y)
-      for (int x = 0; x < 2; ++x) black = black && result.GetPixel(x, y) == 0xFF000000u;
-    // 513 -> 2 gives weights of exactly 0.5, which round to the even 0.
-    EXPECT_EQ(black, sw > 512) << sw;
-  }
+// So strong a reduction that every weight rounds to 0 still averages the picture:
+// a flat picture keeps its colour with every filter, where it used to turn black.
+TEST(Resampler, StrongReductionsKeepTheColour) {
+  TBitmap flat(6000, 3, pf24bit);
+  flat.Fill(0x8C8278);
+  for (int filter = sfBox; filter <= sfMitchell; ++filter)
+    for (int width : {8, 12, 16, 40}) {
+      const TBitmap result = Resized(flat, width, 3, TStretchFilter(filter));
+      EXPECT_TRUE(SamePixels(result, Expected(flat, width, 3, TStretchFilter(filter)))) << filter << " to " << width;
+      EXPECT_EQ(PixelToColor(result.GetPixel(width / 2, 1)), 0x8C8278u) << filter << " to " << width;
+    }
 }
 
 TEST(Resampler, NegativeLobesClampAtBothEnds) {
@@ -283,10 +282,10 @@ TEST(Resampler, TransparencySurvivesAndOpaqueStaysOpaque) {
   EXPECT_EQ(half.GetPixel(10, 5) >> 24, 255u);
   EXPECT_EQ(half.GetPixel(5, 5) >> 24, 127u);
 
-  // Empty entries (Box beyond 512) still give opaque pixels for an opaque source.
+  // A reduction beyond every weight's rounding keeps an opaque source opaque.
   std::mt19937 rng(6);
   const TBitmap wide = RandomBitmap(rng, 1500, 3, pf32bit, false);
-  EXPECT_EQ(Resized(wide, 2, 3, sfBox).GetPixel(1, 1), 0xFF000000u);
+  EXPECT_EQ(Resized(wide, 2, 3, sfBox).GetPixel(1, 1) >> 24, 0xFFu);
 }
 
 TEST(Resampler, EmptySourceLeavesTheTargetAlone) {
