@@ -235,14 +235,38 @@ void TqlmWaterMarkDrawer::SetDefaults() {
   maxWidthPercent_ = 0;
 }
 
-TBitmap TqlmWaterMarkDrawer::PrepareWatermark(const TBitmap& image, const TBitmap& watermark) const {
+// Watermark as 32 bits, its key colour made transparent: pixels of the key (alpha
+// too when the mark has its own) get alpha 0, the others keep theirs (255 without).
+TBitmap TqlmWaterMarkDrawer::KeyedCopy(const TBitmap& watermark) const {
   TBitmap p(watermark.Width(), watermark.Height(), pf32bit);
-  if (grayScaleWatermark_)
-    GrayscaleCopy(watermark, p);
-  else
-    p.Draw(watermark, 0, 0);
-  // The margin is taken off once here although placement keeps it free on both sides.
-  const int fitWidth = image.Width() - margines_, fitHeight = image.Height() - margines_;
+  p.Draw(watermark, 0, 0);
+  const bool ownAlpha = MarkHasAlpha(watermark);
+  const std::optional<uint32_t> key = KeyPixel(transparentMode_, transparentColor_, transparentPixelSource_, p);
+  const uint32_t compared = ownAlpha ? 0xFFFFFFFFu : 0xFFFFFFu;
+  for (int y = 0; y < p.Height(); ++y) {
+    uint8_t* row = p.ScanLine(y);
+    for (int x = 0; x < p.Width(); ++x) {
+      uint32_t v;
+      std::memcpy(&v, row + 4 * size_t(x), 4);
+      const uint32_t alpha = key && (v & compared) == (*key & compared) ? 0 : ownAlpha ? v >> 24 : 255;
+      v = (v & 0xFFFFFFu) | (alpha << 24);
+      std::memcpy(row + 4 * size_t(x), &v, 4);
+    }
+  }
+  return p;
+}
+
+TBitmap TqlmWaterMarkDrawer::PrepareWatermark(const TBitmap& image, const TBitmap& watermark) const {
+  // Keyed before it is grayed or fitted: a colour picked from the mark matches it, and
+  // the resize weighs the keyed pixels out instead of leaving a rim of their colour.
+  TBitmap p = KeyedCopy(watermark);
+  if (grayScaleWatermark_) {
+    TBitmap gray(p.Width(), p.Height(), pf32bit);
+    GrayscaleCopy(p, gray);
+    p = std::move(gray);
+  }
+  // The free area inside the margins on both sides.
+  const int fitWidth = image.Width() - 2 * margines_, fitHeight = image.Height() - 2 * margines_;
   if (zoomToFit_) GrowBitmapToFit(p, fitWidth, fitHeight, stretchFilter_);
   if (shrinkToFit_) ShrinkBitmapToFit(p, fitWidth, fitHeight, stretchFilter_);
   if (maxWidthPercent_ > 0) {
@@ -250,19 +274,9 @@ TBitmap TqlmWaterMarkDrawer::PrepareWatermark(const TBitmap& image, const TBitma
     const int limit = std::max(1, int(int64_t(image.Width()) * maxWidthPercent_ / 100));
     if (p.Width() > limit) ShrinkBitmapToFit(p, limit, p.Height(), stretchFilter_);
   }
-  const std::optional<uint32_t> key = KeyPixel(transparentMode_, transparentColor_, transparentPixelSource_, p);
-  const bool ownAlpha = MarkHasAlpha(watermark);
-  const uint32_t compared = ownAlpha ? 0xFFFFFFFFu : 0xFFFFFFu;
   for (int y = 0; y < p.Height(); ++y) {
     uint8_t* row = p.ScanLine(y);
-    for (int x = 0; x < p.Width(); ++x) {
-      uint32_t v;
-      std::memcpy(&v, row + 4 * size_t(x), 4);
-      uint32_t alpha = ownAlpha ? (opacity_ * (v >> 24) + 127) / 255 : opacity_;
-      if (key && (v & compared) == (*key & compared)) alpha = 0;
-      v = (v & 0xFFFFFFu) | (alpha << 24);
-      std::memcpy(row + 4 * size_t(x), &v, 4);
-    }
+    for (int x = 0; x < p.Width(); ++x) row[4 * size_t(x) + 3] = uint8_t((opacity_ * row[4 * size_t(x) + 3] + 127) / 255);
   }
   return p;
 }
@@ -291,15 +305,9 @@ void TqlmWaterMarkDrawer::DrawWatermark(TBitmap& image, const TBitmap& watermark
   const TBitmap prepared = PrepareWatermark(image, watermark);
   TRect source, dest;
   PlaceWatermark(image.Width(), image.Height(), prepared.Width(), prepared.Height(), source, dest);
-  // 24-bit and 32-bit images are blended in place, the others on a 32-bit copy.
-  if (image.PixelFormat() == pf24bit || Is32BitLayout(image.PixelFormat())) {
-    BlendPlaced(prepared, source, dest, drawMethod_, image, CarriesAlpha(image));
-    return;
-  }
-  TBitmap out(image.Width(), image.Height(), pf32bit);
-  out.Draw(image, 0, 0);
-  BlendPlaced(prepared, source, dest, drawMethod_, out, false);  // the copy's fourth byte means nothing
-  image.Draw(out, 0, 0);
+  // Palette and 15/16-bit pictures become 32 bits: the mark's colours are not theirs.
+  if (image.PixelFormat() != pf24bit && !Is32BitLayout(image.PixelFormat())) image.SetPixelFormat(pf32bit);
+  BlendPlaced(prepared, source, dest, drawMethod_, image, CarriesAlpha(image));
 }
 
 void TqlmWaterMarkDrawer::LoadFromKey(const TKey* key) {

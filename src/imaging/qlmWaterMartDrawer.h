@@ -44,11 +44,13 @@ class TqlmWaterMarkDrawer {
   /// or Key already holds it (boxes without a limit keep their values).
   void SaveToKey(TKey* key) const;
 
-  /// Stamps Watermark (any pixel format, unchanged) onto Image in place; Image keeps its format.
+  /// Stamps Watermark (any pixel format, unchanged) onto Image in place. Image
+  /// keeps its format when it is 24 or 32 bits; others become 32 bits.
   void DrawWatermark(TBitmap& image, const TBitmap& watermark) const;
 
-  /// The watermark ready to blend: 32 bits, grayscaled and fitted to the image
-  /// as set, its fourth byte 0 where keyed and Opacity elsewhere (scaled by the
+  /// The watermark ready to blend: 32 bits, keyed on its own colours, then
+  /// grayscaled and fitted into the image's free area inside the margins as
+  /// set; its fourth byte 0 where keyed and Opacity elsewhere (scaled by the
   /// mark's own alpha where its format stores one).
   TBitmap PrepareWatermark(const TBitmap& image, const TBitmap& watermark) const;
   /// Where a Width x Height prepared watermark goes on an ImageWidth x ImageHeight image.
@@ -88,6 +90,7 @@ class TqlmWaterMarkDrawer {
   void SetTransparentPixelSource(TPixelCorner corner) { transparentPixelSource_ = corner; }
 
  private:
+  TBitmap KeyedCopy(const TBitmap& watermark) const;
   bool shrinkToFit_;
   bool zoomToFit_;
   TStretchFilter stretchFilter_;

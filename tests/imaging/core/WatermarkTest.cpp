@@ -120,6 +120,9 @@ TEST(WatermarkDrawer, MultiplicationMatchesExtendedArithmeticEverywhere) {
 }
 
 // The blend written out pixel by pixel on a 32-bit copy of the image.
+// 24- and 32-bit pictures are stamped in place; others become 32 bits, as the mark's colours are not theirs.
+bool KeepsItsFormat(TPixelFormat format) { return format == pf24bit || Is32BitLayout(format); }
+
 TBitmap StampedPixelByPixel(const TBitmap& image, const TBitmap& mark, const TqlmWaterMarkDrawer& d) {
   const TBitmap prepared = d.PrepareWatermark(image, mark);
   TRect source, dest;
@@ -134,6 +137,7 @@ TBitmap StampedPixelByPixel(const TBitmap& image, const TBitmap& mark, const Tql
         continue;
       out.SetPixel(dx, dy, d.BlendPixel(prepared.GetPixel(sx, sy), out.GetPixel(dx, dy)));
     }
+  if (!KeepsItsFormat(image.PixelFormat())) return out;
   TBitmap result = image;
   result.Draw(out, 0, 0);
   return result;
@@ -157,7 +161,7 @@ TEST(WatermarkDrawer, EveryImageFormatGetsThePixelByPixelBlend) {
         const TBitmap expected = StampedPixelByPixel(image, mark, d);
         d.DrawWatermark(image, mark);
         SCOPED_TRACE(::testing::Message() << int(format) << " method " << int(method) << " offset " << offset.X);
-        ASSERT_EQ(image.PixelFormat(), format);
+        ASSERT_EQ(image.PixelFormat(), KeepsItsFormat(format) ? format : pf32bit);
         for (int y = 0; y < 11; ++y)
           for (int x = 0; x < 13; ++x) ASSERT_EQ(image.GetPixel(x, y), expected.GetPixel(x, y)) << x << "," << y;
       }
@@ -215,20 +219,25 @@ TEST(WatermarkDrawer, WideMarkKeepsItsRightmostColumns) {
   EXPECT_EQ(ColorAt(image, 0, 29), 0x808080u);
 }
 
-TEST(WatermarkDrawer, MarginShrinksThenCuts) {
+// A mark larger than the picture fits the free area inside the margins whole.
+TEST(WatermarkDrawer, MarginKeepsTheWholeMarkInsideTheFreeArea) {
   TBitmap image = Filled(100, 100, pf24bit, 0x000000);
   TqlmWaterMarkDrawer d = PlainDrawer();
   d.SetShrinkToFit(true);
   d.SetMargines(10);
   d.SetStretchFilter(sfBox);
-  d.DrawWatermark(image, Filled(200, 200, pf24bit, 0xFFFFFF));
-  // Fitted into 90 x 90, drawn into the 80 x 80 free area at the bottom right.
+  TBitmap mark = Filled(200, 200, pf24bit, 0xFFFFFF);
+  for (int x = 0; x < 200; ++x)
+    for (int y = 0; y < 10; ++y) mark.SetPixel(x, y, 0xFFFF0000u);  // a red band along the top
+  d.DrawWatermark(image, mark);
+  // Fitted into the 80 x 80 free area at the bottom right, the band (4 rows now) not cut off.
   struct Probe {
     int x, y;
     TColor color;
   };
-  const Probe probes[] = {{9, 50, 0}, {10, 50, 0xFFFFFF}, {89, 50, 0xFFFFFF}, {90, 50, 0},
-                          {50, 9, 0}, {50, 10, 0xFFFFFF}, {50, 89, 0xFFFFFF}, {50, 90, 0}};
+  const Probe probes[] = {{9, 50, 0},          {10, 50, 0xFFFFFF}, {89, 50, 0xFFFFFF}, {90, 50, 0},
+                          {50, 9, 0},          {50, 10, 0x0000FF}, {50, 13, 0x0000FF}, {50, 16, 0xFFFFFF},
+                          {50, 89, 0xFFFFFF}, {50, 90, 0}};
   for (const Probe& p : probes) EXPECT_EQ(ColorAt(image, p.x, p.y), p.color) << p.x << "," << p.y;
 }
 
@@ -332,13 +341,28 @@ TEST(WatermarkDrawer, MarksWithAlphaKeepTheirOwnTransparency) {
   }
 }
 
-TEST(WatermarkDrawer, FixedColourThatIsNotGrayNeverMatchesAfterGrayscale) {
-  TBitmap image = Filled(20, 20, pf24bit, 0x000000);
-  TqlmWaterMarkDrawer d;
-  d.SetTransparentMode(trFixedColor);  // the default key $00FF00FF
-  d.SetOpacity(255);
-  d.DrawWatermark(image, Filled(5, 5, pf24bit, 0xFF00FF));
-  EXPECT_EQ(ColorAt(image, 19, 19), 0x515151u);  // (255 * 61 + 255 * 21) >> 8 = 81
+// The key is the mark's own colour, matched before the mark is grayed or fitted:
+// a fixed colour keys a grayed mark, and a shrunk mark keeps no rim of its key.
+TEST(WatermarkDrawer, TheKeyMatchesTheMarksOwnColoursBeforeGrayAndFit) {
+  TBitmap mark = Filled(40, 40, pf24bit, 0xFF00FF);  // magenta, the default fixed key
+  for (int y = 10; y < 30; ++y)
+    for (int x = 10; x < 30; ++x) mark.SetPixel(x, y, 0xFFFFFFFFu);
+  for (bool gray : {true, false}) {
+    TBitmap image = Filled(20, 20, pf24bit, 0x000000);
+    TqlmWaterMarkDrawer d;
+    d.SetTransparentMode(trFixedColor);
+    d.SetGrayScaleWatermark(gray);
+    d.SetOpacity(255);
+    d.DrawWatermark(image, mark);  // shrunk to 20 x 20 with Lanczos3
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x) {
+        const TColor c = ColorAt(image, x, y);
+        // Only the white square shows, as white or gray: nothing of the magenta.
+        EXPECT_TRUE(c == 0 || ((c & 0xFF) == ((c >> 8) & 0xFF) && (c & 0xFF) == (c >> 16))) << x << "," << y;
+      }
+    EXPECT_EQ(ColorAt(image, 10, 10), 0xFFFFFFu) << gray;
+    EXPECT_EQ(ColorAt(image, 2, 2), 0u) << gray;
+  }
 }
 
 TEST(WatermarkDrawer, GrayscaleCopyKeepsTheReadFourthByte) {
