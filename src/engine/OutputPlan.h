@@ -22,9 +22,9 @@ inline constexpr const char* kReplacesOtherSource = "Output would replace anothe
 inline constexpr const char* kReplacesKeptPicture =
     "Output would replace a picture that looks like an output but was not written by this program";
 
-/// The text of the error for an output of a task whose prefix or suffix holds a "/".
+/// The text of the error for an output of a task whose prefix, suffix or format holds a "/" (or a NUL).
 inline constexpr const char* kNameLeavesFolder =
-    "The task's prefix or suffix holds a \"/\", which would put the output in another folder";
+    "The task's prefix, suffix or format holds a \"/\" or a NUL, which would put the output in another folder";
 
 /// The text of the error for a task whose size rule gives an empty picture.
 std::string NothingToWrite(int width, int height);

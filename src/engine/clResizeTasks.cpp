@@ -224,7 +224,9 @@ void TJob::ComputeTargetSize(const TGraphic& source, int32_t& newWidth, int32_t&
 }
 
 bool TJob::NameLeavesFolder() const {
-  return (UsePrefix && Prefix.find('/') != std::string::npos) || (UseSuffix && Suffix.find('/') != std::string::npos);
+  // A NUL would end the path where the system reads it, cutting the name.
+  const auto unsafe = [](const std::string& part) { return part.find_first_of(std::string("/\0", 2)) != std::string::npos; };
+  return (UsePrefix && unsafe(Prefix)) || (UseSuffix && unsafe(Suffix)) || unsafe(Extension);
 }
 
 std::string TJob::BuildOutputPath(const std::string& folder, const std::string& baseName,

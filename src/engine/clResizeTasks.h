@@ -46,7 +46,8 @@ class TJob {
   void ComputeTargetSize(const TGraphic& source, int32_t& newWidth, int32_t& newHeight) const;
 
   /// Folder (a '/' added when missing) + prefix + BaseName + suffix + OutputExtension.
-  /// True when the prefix or suffix in use holds a "/": the output would land in another folder.
+  /// True when the prefix or suffix in use, or the extension, holds a "/" (the output would
+  /// land in another folder) or a NUL (its name would be cut).
   bool NameLeavesFolder() const;
   std::string BuildOutputPath(const std::string& folder, const std::string& baseName,
                               const std::string& outputExtension) const;

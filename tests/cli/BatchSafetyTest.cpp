@@ -273,17 +273,30 @@ TEST(BatchSafety, APrefixOrSuffixCannotLeadOutOfTheFolder) {
     EXPECT_EQ(RunBatch({option, "../", "--width", "15", dir / "x/sub/a.png"}, output), 2) << output;
     EXPECT_TRUE(Contains(output, "bad value '../'")) << output;
   }
-  TResizeTasks tasks;
-  TJob& job = tasks.Add();
-  job.UsePrefix = true;
-  job.Prefix = "../";
-  job.UseSuffix = false;
-  TRezizaz box(16384);
-  SaveTaskList(box, tasks, 0);
-  box.SaveToFile(dir / "jobs.box");
-  EXPECT_EQ(RunBatch({"-t", dir / "jobs.box", dir / "x/sub/a.png"}, output), 1) << output;
-  EXPECT_TRUE(Contains(output, "prefix or suffix holds a \"/\"")) << output;
-  EXPECT_EQ(testing::ReadFileBytes(dir / "x/a.png"), other);
+  // A task list made by hand: the name parts, the format too, and a NUL that would cut the name.
+  fs::create_directories(dir / "x/sub/a");  // lets "a" + "/../../x.png" resolve
+  const struct {
+    std::string Prefix, Suffix, Extension;
+  } parts[] = {{"../", "", ""},
+               {"", "/../..", ""},
+               {"", "", "/../../a.png"},
+               {"", std::string(1, '\0'), ".png"},
+               {"", "", std::string(".png\0", 5)}};
+  for (const auto& part : parts) {
+    TResizeTasks tasks;
+    TJob& job = tasks.Add();
+    job.UsePrefix = !part.Prefix.empty();
+    job.Prefix = part.Prefix;
+    job.UseSuffix = !part.Suffix.empty();
+    job.Suffix = part.Suffix;
+    job.Extension = part.Extension;
+    TRezizaz box(16384);
+    SaveTaskList(box, tasks, 0);
+    box.SaveToFile(dir / "jobs.box");
+    EXPECT_EQ(RunBatch({"-t", dir / "jobs.box", dir / "x/sub/a.png"}, output), 1) << output;
+    EXPECT_TRUE(Contains(output, "prefix, suffix or format holds a \"/\"")) << output;
+    EXPECT_EQ(testing::ReadFileBytes(dir / "x/a.png"), other);
+  }
 }
 
 }  // namespace
