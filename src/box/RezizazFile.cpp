@@ -1,9 +1,12 @@
 // Reading and writing box files: the version-4 layout and the readers of versions 1 to 3.
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 #include <limits>
 
 #include "box/BoxCodec.h"
+#include "box/BoxStream.h"
 #include "box/clRezizaz.h"
 #include "support/FileUtils.h"
 #include "support/MessageSink.h"
@@ -376,6 +379,11 @@ bool TRezizaz::LoadFromFile(const std::string& fileName) {
   Clear();
   if (!FileExists(fileName)) return false;
   fileName_ = fileName;
+  // A pipe would block the open, and a huge file would be read whole before its size is refused.
+  struct stat st {};
+  if (stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    throw EBoxError("Rezizaz : \"" + fileName + "\" is not a regular file");
+  CheckedInt32(size_t(st.st_size), "The box");
   std::ifstream in(fileName, std::ios::binary);
   if (!in) throw EBoxError("Rezizaz : can not read \"" + fileName + "\"");
   return LoadFromStream(in);

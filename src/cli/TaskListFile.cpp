@@ -1,8 +1,9 @@
 #include "cli/TaskListFile.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 
 #include "box/clRezizaz.h"
@@ -75,10 +76,14 @@ std::string WatermarkText(const TJob& job) {
 }  // namespace
 
 bool ReadBoxFile(const std::string& fileName, const std::string& what, TRezizaz& box, std::string& error) {
-  std::error_code ec;
+  // Looked at before it is opened: opening a pipe would wait for a writer.
+  struct stat st {};
+  if (stat(fileName.c_str(), &st) != 0) error = fileName + ": " + std::strerror(errno);
+  else if (S_ISDIR(st.st_mode)) error = fileName + " is a folder, not a " + what;
+  else if (!S_ISREG(st.st_mode)) error = fileName + " is a pipe or device, not a " + what + " (give a file)";
+  if (!error.empty()) return false;
   std::ifstream in(fileName, std::ios::binary);
-  if (std::filesystem::is_directory(fileName, ec)) error = fileName + " is a folder, not a " + what;
-  else if (!in) error = fileName + ": " + std::strerror(errno);
+  if (!in) error = fileName + ": " + std::strerror(errno);
   else if (!StartsLikeABox(in)) error = fileName + " is not a " + what;
   if (!error.empty()) return false;
   TMessageCollector messages;

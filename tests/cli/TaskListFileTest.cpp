@@ -1,7 +1,9 @@
 // Task-list files as the command line reads and lists them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "box/clRezizaz.h"
 #include "cli/TaskListFile.h"
@@ -23,7 +25,16 @@ TEST(TaskListFile, EveryFailureNamesTheFileAndTheReasonOnce) {
   TRezizaz other;
   other.WriteInteger("Margines", 3);
   other.SaveToFile(dir / "watermark.box");
+  ASSERT_EQ(mkfifo((dir / "pipe.box").c_str(), 0600), 0);  // opening it would wait for a writer
+  {
+    std::ofstream huge(dir / "huge.box", std::ios::binary);  // sparse: 3 GB said, nothing stored
+    huge.write("\x04\0\0\0", 4);
+    huge.seekp(3LL << 30);
+    huge.put('\0');
+  }
   const std::pair<std::string, std::string> cases[] = {
+      {dir / "pipe.box", dir / "pipe.box is a pipe or device, not a task-list file"},
+      {dir / "huge.box", dir / "huge.box: damaged task-list file (The box is larger than 2 GB"},
       {dir / "missing.box", dir / "missing.box: No such file or directory"},
       {dir / "folder.box", dir / "folder.box is a folder, not a task-list file"},
       {dir / "photo.jpg", dir / "photo.jpg is not a task-list file"},
