@@ -264,6 +264,10 @@ void SaveTaskList(TKey& root, TResizeTasks& tasks, int32_t selectedIndex) {
 
 int32_t LoadTaskList(TKey& root, TResizeTasks& tasks) {
   if (TKey* jobs = root.OpenKey("Jobs", false)) {
+    // A few kilobytes a task: a small file of empty keys must not take gigabytes.
+    if (jobs->SubKeyCount() > kMaxTasks)
+      throw EScaloraError("the list holds " + std::to_string(jobs->SubKeyCount()) + " tasks, more than the " +
+                          std::to_string(kMaxTasks) + " a list may hold");
     for (int i = 0; i < jobs->SubKeyCount(); ++i) {
       auto job = std::make_unique<TJob>();
       job->LoadFromKey(*jobs->SubKeys(i));

@@ -119,9 +119,12 @@ class TResizeTasks {
 /// Writes Tasks as the task-list layout into Root: child "Jobs" with "0000", "0001", ...
 /// in list order, and "SelectedJobIndex".
 void SaveTaskList(TKey& root, TResizeTasks& tasks, int32_t selectedIndex);
+/// The most tasks a list may hold.
+inline constexpr int kMaxTasks = 10000;
 /// Appends the tasks stored under "Jobs" of Root, in key order, each with its
 /// position as ListIndex; returns "SelectedJobIndex" (0 when missing). A task
 /// that fails to load ends the load and is not appended; the tasks before it stay.
+/// Throws EScaloraError, loading nothing, for more than kMaxTasks tasks.
 int32_t LoadTaskList(TKey& root, TResizeTasks& tasks);
 /// LoadTaskList from a box file. Throws EScaloraError (or the box's error) when it cannot be read.
 int32_t LoadTaskListFile(const std::string& fileName, TResizeTasks& tasks);

@@ -52,6 +52,19 @@ TEST(TaskListFile, EveryFailureNamesTheFileAndTheReasonOnce) {
   }
 }
 
+TEST(TaskListFile, MoreTasksThanAListMayHoldAreRefused) {
+  TTempDir dir;
+  TRezizaz box;
+  TKey* jobs = box.OpenKey("Jobs", true);
+  for (int i = 0; i <= kMaxTasks; ++i) jobs->OpenKey(std::to_string(i), true)->WriteInteger("Width", 10);
+  box.SaveToFile(dir / "many.box");
+  TResizeTasks tasks;
+  std::string error;
+  EXPECT_FALSE(ReadTaskListFile(dir / "many.box", tasks, error));
+  EXPECT_NE(error.find("holds 10001 tasks, more than the 10000 a list may hold"), std::string::npos) << error;
+  EXPECT_EQ(tasks.Count(), 0);
+}
+
 TEST(TaskListFile, TasksInWords) {
   TResizeTasks tasks;
   TJob& web = tasks.Add();
