@@ -61,14 +61,19 @@ std::string Sha256Hex(std::string_view data) {
   return text;
 }
 
-bool CheckInstaller(std::string_view installer, const TUpdateManifest& manifest, const std::string& publicKey,
-                    const TFileVersion& running, std::string& message) {
+bool CheckManifest(const TUpdateManifest& manifest, const std::string& publicKey, const TFileVersion& running,
+                   std::string& message) {
   if (!VerifyUpdateSignature(ManifestText(manifest), manifest.Signature, publicKey, message)) return false;
   if (manifest.Product != kUpdateProduct) {
     message = "The update is for another product: \"" + manifest.Product + "\"";
     return false;
   }
-  if (!NewerThanRunning(manifest, running, message)) return false;
+  return NewerThanRunning(manifest, running, message);
+}
+
+bool CheckInstaller(std::string_view installer, const TUpdateManifest& manifest, const std::string& publicKey,
+                    const TFileVersion& running, std::string& message) {
+  if (!CheckManifest(manifest, publicKey, running, message)) return false;
   if (manifest.Size != std::to_string(installer.size()) || manifest.Sha256 != Sha256Hex(installer)) {
     message = "The installer does not match the size and SHA-256 its signature vouches for";
     return false;

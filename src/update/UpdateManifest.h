@@ -38,6 +38,10 @@ void WriteManifest(TIniText& ini, std::string_view section, std::string_view ver
 /// Lower-case hex SHA-256 of Data.
 std::string Sha256Hex(std::string_view data);
 
+/// Checks that Manifest is signed under PublicKey, for this product and newer
+/// than Running: all that the control file alone can tell. False with a message.
+bool CheckManifest(const TUpdateManifest& manifest, const std::string& publicKey, const TFileVersion& running,
+                   std::string& message);
 /// Checks that Installer is the update Manifest describes, signed under PublicKey,
 /// for this product and newer than Running. False with a message saying which
 /// check failed ("Update signature check failed" when the signature does not hold).

@@ -109,8 +109,12 @@ void TqlmDadoDarudo::DownloadUpdate(const std::string& url, TDownloadDoneEvent h
 void TqlmDadoDarudo::CheckDone(bool success) {
   TIniText control;
   if (!(success && FileExists(scratchFile_) && LoadIniFile(scratchFile_, control))) control = TIniText();
-  const TCheckOutcome outcome = EvaluateControlFile(control, setup_.AppFolder);
+  TCheckOutcome outcome = EvaluateControlFile(control, setup_.AppFolder);
   manifest_ = ReadManifest(control, "update", "newversion");
+  // An update is offered only once its signature holds: a forged control file finds nothing new.
+  if (outcome.NewVersion && outcome.Error.empty() &&
+      !CheckManifest(manifest_, setup_.PublicKey, setup_.RunningVersion, outcome.Error))
+    outcome.NewVersion = false;
   if (!outcome.Error.empty() && onError_) onError_(*checkFetch_, outcome.Error);
   if (onCheckDone_) onCheckDone_(*this, outcome.NewVersion, outcome.UpdateUrl);
 }

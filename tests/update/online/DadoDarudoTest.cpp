@@ -163,7 +163,10 @@ TEST_F(DadoDarudoTest, OversizedControlFilesAreRefused) {
   }
 }
 
-TEST_F(DadoDarudoTest, RefusedDownloadsLeaveNothingToRun) {
+// A manifest that does not hold (unsigned, no key, a downgrade, a replay) offers no
+// update at all; an installer that is not the one signed is refused once downloaded.
+// Neither leaves anything to run.
+TEST_F(DadoDarudoTest, RefusedUpdatesLeaveNothingToRun) {
   const TUpdateManifest genuine = Genuine();
   TUpdateManifest raised = Genuine("1.0.0.0");  // an old installer, genuinely signed, offered as the newest
   raised.Version = "65535.0.0.0";
@@ -177,18 +180,18 @@ TEST_F(DadoDarudoTest, RefusedDownloadsLeaveNothingToRun) {
     TUpdateManifest Manifest;
     bool Key;
     TFileVersion Running;
-    std::string Url;
+    std::string Url;  // empty: refused by the check, before any download
     std::string Error;
   } cases[] = {
       {"for another file", testing::SignedManifest(server_.Root() / "other"), true, {0, 0, 0, 1}, InstallerUrl(),
        "The installer does not match the size and SHA-256 its signature vouches for"},
-      {"unsigned", unsigned_, true, {0, 0, 0, 1}, InstallerUrl(), "Update signature check failed"},
-      {"no key", genuine, false, {0, 0, 0, 1}, InstallerUrl(), "No update signing key is configured"},
+      {"unsigned", unsigned_, true, {0, 0, 0, 1}, "", "Update signature check failed"},
+      {"no key", genuine, false, {0, 0, 0, 1}, "", "No update signing key is configured"},
       {"other file served", genuine, true, {0, 0, 0, 1}, server_.Url("/files/other"),
        "The installer does not match the size and SHA-256 its signature vouches for"},
       {"missing", genuine, true, {0, 0, 0, 1}, server_.Url("/files/gone"), "HTTP/1.0 404 Not Found"},
-      {"downgrade", raised, true, {0, 0, 0, 1}, InstallerUrl(), "Update signature check failed"},
-      {"replayed", genuine, true, {65535, 0, 0, 0}, InstallerUrl(),
+      {"downgrade", raised, true, {0, 0, 0, 1}, "", "Update signature check failed"},
+      {"replayed", genuine, true, {65535, 0, 0, 0}, "",
        "The update's version \"65535.0.0.0\" is not newer than this program's 65535.0.0.0"},
   };
   for (const auto& c : cases) {
@@ -198,8 +201,10 @@ TEST_F(DadoDarudoTest, RefusedDownloadsLeaveNothingToRun) {
     if (!c.Key) setup.PublicKey.clear();
     setup.RunningVersion = c.Running;
     auto checker = NewChecker(setup);
-    ASSERT_TRUE(Check(*checker, "/files/update.inf").NewVersion) << c.Name;
-    EXPECT_FALSE(Download(*checker, c.Url).Success) << c.Name;
+    EXPECT_EQ(Check(*checker, "/files/update.inf").NewVersion, !c.Url.empty()) << c.Name;
+    if (!c.Url.empty()) {
+      EXPECT_FALSE(Download(*checker, c.Url).Success) << c.Name;
+    }
     EXPECT_EQ(errors_, std::vector<std::string>{c.Error}) << c.Name;
     EXPECT_FALSE(FileExists(setup.InstallerPath)) << c.Name;
     EXPECT_FALSE(FileExists(setup.PendingInfoPath)) << c.Name;
