@@ -1,14 +1,14 @@
 #include "ImageFileScan.h"
 
 #include <QDir>
-#include <QFile>
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "app/CorePath.h"
 #include "support/FileUtils.h"
 
-bool IsPseudoFolder(const QString& folder) { return scalora::IsPseudoFolder(QFile::encodeName(folder).toStdString()); }
+bool IsPseudoFolder(const QString& folder) { return scalora::IsPseudoFolder(ToCorePath(folder)); }
 
 QString LowerExtension(const QString& path) {
   const int slash = int(path.lastIndexOf('/'));
@@ -18,15 +18,15 @@ QString LowerExtension(const QString& path) {
 
 QStringList FindImagesBelow(const QString& folder, const QSet<QString>& extensions, const std::atomic<bool>* stop,
                             QStringList* unreadable) {
-  std::string root = QFile::encodeName(folder).toStdString();
+  std::string root = ToCorePath(folder);
   if (root.empty() || root.back() != '/') root += '/';
   std::vector<std::string> files, problems;
   scalora::FindFiles(files, root, "*", true, stop, &problems);
   if (unreadable)
-    for (const std::string& problem : problems) unreadable->append(QFile::decodeName(QByteArray::fromStdString(problem)));
+    for (const std::string& problem : problems) unreadable->append(FromCorePath(problem));
   QStringList found;
   for (const std::string& file : files) {
-    const QString path = QFile::decodeName(QByteArray::fromStdString(root + file));
+    const QString path = FromCorePath(root + file);
     if (extensions.contains(LowerExtension(path))) found.append(path);
   }
   return found;

@@ -60,7 +60,8 @@ QString ReadProblem(const QSettings& store) {
 // opens without creating the file or emptying it.
 QString WriteProblem(const QSettings& store) {
   const bool exists = QFile::exists(store.fileName());
-  QString problem = OpenProblem(store.fileName(), exists ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::NewOnly);
+  const QIODevice::OpenMode mode = exists ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::NewOnly;
+  const QString problem = OpenProblem(store.fileName(), mode);
   if (!exists) QFile::remove(store.fileName());
   return problem.isEmpty() ? TSettingsTexts::tr("the file could not be written") : problem;
 }

@@ -133,7 +133,8 @@ TScaloraForm::TScaloraForm(QWidget* parent) : QWidget(parent) {
   cxPageControl1->setCurrentWidget(tsFileSelect);
   DefaultOutputFolder();
   connect(tsProcessing, &TProcessingPage::RunFinished, this, &TScaloraForm::RunFinished);
-  tsFileSelect->SetProgramOutputs([this] { return TProgramOutputs{OutputFolderChoice(), tsProcessing->WrittenFiles()}; });
+  tsFileSelect->SetProgramOutputs(
+      [this] { return TProgramOutputs{OutputFolderChoice(), tsProcessing->WrittenFiles()}; });
   qApp->installEventFilter(this);
 }
 

@@ -175,7 +175,7 @@ bool SetText(std::string& setting, const std::string& value, bool mayBeEmpty) {
 // A part of the output's name: a "/" would put the output in another folder.
 bool SetNamePart(std::string& setting, const std::string& value) {
   setting = value;
-  return value.find('/') == std::string::npos;
+  return !NamePartLeavesFolder(value);
 }
 
 using TDrawer = TqlmWaterMarkDrawer;

@@ -39,17 +39,22 @@ TNameId NameIdOf(const std::string& path, std::map<std::string, std::optional<TF
   return {it->second->first, it->second->second, ExtractFileName(path)};
 }
 
-// The identities of the listed files; Present tells which are files at all
-// (the others will be reported as missing and claim no output).
-std::set<TFileId> SourceIds(const std::vector<std::string>& files, std::vector<bool>& present) {
-  std::set<TFileId> ids;
-  present.assign(files.size(), false);
+// The identity of each listed file; none for names that are not files (they
+// will be reported as missing and claim no output).
+std::vector<std::optional<TFileId>> FileIds(const std::vector<std::string>& files) {
+  std::vector<std::optional<TFileId>> ids(files.size());
   for (size_t i = 0; i < files.size(); ++i) {
     struct stat st {};
-    present[i] = stat(files[i].c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    if (present[i]) ids.insert({st.st_dev, st.st_ino});
+    if (stat(files[i].c_str(), &st) == 0 && S_ISREG(st.st_mode)) ids[i] = TFileId{st.st_dev, st.st_ino};
   }
   return ids;
+}
+
+std::set<TFileId> IdSet(const std::vector<std::optional<TFileId>>& ids) {
+  std::set<TFileId> set;
+  for (const std::optional<TFileId>& id : ids)
+    if (id) set.insert(*id);
+  return set;
 }
 
 }  // namespace
@@ -104,15 +109,13 @@ std::string TOutputPlan::OutputPath(const TJob& task, const std::string& outputF
 }
 
 void TOutputPlan::Prepare(const TResizeTasks& tasks, const std::string& outputFolder, bool inPlace) {
-  std::vector<bool> present;
-  const std::set<TFileId> sources = SourceIds(files_, present);
-  std::vector<bool> keptPresent;
-  const std::set<TFileId> kept = SourceIds(kept_, keptPresent);
+  const std::vector<std::optional<TFileId>> sourceIds = FileIds(files_);
+  const std::set<TFileId> sources = IdSet(sourceIds), kept = IdSet(FileIds(kept_));
   std::map<TNameId, TClaimant> firstClaimant;
   std::map<std::string, std::optional<TFileId>> folderIds;
   for (int file = 0; file < int(files_.size()); ++file) {
-    TFileId own;
-    if (!present[size_t(file)] || !IdOf(files_[size_t(file)], own)) continue;
+    if (!sourceIds[size_t(file)]) continue;
+    const TFileId own = *sourceIds[size_t(file)];
     for (int task = 0; task < tasks.Count(); ++task) {
       if (!tasks.Items(task).Enabled) continue;
       if (tasks.Items(task).NameLeavesFolder()) {

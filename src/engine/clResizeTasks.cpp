@@ -223,10 +223,14 @@ void TJob::ComputeTargetSize(const TGraphic& source, int32_t& newWidth, int32_t&
   ComputeTargetSize(source.Width(), source.Height(), newWidth, newHeight);
 }
 
-bool TJob::NameLeavesFolder() const {
+bool NamePartLeavesFolder(const std::string& part) {
   // A NUL would end the path where the system reads it, cutting the name.
-  const auto unsafe = [](const std::string& part) { return part.find_first_of(std::string("/\0", 2)) != std::string::npos; };
-  return (UsePrefix && unsafe(Prefix)) || (UseSuffix && unsafe(Suffix)) || unsafe(Extension);
+  return part.find_first_of(std::string("/\0", 2)) != std::string::npos;
+}
+
+bool TJob::NameLeavesFolder() const {
+  return (UsePrefix && NamePartLeavesFolder(Prefix)) || (UseSuffix && NamePartLeavesFolder(Suffix)) ||
+         NamePartLeavesFolder(Extension);
 }
 
 std::string TJob::BuildOutputPath(const std::string& folder, const std::string& baseName,

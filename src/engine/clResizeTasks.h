@@ -19,6 +19,10 @@ class TGraphic;
 class TKey;
 class TRezizaz;
 
+/// True when Part, a piece of an output's name (prefix, suffix, extension), holds
+/// a "/" (the output would land in another folder) or a NUL (its name would be cut).
+bool NamePartLeavesFolder(const std::string& part);
+
 /// One resize task: size rule, filter, output name and format, watermark.
 /// Strings are UTF-8; the box keeps the wide ones as UTF-16.
 class TJob {
@@ -46,8 +50,7 @@ class TJob {
   void ComputeTargetSize(const TGraphic& source, int32_t& newWidth, int32_t& newHeight) const;
 
   /// Folder (a '/' added when missing) + prefix + BaseName + suffix + OutputExtension.
-  /// True when the prefix or suffix in use, or the extension, holds a "/" (the output would
-  /// land in another folder) or a NUL (its name would be cut).
+  /// True when the prefix or suffix in use, or the extension, leaves the folder (NamePartLeavesFolder).
   bool NameLeavesFolder() const;
   std::string BuildOutputPath(const std::string& folder, const std::string& baseName,
                               const std::string& outputExtension) const;

@@ -248,9 +248,21 @@ void SetXmpIfPresent(Exiv2::XmpData& xmp, const char* key, int value) {
   if (xmp.findKey(Exiv2::XmpKey(key)) != xmp.end()) xmp[key] = std::to_string(value);
 }
 
-std::string XmpForOutput(const std::string& packet, const TCarryOptions& options) {
+Exiv2::XmpData DecodeXmp(const std::string& packet) {
   Exiv2::XmpData xmp;
-  if (Exiv2::XmpParser::decode(xmp, packet) != 0) throw std::runtime_error("the XMP packet is damaged");
+  if (!packet.empty() && Exiv2::XmpParser::decode(xmp, packet) != 0)
+    throw std::runtime_error("the XMP packet is damaged");
+  return xmp;
+}
+
+std::string EncodeXmp(const Exiv2::XmpData& xmp) {
+  std::string packet;
+  if (!xmp.empty() && Exiv2::XmpParser::encode(packet, xmp) != 0) throw std::runtime_error("the XMP cannot be written");
+  return packet;
+}
+
+std::string XmpForOutput(const std::string& packet, const TCarryOptions& options) {
+  Exiv2::XmpData xmp = DecodeXmp(packet);
   if (options.Mode == mmProfile) {
     EraseIf(xmp, [](const Exiv2::Xmpdatum& d) { return !IsRightsKey(d.key()); });
   } else {
@@ -265,9 +277,7 @@ std::string XmpForOutput(const std::string& packet, const TCarryOptions& options
     SetXmpIfPresent(xmp, "Xmp.exif.PixelXDimension", options.Width);
     SetXmpIfPresent(xmp, "Xmp.exif.PixelYDimension", options.Height);
   }
-  std::string result;
-  if (!xmp.empty() && Exiv2::XmpParser::encode(result, xmp) != 0) throw std::runtime_error("the XMP cannot be written");
-  return result;
+  return EncodeXmp(xmp);
 }
 
 std::vector<uint8_t> IptcForOutput(const std::vector<uint8_t>& block, const TCarryOptions& options) {
@@ -284,14 +294,11 @@ std::vector<uint8_t> IptcForOutput(const std::vector<uint8_t>& block, const TCar
 
 // Formats without an IPTC block get its fields as XMP, where the XMP lacks them.
 std::string XmpWithIptc(const std::string& packet, const std::vector<uint8_t>& block) {
-  Exiv2::XmpData xmp;
-  if (!packet.empty() && Exiv2::XmpParser::decode(xmp, packet) != 0) throw std::runtime_error("the XMP packet is damaged");
+  Exiv2::XmpData xmp = DecodeXmp(packet);
   Exiv2::IptcData iptc;
   Exiv2::IptcParser::decode(iptc, block.data(), uint32_t(block.size()));
   Exiv2::copyIptcToXmp(iptc, xmp);
-  std::string result;
-  if (!xmp.empty() && Exiv2::XmpParser::encode(result, xmp) != 0) throw std::runtime_error("the XMP cannot be written");
-  return result;
+  return EncodeXmp(xmp);
 }
 
 bool CanEmbed(int type) {

@@ -276,7 +276,10 @@ TBitmap TqlmWaterMarkDrawer::PrepareWatermark(const TBitmap& image, const TBitma
   }
   for (int y = 0; y < p.Height(); ++y) {
     uint8_t* row = p.ScanLine(y);
-    for (int x = 0; x < p.Width(); ++x) row[4 * size_t(x) + 3] = uint8_t((opacity_ * row[4 * size_t(x) + 3] + 127) / 255);
+    for (int x = 0; x < p.Width(); ++x) {
+      uint8_t& alpha = row[4 * size_t(x) + 3];
+      alpha = uint8_t((opacity_ * alpha + 127) / 255);
+    }
   }
   return p;
 }

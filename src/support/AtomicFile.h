@@ -25,8 +25,9 @@ std::string WriteErrorText(int error);
 /// Path holds either its old content or all of the new bytes, never a part.
 /// A symbolic link at Path is written through: its final target is replaced and
 /// the link stays. Only links of this user or of root are followed, so that a
-/// link planted in a shared folder cannot steer the write. A replaced file keeps its permission bits; a new one gets
-/// 0666 less the umask. With rmKeepExisting an existing Path is kept and the
+/// link planted in a shared folder cannot steer the write; a device, pipe or
+/// socket at the end is never replaced (kNotRegularFile). A replaced file keeps
+/// its permission bits; a new one gets 0666 less the umask. With rmKeepExisting an existing Path is kept and the
 /// result is EEXIST (the file system decides, so two writers cannot both win).
 /// smSyncToDisk also flushes the file and its folder to disk. Gives 0 or the
 /// errno of the failure; the temporary file is removed on failure.
