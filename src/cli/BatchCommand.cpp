@@ -24,6 +24,7 @@
 #include "engine/clResizedFileData.h"
 #include "engine/clResizer.h"
 #include "imaging/FormatRegistry.h"
+#include "support/AtomicFile.h"
 #include "support/FileUtils.h"
 
 namespace scalora {
@@ -88,7 +89,9 @@ void AddRunOptions(CLI::App& app, TBatchOptions& o) {
   app.add_flag("-h,--help", o.Help);
   app.add_flag("--version", o.Version);
   app.add_flag("--list-formats", o.ListFormats);
-  app.add_option("--files-from", o.FilesFrom);
+  app.add_option("--files-from", o.FilesFrom)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_flag("-0,--null", o.Nul);
   app.add_option("--shard", o.ShardText);
   app.add_option("--report", o.ReportFile);
@@ -114,6 +117,16 @@ bool NamedLikePicture(const std::string& path) {
   return extension.size() > 1 && std::find(readable.begin(), readable.end(), extension.substr(1)) != readable.end();
 }
 
+// Two of the files a run writes under one name: the later would replace the earlier.
+// Devices and pipes (such as /dev/stdout) are written into, so they may be shared.
+bool SameWrittenFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty() || IsStreamTarget(a)) return false;
+  namespace fs = std::filesystem;
+  std::error_code ea, eb;
+  const fs::path x = fs::weakly_canonical(fs::absolute(a, ea), ea), y = fs::weakly_canonical(fs::absolute(b, eb), eb);
+  return !ea && !eb && x == y;
+}
+
 bool CheckWrittenFiles(const TBatchOptions& o, std::string& error) {
   const std::pair<const char*, const std::string*> written[] = {{"--report", &o.ReportFile},
                                                                 {"--failed-list", &o.FailedList},
@@ -121,6 +134,11 @@ bool CheckWrittenFiles(const TBatchOptions& o, std::string& error) {
                                                                 {"--merge-reports", &o.MergeTarget}};
   for (const auto& [option, file] : written)
     if (NamedLikePicture(*file)) error = std::string(option) + " " + *file + ": a picture's name; give the file another name";
+  for (size_t i = 0; i < std::size(written) && error.empty(); ++i)
+    for (size_t j = i + 1; j < std::size(written); ++j)
+      if (SameWrittenFile(*written[i].second, *written[j].second))
+        error = std::string(written[i].first) + " and " + written[j].first + " name the same file " +
+                *written[j].second + "; give each its own";
   return error.empty();
 }
 
@@ -153,6 +171,10 @@ bool CheckCombination(TBatchOptions& o, std::string& error) {
 // read the way sources are, so a huge file is refused before it takes memory.
 bool CheckWatermarks(const std::vector<std::string>& images, std::string& error) {
   for (const std::string& image : images) {
+    if (image.empty()) {
+      error = "a task stamps a watermark but names no image";
+      return false;
+    }
     TResizerFile file(image, 0);
     std::string reason;
     TGraphicPtr graphic;
@@ -286,8 +308,8 @@ int DryRunFiles(const TBatchOptions& o, const TRunFiles& files, const TResizeTas
                 std::ostream& err) {
   std::unique_ptr<TResizer> run = MakeRun(o, files, tasks);
   const int unreadable = run->DryRun([&out](const TPlannedOutput& planned) {
-    out << planned.Source << '\t' << DimensionsText(planned.SourceWidth, planned.SourceHeight) << '\t'
-        << DimensionsText(planned.Width, planned.Height) << '\t' << planned.OutputPath
+    out << Shown(planned.Source) << '\t' << DimensionsText(planned.SourceWidth, planned.SourceHeight) << '\t'
+        << DimensionsText(planned.Width, planned.Height) << '\t' << Shown(planned.OutputPath)
         << (planned.Refusal.empty() ? "" : "\t(not written: " + planned.Refusal + ")") << '\n';
   });
   for (int i = 0; i < run->Errors().Count(); ++i) {
@@ -309,7 +331,6 @@ int RunFiles(const TBatchOptions& o, const TRunFiles& files, const TResizeTasks&
   std::unique_ptr<TResizer> owner = MakeRun(o, files, tasks);
   TResizer& run = *owner;
   run.OnOutcome = [&record](const TTaskOutcome& outcome) { record.Add(outcome); };
-  if (!o.OutputFolder.empty()) ForceFolders(IncludeTrailingSlash(o.OutputFolder));
   TFileLinePrinter printer(out, run.FileCount);
   if (!o.Quiet && !terminal) run.OnFileDone = [&printer](const std::string& name) { printer.Print(name); };
   auto start = std::chrono::steady_clock::now();
@@ -317,7 +338,7 @@ int RunFiles(const TBatchOptions& o, const TRunFiles& files, const TResizeTasks&
   WaitForRun(run, out, terminal && !o.Quiet);
   int failed = PrintReport(
       run, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), out, err, o.Quiet);
-  if (!record.Finish(files.Files, error)) {
+  if (!record.Finish(files.Files, files.SubFolders, error)) {
     err << Diagnostic(error);
     ++failed;
   }
@@ -336,7 +357,8 @@ bool HasSubFolder(const std::string& path) {
 bool GatherFiles(const TBatchOptions& o, const TResizeTasks& tasks, std::istream& in, TRunFiles& files,
                  std::string& error) {
   std::vector<std::string> paths = o.Paths;
-  if (!o.FilesFrom.empty() && !ReadFileList(o.FilesFrom, o.Nul, in, paths, error)) return false;
+  for (const std::string& list : o.FilesFrom)
+    if (!ReadFileList(list, o.Nul, in, paths, error)) return false;
   const std::vector<TBatchInput> inputs =
       ExpandBatchInputs(paths, {o.Recursive, o.Hidden, o.OutputFolder, o.KeepTree}, tasks, &files.Kept,
                         &files.Unreadable);
@@ -345,7 +367,8 @@ bool GatherFiles(const TBatchOptions& o, const TResizeTasks& tasks, std::istream
     files.Whole.push_back(input.Path);
   }
   if (o.KeepTree && !o.OutputFolder.empty()) files.SubFolders = InputSubFolders(inputs);
-  if (!files.Whole.empty()) return true;
+  // Empty lists alone are nothing to do, as when a retry's failed list is empty.
+  if (!files.Whole.empty() || paths.empty()) return true;
   error = "no supported image files found";
   if (!o.Recursive && std::any_of(paths.begin(), paths.end(), HasSubFolder)) error += "; -r also takes sub-folders";
   return false;
@@ -407,7 +430,8 @@ std::string BatchUsage() {
                     "never taken") +
          OptionLine("--hidden", "take hidden files and folders (names starting with '.') too") +
          OptionLine("--keep-tree", "with -o: the outputs of pictures found in a folder go into\nthe same "
-                                   "sub-folders below DIR (made as needed)") +
+                                   "sub-folders below DIR (made as needed); a path named\nas ROOT/./SUB/NAME "
+                                   "goes into SUB, as failed lists name them") +
          OptionLine("-n, --dry-run", "print each file and task as SOURCE, its size, the output's\nsize and "
                                      "OUTPUT (tab-separated); write nothing") +
          OptionLine("-j, --threads N", "worker threads, 1..20 (default 4)") +
@@ -420,7 +444,7 @@ std::string BatchUsage() {
          OptionLine("-h, --help", "print this help; --version prints the version") +
          "\nLarge batches (see also the cluster guide):\n" +
          OptionLine("--files-from FILE", "also take the paths listed in FILE, one a line ('-': read\n"
-                                             "standard input)") +
+                                             "standard input); may be given more than once") +
          OptionLine("-0, --null", "lists (--files-from, --failed-list) are NUL-separated") +
          OptionLine("--shard K/N", "run only part K of N (0 <= K < N); the part of a file depends\n"
                                        "only on its path below the folder given") +
@@ -517,10 +541,15 @@ bool BuildBatchTasks(const TBatchOptions& options, TResizeTasks& tasks, std::str
   if (options.TasksFile.empty()) return BuildCommandLineTasks(options, tasks, error);
   TResizeTasks stored;
   if (!ReadTaskListFile(options.TasksFile, stored, error)) return false;
-  for (int i = 0; i < stored.Count(); ++i)
-    if (stored.Items(i).Enabled) tasks.Add().Assign(stored.Items(i));
+  std::vector<std::string> watermarks;
+  for (int i = 0; i < stored.Count(); ++i) {
+    const TJob& task = stored.Items(i);
+    if (!task.Enabled) continue;
+    tasks.Add().Assign(task);
+    if (task.UseWaterMark) watermarks.push_back(task.WaterMarkFileName());
+  }
   if (tasks.Count() == 0) error = options.TasksFile + " has no ticked task";
-  return tasks.Count() > 0;
+  return tasks.Count() > 0 && CheckWatermarks(watermarks, error);
 }
 
 std::string BatchProgressLine(const TResizer& run, double elapsedSeconds) {

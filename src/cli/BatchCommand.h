@@ -41,7 +41,7 @@ struct TBatchOptions {
   bool Help = false;
   bool Version = false;
   bool ListFormats = false;
-  std::string FilesFrom;     // a list of inputs ("-": standard input)
+  std::vector<std::string> FilesFrom;  // lists of inputs ("-": standard input)
   bool Nul = false;          // lists are NUL-separated, not lines
   std::string ShardText;     // K/N, read into Shard
   TShard Shard;

@@ -97,7 +97,22 @@ std::vector<TBatchInput> Distinct(std::vector<TBatchInput> files) {
   return distinct;
 }
 
+// A named path; ROOT/./REST is REST found under ROOT.
+TBatchInput NamedInput(const std::string& path) {
+  const size_t mark = path.find("/./");
+  if (mark == std::string::npos || mark == 0) return {path, "", true};
+  return {path.substr(0, mark + 1) + path.substr(mark + 3), path.substr(0, mark), true};
+}
+
 }  // namespace
+
+std::string ListEntry(const std::string& path, const TSubFolders& subFolders) {
+  auto it = subFolders.find(path);
+  if (it == subFolders.end()) return path;
+  const std::string below = it->second + ExtractFileName(path);
+  if (!path.ends_with("/" + below)) return path;
+  return path.substr(0, path.size() - below.size()) + "./" + below;
+}
 
 TSubFolders InputSubFolders(const std::vector<TBatchInput>& inputs) {
   TSubFolders subFolders;
@@ -117,7 +132,7 @@ std::vector<TBatchInput> ExpandBatchInputs(const std::vector<std::string>& paths
   std::vector<std::string> outputFolderFiles;
   for (const std::string& path : paths) {
     if (!EnsureFolder(path, false)) {
-      inputs.push_back({path, ""});  // a missing file is reported by the run
+      inputs.push_back(NamedInput(path));  // a missing file is reported by the run
       continue;
     }
     std::vector<TBatchInput> found =
@@ -137,7 +152,7 @@ std::vector<TBatchInput> ExpandBatchInputs(const std::vector<std::string>& paths
     // An output of some other input, found by searching a folder: not a source.
     bool earlierOutput = false;
     for (; it != outputs.end() && it->first == self && !earlierOutput; ++it) earlierOutput = it->second != self;
-    if (input.Root.empty() || !earlierOutput)
+    if (input.Named || !earlierOutput)
       files.push_back(input);
     else if (kept && !MarkedAsOutput(input.Path))
       kept->push_back(input.Path);

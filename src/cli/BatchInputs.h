@@ -18,13 +18,20 @@ struct TInputRules {
 };
 
 /// An input file and the folder it was found under (empty: named on its own).
+/// A path named as ROOT/./SUB/NAME, as failed lists write the files found in
+/// folders when the tree is kept, stands for ROOT/SUB/NAME found under ROOT.
 struct TBatchInput {
   std::string Path;
   std::string Root;
+  bool Named = false;  // named on the command line or in a list, not found in a folder
 };
 
 /// The sub-folders the outputs of files found in folders go to when the folder tree is kept.
 TSubFolders InputSubFolders(const std::vector<TBatchInput>& inputs);
+
+/// How a list names Path so that a later run given the list puts its outputs
+/// into the same sub-folder: ROOT/./SUB/NAME when SubFolders has one for it.
+std::string ListEntry(const std::string& path, const TSubFolders& subFolders);
 
 /// Paths with every folder replaced by its readable image files, each folder's
 /// files sorted by name without regard to case. Files found in folders are left

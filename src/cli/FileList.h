@@ -7,9 +7,10 @@
 namespace scalora {
 
 /// Reads a list of paths, one a line or (Nul) each ended by a NUL byte, from
-/// File, or from Input when File is "-". Empty entries are left out; a line's
-/// carriage return is kept (it can be part of a name). False with Error naming
-/// the file when it cannot be read.
+/// File, or from Input when File is "-". Empty entries are left out, and so is
+/// the carriage return that ends a line of a list saved on Windows. False with
+/// Error naming the file when it cannot be read, or when a list of lines holds
+/// a NUL byte (no path can: it is a NUL-separated list read without Nul).
 bool ReadFileList(const std::string& file, bool nul, std::istream& input, std::vector<std::string>& paths,
                   std::string& error);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/Report.h"
+#include "engine/OutputPlan.h"
 
 namespace scalora {
 
@@ -17,8 +18,9 @@ class TRunRecord {
   bool Open(const std::string& reportFile, const std::string& failedListFile, bool nul, std::string& error);
   /// May be called from any thread.
   void Add(const TTaskOutcome& outcome);
-  /// Puts the report in place and writes the failed sources in the order of Files.
-  bool Finish(const std::vector<std::string>& files, std::string& error);
+  /// Puts the report in place and writes the failed sources in the order of Files,
+  /// those with a sub-folder as ListEntry names them.
+  bool Finish(const std::vector<std::string>& files, const TSubFolders& subFolders, std::string& error);
 
  private:
   TReportWriter report_;

@@ -15,16 +15,18 @@ constexpr size_t kMaxSideNameBytes = 200;  // leaves room for ".box" within a 25
 
 }  // namespace
 
-bool WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes, bool overwrite,
+bool WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes, TExistingOutput existing,
                         std::string& message) {
   // Outputs are not flushed to disk one by one: the rename already keeps a
   // stopped run from leaving a partial file, and a sync per image costs a batch dearly.
-  int error = WriteFileAtomically(path, bytes, overwrite ? TReplaceMode::rmOverwrite : TReplaceMode::rmKeepExisting,
-                                  TSyncMode::smNoSync);
-  if (error != 0) {
-    message = error == EEXIST ? kFileAlreadyExists : WriteErrorText(error);
-    return false;
-  }
+  const TReplaceMode mode =
+      existing == TExistingOutput::eoReplace ? TReplaceMode::rmOverwrite : TReplaceMode::rmKeepExisting;
+  int error = WriteFileAtomically(path, bytes, mode, TSyncMode::smNoSync);
+  if (error == EEXIST)
+    message = existing == TExistingOutput::eoKeep ? kFileAlreadyExists : kNameTakenDuringRun;
+  else if (error != 0)
+    message = WriteErrorText(error);
+  if (error != 0) return false;
   // Lets a later run over the folder tell its earlier outputs from pictures of the user's.
   MarkAsOutput(path);
   return true;

@@ -140,6 +140,8 @@ void TOutputPlan::Prepare(const TResizeTasks& tasks, const std::string& outputFo
                                   Describe({file, task}, claim->second, tasks) + " was not written";
       else if (!inPlace && exists && (existing == own || kept.count(existing)))
         refusals_[{file, task}] = existing == own ? kReplacesSource : kReplacesKeptPicture;
+      else if (!exists)
+        freeNames_.insert({file, task});
     }
   }
 }
@@ -151,7 +153,9 @@ void TOutputPlan::RemoveStaleTempFiles() const {
 std::string TOutputPlan::Refusal(int fileIndex, int taskIndex, const std::string& outputPath, bool overwrite) const {
   auto it = refusals_.find({runToPlan_.at(size_t(fileIndex)), taskIndex});
   if (it != refusals_.end()) return it->second;
-  return !overwrite && FileExists(outputPath) ? kFileAlreadyExists : "";
+  const bool wasFree = NameWasFree(fileIndex, taskIndex);
+  if ((overwrite && !wasFree) || !FileExists(outputPath)) return "";
+  return wasFree ? kNameTakenDuringRun : kFileAlreadyExists;
 }
 
 // The source, and the task too when the other claimant's task is a different one.

@@ -79,8 +79,15 @@ class TOutputPlan {
   /// Clears stale temporary files from the output folders Prepare found.
   void RemoveStaleTempFiles() const;
   /// Empty when the output of the task for the file may be written at OutputPath,
-  /// else the error text (kFileAlreadyExists for an existing one without Overwrite).
+  /// else the error text: kFileAlreadyExists for an existing one without Overwrite,
+  /// kNameTakenDuringRun for one that did not exist when Prepare looked.
   std::string Refusal(int fileIndex, int taskIndex, const std::string& outputPath, bool overwrite) const;
+  /// True when nothing was at the output's path when Prepare looked: a file there
+  /// later came from elsewhere (another program, or on a file system that ignores
+  /// case another output of the run) and is not to be replaced.
+  bool NameWasFree(int fileIndex, int taskIndex) const {
+    return freeNames_.count({runToPlan_.at(size_t(fileIndex)), taskIndex}) > 0;
+  }
 
  private:
   using TClaimant = std::pair<int, int>;  // file index, task index
@@ -90,6 +97,7 @@ class TOutputPlan {
   std::vector<std::string> files_;  // the files weighed: the run's, or the whole list
   std::vector<int> runToPlan_;      // a run file's index in files_
   std::map<TClaimant, std::string> refusals_;
+  std::set<TClaimant> freeNames_;
   TSubFolders subFolders_;
   std::vector<std::string> kept_;
   std::set<std::string> folders_;  // of every output claimed

@@ -242,13 +242,18 @@ std::string TJob::BuildOutputPath(const std::string& folder, const std::string& 
   return path + outputExtension;
 }
 
-bool TJob::HasWaterMarkFile() const {
-  if (!WaterMarkData->ValueExists("WaterMarkFileName")) return false;
+std::string TJob::WaterMarkFileName() const {
+  if (!WaterMarkData->ValueExists("WaterMarkFileName")) return "";
   try {
-    return FileExists(Utf16ToUtf8(WaterMarkData->ReadWideString("WaterMarkFileName")));
+    return Utf16ToUtf8(WaterMarkData->ReadWideString("WaterMarkFileName"));
   } catch (const EScaloraError&) {
-    return false;  // a name stored as another kind names no file
+    return "";  // a name stored as another kind names no file
   }
+}
+
+bool TJob::HasWaterMarkFile() const {
+  const std::string name = WaterMarkFileName();
+  return !name.empty() && FileExists(name);
 }
 
 TJob& TResizeTasks::Add() { return Add(std::make_unique<TJob>()); }

@@ -55,6 +55,8 @@ class TJob {
   std::string BuildOutputPath(const std::string& folder, const std::string& baseName,
                               const std::string& outputExtension) const;
 
+  /// The watermark image WaterMarkData names, as text; "" when it names none.
+  std::string WaterMarkFileName() const;
   /// True when WaterMarkData names, as text, a watermark file that exists.
   bool HasWaterMarkFile() const;
 

@@ -241,12 +241,18 @@ bool TResizeWorker::RunTask(int taskIndex, const TResizerFile& file, const TGrap
   bool written = false;
   if (message.empty()) {
     try {
-      written = WriteOutput(task, fileName, graphic, resized, outputPath, extension, outcome, message);
+      std::vector<uint8_t> bytes;
+      written = EncodeOutput(task, fileName, graphic, resized, outputPath, extension, bytes, outcome, message) &&
+                WriteOutput(taskIndex, file, outputPath, bytes, message);
+      if (written) outcome.Bytes = int64_t(bytes.size());
     } catch (const std::exception& e) {
       message = e.what();
     }
   }
-  if (!written) AddFileError(outputPath, message);
+  if (!written) {
+    AddFileError(outputPath, message);
+    outcome.Width = outcome.Height = 0;  // nothing of that size was written
+  }
   outcome.Status = written && outcome.Error.empty() ? TOutcomeStatus::osWritten
                    : message == kFileAlreadyExists  ? TOutcomeStatus::osSkipped
                                                     : TOutcomeStatus::osFailed;
@@ -256,9 +262,9 @@ bool TResizeWorker::RunTask(int taskIndex, const TResizerFile& file, const TGrap
   return written;
 }
 
-bool TResizeWorker::WriteOutput(TJob& task, const std::string& fileName, const TGraphic& graphic, TBitmap* resized,
-                                const std::string& outputPath, const std::string& extension, TTaskOutcome& outcome,
-                                std::string& message) {
+bool TResizeWorker::EncodeOutput(TJob& task, const std::string& fileName, const TGraphic& graphic, TBitmap* resized,
+                                 const std::string& outputPath, const std::string& extension,
+                                 std::vector<uint8_t>& bytes, TTaskOutcome& outcome, std::string& message) {
   TBitmap bitmap;
   if (resized) {
     bitmap = std::move(*resized);
@@ -277,17 +283,22 @@ bool TResizeWorker::WriteOutput(TJob& task, const std::string& fileName, const T
       PrepareOutputMetadata(task, extension, sourceMetadata_, pendingOrientation_, bitmap, warnings);
   TGraphicPtr output;
   if (!MakeOutputGraphic(std::move(bitmap), output, extension, message, task.Quality) || !output) return false;
-  std::vector<uint8_t> bytes;
   const bool encoded = EncodeWithMetadata(*output, extension, task.Quality, metadata, bytes, message, warnings);
   for (const std::string& warning : warnings) resizer_.Warnings().AddError(outputPath, warning);
-  if (!encoded) return false;
-  // Made only now, so a run that writes nothing there leaves no empty folders (throws naming the folder).
-  if (resizer_.Outputs().HasSubFolder(fileName)) ForceFolders(ExtractFilePath(outputPath));
-  if (!WriteFileReplacing(outputPath, bytes, resizer_.Overwrite, message)) return false;
   outcome.Width = output->Width();
   outcome.Height = output->Height();
-  outcome.Bytes = int64_t(bytes.size());
-  return true;
+  return encoded;
+}
+
+bool TResizeWorker::WriteOutput(int taskIndex, const TResizerFile& file, const std::string& outputPath,
+                                const std::vector<uint8_t>& bytes, std::string& message) {
+  // Folders are made only now, so a run that writes nothing there leaves no empty
+  // ones, and one that cannot be made fails its outputs alone.
+  if (!resizer_.OutputFolder.empty()) ForceFolders(ExtractFilePath(outputPath));
+  const TExistingOutput existing = resizer_.Outputs().NameWasFree(file.Index, taskIndex) ? TExistingOutput::eoRefuse
+                                   : resizer_.Overwrite                                    ? TExistingOutput::eoReplace
+                                                                                           : TExistingOutput::eoKeep;
+  return WriteFileReplacing(outputPath, bytes, existing, message);
 }
 
 std::string TResizeWorker::ApplyWaterMark(TJob& task, TBitmap& bitmap, const std::string& fileName) {

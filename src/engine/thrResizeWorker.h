@@ -73,11 +73,14 @@ class TResizeWorker {
   /// Runs one task on the decoded picture (Resized: its picture already resized, or
   /// nullptr); true when its output was written.
   bool RunTask(int taskIndex, const TResizerFile& file, const TGraphic& graphic, TBitmap* resized);
-  /// Writes the output of one task, failures as exceptions or a false result with Message.
-  /// Outcome receives the output's size and bytes, and an error that did not stop the write.
-  bool WriteOutput(TJob& task, const std::string& fileName, const TGraphic& graphic, TBitmap* resized,
-                   const std::string& outputPath, const std::string& extension, TTaskOutcome& outcome,
-                   std::string& message);
+  /// Makes the bytes of one task's output, failures as exceptions or a false result with Message.
+  /// Outcome receives the output's size, and an error that did not stop it.
+  bool EncodeOutput(TJob& task, const std::string& fileName, const TGraphic& graphic, TBitmap* resized,
+                    const std::string& outputPath, const std::string& extension, std::vector<uint8_t>& bytes,
+                    TTaskOutcome& outcome, std::string& message);
+  /// Puts one task's output at OutputPath (throws naming a folder it cannot make).
+  bool WriteOutput(int taskIndex, const TResizerFile& file, const std::string& outputPath,
+                   const std::vector<uint8_t>& bytes, std::string& message);
   /// Draws the task's watermark; the error of an unreadable watermark image, or "".
   std::string ApplyWaterMark(TJob& task, TBitmap& bitmap, const std::string& fileName);
   int64_t MillisecondsOnFile() const;

@@ -18,6 +18,7 @@
 #include "common/TestImages.h"
 #include "common/TestUtil.h"
 #include "engine/clResizer.h"
+#include "engine/WideText.h"
 #include "engine/clResizeTasks.h"
 #include "imaging/FormatRegistry.h"
 #include "imaging/codecs/Codecs.h"
@@ -114,6 +115,8 @@ TEST(BatchOptions, BadUsage) {
       {{"--merge-reports", "b.webp", "r1.jsonl"}, "--merge-reports b.webp: a picture's name"},
       {{"-n", "--merge-reports", "all.jsonl", "r1.jsonl"}, "cannot be combined with --merge-reports"},
       {{"--keep-tree", "--width", "8", "photos"}, "--keep-tree needs an output folder"},
+      {{"--percent", "50", "--report", "r.txt", "--failed-list", "./r.txt", "a.jpg"},
+       "--report and --failed-list name the same file ./r.txt"},
   };
   for (const auto& [args, text] : cases) {
     TBatchOptions o;
@@ -300,7 +303,12 @@ TEST(BatchCommand, UnreadableTaskListOrWatermarkStopsBeforeAnyWork) {
       {{"--width", "8", "--watermark", dir / "gone.png"}, "watermark " + dir / "gone.png" + ": "},
       {{"--width", "8", "--watermark", dir / "notes.txt"}, "watermark " + dir / "notes.txt" + ": "},
       {{"--task", "width=8", "--task", "width=4,watermark=" + dir / "gone.png"}, "watermark " + dir / "gone.png"},
+      {{"--tasks", dir / "marked.box"}, "watermark " + dir / "gone.png"},
   };
+  TResizeTasks marked;
+  marked.Add().UseWaterMark = true;
+  marked.Items(0).WaterMarkData->WriteWideString("WaterMarkFileName", Utf8ToUtf16(dir / "gone.png"));
+  SaveTaskListFile(dir / "marked.box", marked, 0);
   for (const auto& [args, text] : cases) {
     std::vector<std::string> all = args;
     all.insert(all.end(), {"--suffix", "_x", "-o", dir / "out", dir / "a.bmp"});

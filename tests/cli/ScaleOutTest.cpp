@@ -235,9 +235,63 @@ TEST(FileLists, FailedSourcesComeBackForARetry) {
   testing::WriteFileText(dir / "crlf", "a.png\r\n\r\nb c.png\r\nd.png");  // as a list saved on Windows
   ASSERT_TRUE(ReadFileList(dir / "crlf", false, std::cin, paths, error)) << error;
   EXPECT_EQ(paths, (std::vector<std::string>{"a.png", "b c.png", "d.png"}));
+  // Read as lines, a NUL-separated list would name a file after one path and hold another's.
+  testing::WriteFileBytes(dir / "nul", {'b', '.', 'p', 'n', 'g', 0, 'a', '.', 'j', 'p', 'g'});
+  EXPECT_FALSE(ReadFileList(dir / "nul", false, std::cin, paths, error));
+  EXPECT_NE(error.find("holds NUL bytes: give -0"), std::string::npos) << error;
   paths.clear();
   EXPECT_FALSE(ReadFileList(dir / "none", false, std::cin, paths, error));
   EXPECT_NE(error.find("cannot read the file list " + dir / "none"), std::string::npos);
+}
+
+// A retry from the failed list of a run that kept the folder tree writes into the
+// same sub-folders, so it cannot take the name of an output in another one.
+TEST(FileLists, ARetryOfAKeptTreeWritesWhereTheFirstRunWould) {
+  TTempDir dir;
+  fs::create_directories(dir / "in/sub");
+  testing::WriteTestImage(dir / "in/b.png", 20, 20);
+  testing::WriteFileText(dir / "in/sub/b.png", "not a picture yet");
+  const std::vector<std::string> common = {"--width", "8", "--keep-tree", "-o", dir / "out"};
+  std::vector<std::string> first = common;
+  first.insert(first.end(), {"-r", "--failed-list", dir / "failed", dir / "in"});
+  EXPECT_EQ(RunBatch(first), beErrors);
+  EXPECT_EQ(testing::ReadFileText(dir / "failed"), dir / "in/./sub/b.png\n");
+  const std::vector<uint8_t> written = testing::ReadFileBytes(dir / "out/b.png");
+  testing::WriteTestImage(dir / "in/sub/b.png", 30, 20);
+  std::vector<std::string> retry = common;
+  retry.insert(retry.end(), {"--files-from", dir / "failed"});
+  EXPECT_EQ(RunBatch(retry), beSuccess);
+  EXPECT_EQ(testing::ReadFileBytes(dir / "out/b.png"), written);
+  EXPECT_TRUE(fs::exists(dir / "out/sub/b.png"));
+}
+
+TEST(FileLists, EveryListGivenIsTaken) {
+  TTempDir dir;
+  for (const char* name : {"a", "b"}) {
+    testing::WriteTestImage(dir / (name + std::string(".png")), 20, 20);
+    testing::WriteFileText(dir / (name + std::string(".list")), dir / (name + std::string(".png\n")));
+  }
+  EXPECT_EQ(RunBatch({"--width", "8", "-o", dir / "out", "--files-from", dir / "a.list", "--files-from",
+                      dir / "b.list"}),
+            beSuccess);
+  EXPECT_TRUE(fs::exists(dir / "out/a.png"));
+  EXPECT_TRUE(fs::exists(dir / "out/b.png"));
+  // An empty list is nothing to do, as for a retry after a run without failures.
+  testing::WriteFileText(dir / "empty.list", "");
+  EXPECT_EQ(RunBatch({"--width", "8", "--failed-list", dir / "failed", "--files-from", dir / "empty.list"}),
+            beSuccess);
+  EXPECT_EQ(testing::ReadFileText(dir / "failed"), "");
+}
+
+// Its outputs fail one by one, so the report and the failed list still tell the whole run.
+TEST(FileLists, AnOutputFolderThatCannotBeMadeFailsItsOutputsOnTheRecord) {
+  TTempDir dir;
+  testing::WriteTestImage(dir / "a.png", 20, 20);
+  EXPECT_EQ(RunBatch({"--width", "8", "-o", dir / "a.png/out", "--report", dir / "report", "--failed-list",
+                      dir / "failed", dir / "a.png"}),
+            beErrors);
+  EXPECT_EQ(testing::ReadFileText(dir / "failed"), dir / "a.png\n");
+  EXPECT_NE(testing::ReadFileText(dir / "report").find("Can not create Folder"), std::string::npos);
 }
 
 TEST(FileLists, LargeBatchOptionsAreDocumented) {

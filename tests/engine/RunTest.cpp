@@ -139,6 +139,26 @@ TEST(Run, ExistingOutputIsKeptAndTheOtherTasksRun) {
   EXPECT_EQ(run.ProcessedUnits(), 2);
 }
 
+// A name free when the run began and taken before its output is written (by
+// another program, or on a file system that ignores case by another output of
+// the run) is left to its new owner, with or without overwriting.
+TEST(Run, ANameTakenDuringTheRunIsNotReplaced) {
+  for (bool overwrite : {true, false}) {
+    TTempDir dir;
+    auto files = MakeImages(dir, 2);
+    TResizer run(files, dir / "out", 1, 50 * 1048576LL, overwrite);
+    AddWidthTask(run, 20, "_s");
+    run.OnOutcome = [&](const TTaskOutcome& outcome) {
+      if (outcome.Source == files[0]) testing::WriteFileText(dir / "out/img1_s.png", "someone else's");
+    };
+    RunToEnd(run);
+    EXPECT_EQ(Entries(run), std::vector<std::string>{(dir / "out/img1_s.png") + " - " + kNameTakenDuringRun})
+        << overwrite;
+    EXPECT_EQ(testing::ReadFileText(dir / "out/img1_s.png"), "someone else's");
+    EXPECT_TRUE(FileExists(dir / "out/img0_s.png")) << "the output folder is made by the run";
+  }
+}
+
 TEST(Run, MissingBrokenAndBadlySizedFilesAreReported) {
   TTempDir dir;
   auto files = MakeImages(dir, 1);
