@@ -11,11 +11,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 
 #include <zlib.h>
 
+#include "imaging/MetadataBlocks.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/common/ByteReader.h"
 #include "imaging/codecs/common/CodecUtil.h"
@@ -185,6 +187,8 @@ bool Guarded(const std::function<void()>& work, const std::string& what, std::st
   try {
     work();
     return true;
+  } catch (const std::logic_error&) {
+    warning = what + ": the data is damaged";  // the library's own bounds check; its text means nothing to a user
   } catch (const std::exception& e) {
     warning = what + ": " + e.what();
   } catch (...) {
@@ -297,7 +301,10 @@ std::string XmpWithIptc(const std::string& packet, const std::vector<uint8_t>& b
   Exiv2::XmpData xmp = DecodeXmp(packet);
   Exiv2::IptcData iptc;
   Exiv2::IptcParser::decode(iptc, block.data(), uint32_t(block.size()));
-  Exiv2::copyIptcToXmp(iptc, xmp);
+  Exiv2::XmpData fromIptc;
+  Exiv2::copyIptcToXmp(iptc, fromIptc);  // would replace the XMP's own values in place
+  for (const Exiv2::Xmpdatum& datum : fromIptc)
+    if (xmp.findKey(Exiv2::XmpKey(datum.key())) == xmp.end()) xmp.add(datum);
   return EncodeXmp(xmp);
 }
 
@@ -374,8 +381,23 @@ TMetadata ReadMetadata(std::span<const uint8_t> file, std::string& warning) {
   } catch (...) {
     return metadata;  // a format the library does not know: nothing else to carry
   }
-  if (!image || Guarded([&] { ReadBlocks(*image, metadata); }, "The metadata cannot be read", warning))
-    return metadata;
+  std::string failure;
+  if (!image || Guarded([&] { ReadBlocks(*image, metadata); }, "", failure)) return metadata;
+  // The library gives up on the whole file for one damaged block: read the others without it.
+  for (TMetadataBlock kind : {TMetadataBlock::mbExif, TMetadataBlock::mbIcc, TMetadataBlock::mbIptc,
+                              TMetadataBlock::mbXmp}) {
+    const std::vector<uint8_t> rest = WithoutBlocks(file, kind);
+    TMetadata others = density;
+    const auto readRest = [&] {
+      std::unique_ptr<Exiv2::Image> restImage = OpenImage(rest);
+      if (!restImage) throw std::runtime_error("unknown format");
+      ReadBlocks(*restImage, others);
+    };
+    if (rest.empty() || !Guarded(readRest, "", warning)) continue;
+    warning = std::string("The ") + BlockName(kind) + " cannot be read, so it is left out" + failure;
+    return others;
+  }
+  warning = "The metadata cannot be read" + failure;
   return density;
 }
 
@@ -435,6 +457,20 @@ void SetJfifDensity(std::vector<uint8_t>& jpeg, const TMetadata& metadata) {
   jpeg[14] = uint8_t(x >> 8), jpeg[15] = uint8_t(x), jpeg[16] = uint8_t(y >> 8), jpeg[17] = uint8_t(y);
 }
 
+// The library names a profile it writes into a PNG with an empty name, for which PNG readers drop it.
+void AddPngProfile(std::vector<uint8_t>& png, const std::vector<uint8_t>& icc) {
+  static constexpr char kName[] = "ICC Profile";
+  std::vector<uint8_t> data(kName, kName + sizeof kName);  // with its NUL
+  data.push_back(0);  // deflated
+  uLongf size = compressBound(uLong(icc.size()));
+  const size_t start = data.size();
+  data.resize(start + size);
+  if (compress2(data.data() + start, &size, icc.data(), uLong(icc.size()), Z_BEST_COMPRESSION) != Z_OK)
+    throw std::runtime_error("the colour profile cannot be compressed");
+  data.resize(start + size);
+  AddPngChunk(png, "iCCP", data);
+}
+
 // PNG's own EXIF chunk, the one browsers read; the library writes only an older text form.
 void AddPngExif(std::vector<uint8_t>& png, const TMetadata& metadata) {
   TExifTags parsed;
@@ -450,7 +486,7 @@ void Embed(std::vector<uint8_t>& bytes, const TMetadata& metadata) {
   if (!CanEmbed(type)) return;
   const bool png = type == Exiv2::ImageType::png;
   TMetadata blocks = metadata;
-  if (png) blocks.Exif.clear(), blocks.ExifTags = nullptr;
+  if (png) blocks.Exif.clear(), blocks.ExifTags = nullptr, blocks.Icc.clear();
   std::vector<uint8_t> written = bytes;
   if (!blocks.Empty()) {
     std::unique_ptr<Exiv2::Image> image = OpenImage(bytes);
@@ -459,6 +495,7 @@ void Embed(std::vector<uint8_t>& bytes, const TMetadata& metadata) {
     if (written.empty()) throw std::runtime_error("nothing was written");
   }
   if (png && HasExif(metadata)) AddPngExif(written, metadata);
+  if (png && !metadata.Icc.empty()) AddPngProfile(written, metadata.Icc);
   if (metadata.DpiX > 0) png ? AddPngDensity(written, metadata) : SetJfifDensity(written, metadata);
   bytes = std::move(written);
 }

@@ -2,6 +2,7 @@
 // EXIF says afterwards, and that the pixels never change on the way.
 #include "imaging/Metadata.h"
 
+#include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
 
 #include "common/MetadataFixtures.h"
@@ -87,6 +88,8 @@ TEST(Metadata, EveryWritableFormatCarriesItAndKeepsItsPixels) {
   const std::string text(png.begin(), png.end());
   EXPECT_NE(text.find("eXIf"), std::string::npos);
   EXPECT_EQ(text.find("Raw profile type exif"), std::string::npos);
+  // PNG readers drop a profile chunk whose name is empty.
+  EXPECT_NE(text.find(std::string("iCCPICC Profile\0\0", 17)), std::string::npos);
 }
 
 TEST(Metadata, TheModeChoosesWhatIsCarried) {
@@ -133,12 +136,19 @@ TEST(Metadata, WhatNoLongerFitsTheOutputIsLeftOut) {
   }
 }
 
+// Only where the XMP lacks them: the XMP is the newer statement of the same fields.
 TEST(Metadata, FormatsWithoutIptcGetItsFieldsAsXmp) {
+  TMetadata source = CameraMetadata();
+  Exiv2::IptcData iptc;
+  Exiv2::IptcParser::decode(iptc, source.Iptc.data(), uint32_t(source.Iptc.size()));
+  iptc["Iptc.Application2.Copyright"] = "(c) an older statement";
+  const Exiv2::DataBuf block = Exiv2::IptcParser::encode(iptc);
+  source.Iptc.assign(block.pData_, block.pData_ + block.size_);
   for (TMetadataMode mode : {mmKeep, mmProfile}) {
     TCarryOptions options = Options(mode);
     options.IptcAsXmp = true;
     std::string warning;
-    const TMetadata carried = MetadataForOutput(CameraMetadata(), options, warning);
+    const TMetadata carried = MetadataForOutput(source, options, warning);
     EXPECT_EQ(warning, "");
     EXPECT_TRUE(carried.Iptc.empty());
     EXPECT_EQ(MetadataValue(carried, "Xmp.dc.subject"), mode == mmKeep ? "harbour" : "") << int(mode);
@@ -219,6 +229,34 @@ TEST(Metadata, DamagedBlocksAreLeftOutWithAWarning) {
   const TMetadata survivors = MetadataForOutput(source, Options(mmKeep), warning);
   EXPECT_EQ(survivors.Icc, testing::WideGamutProfile());
   EXPECT_EQ(MetadataValue(survivors, "Xmp.xmp.CreatorTool"), "Camera");
+}
+
+// The library gives up on a whole file for one damaged block; the others still come through.
+TEST(Metadata, ADamagedBlockInAFileCostsOnlyItself) {
+  std::string warning, message;
+  const TMetadata carried = MetadataForOutput(CameraMetadata(), Options(mmKeep), warning);
+  std::vector<uint8_t> jpeg;
+  ASSERT_TRUE(WriteJpeg(Picture(), jpeg, message)) << message;
+  ASSERT_TRUE(EmbedMetadata(jpeg, carried, warning)) << warning;
+  const std::vector<uint8_t> badExif = {0xFF, 0xE1, 0, 14, 'E', 'x', 'i', 'f', 0, 0, 'X', 'X', 0, 42, 0, 0};
+  const std::vector<uint8_t> badProfile = {0xFF, 0xE2, 0, 24,  'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I',
+                                           'L',  'E',  0, 1,   1,   0,   0,   9,   9,   'x', 'y', 'z', 0};
+  const struct {
+    std::vector<uint8_t> Segment;
+    std::string Warning;
+  } cases[] = {{badExif, "The EXIF cannot be read, so it is left out: "},
+               {badProfile, "The colour profile cannot be read, so it is left out: "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Warning);
+    std::vector<uint8_t> damaged = jpeg;
+    damaged.insert(damaged.begin() + 2, c.Segment.begin(), c.Segment.end());
+    const TMetadata back = ReadMetadata(damaged, warning);
+    EXPECT_EQ(warning.rfind(c.Warning, 0), 0u) << warning;
+    EXPECT_EQ(MetadataValue(back, "Xmp.xmp.CreatorTool"), "Camera");
+    EXPECT_EQ(MetadataValue(back, "Iptc.Application2.Keywords"), "harbour");
+    if (c.Segment == badExif) EXPECT_EQ(back.Icc, testing::WideGamutProfile());
+    else EXPECT_EQ(MetadataValue(back, "Exif.Image.Artist"), "Ann");
+  }
 }
 
 TEST(Metadata, BytesThatCannotTakeItStayAsTheyWere) {
