@@ -38,7 +38,22 @@ std::vector<uint8_t> ShortPaletteBmp() {
   return d;
 }
 
+// A 2 x 1 uncompressed 8-bit PCX whose indexes would read as run lengths, palette entry i = (i, 255 - i, 7).
+std::vector<uint8_t> UncompressedPcx() {
+  std::vector<uint8_t> d(128, 0);
+  d[0] = 0x0A, d[1] = 5, d[2] = 0, d[3] = 8;  // maker, version, no run-length coding, bits
+  d[8] = 1;                                   // x max
+  d[65] = 1, d[66] = 2;                       // planes, bytes per line
+  d.insert(d.end(), {0xC5, 0x01, 0x0C});
+  for (int i = 0; i < 256; ++i) d.insert(d.end(), {uint8_t(i), uint8_t(255 - i), 7});
+  return d;
+}
+
 const TSmallCase kCases[] = {
+    {"pcx_without_run_length_coding", "pcx", UncompressedPcx(), 2, 1, {0xFFC53A07u, 0xFF01FE07u}},
+    {"tga_colour_map_with_alpha", "tga",
+     {0, 1, 1, 0, 0, 2, 0, 32, 0, 0, 0, 0, 2, 0, 1, 0, 8, 0x28, 1, 2, 3, 255, 4, 5, 6, 0, 0, 1}, 2, 1,
+     {0xFF030201u, 0x00060504u}},
     {"plain_pixmap_maxval_1000", "ppm", Text("P3\n# c\n2 1\n1000\n1000 0 0   0 500 1000\n"), 2, 1,
      {0xFFFF0000u, 0xFF0080FFu}},
     {"plain_graymap_maxval_15", "pgm", Text("P2 2 2 15 0 15\n5 10\n"), 2, 2,

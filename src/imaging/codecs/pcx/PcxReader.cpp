@@ -19,6 +19,7 @@ struct TPcxHeader {
   int64_t Width = 0;
   int64_t Height = 0;
   size_t BytesPerLine = 0;
+  bool RunLength = true;  // else the lines are stored as they are
   std::span<const uint8_t> HeaderPalette;
 };
 
@@ -44,6 +45,7 @@ bool ReadHeader(std::span<const uint8_t> data, TPcxHeader& h, std::string& messa
     message = "Not a PCX file";
     return false;
   }
+  h.RunLength = encoding == 1;
   h.Width = int64_t(xMax) - xMin + 1;
   h.Height = int64_t(yMax) - yMin + 1;
   const bool planar = h.BitsPerPlane == 1 && h.Planes >= 1 && h.Planes <= 4;
@@ -137,6 +139,13 @@ TPixelFormat FormatOf(const TPcxHeader& h) {
   return pf4bit;
 }
 
+bool ReadLines(const TPcxHeader& h, std::span<const uint8_t> source, std::vector<uint8_t>& out) {
+  if (h.RunLength) return Unpack(source, out);
+  if (source.size() < out.size()) return false;
+  std::copy_n(source.begin(), out.size(), out.begin());
+  return true;
+}
+
 }  // namespace
 
 bool DecodePcx(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message) {
@@ -152,7 +161,7 @@ bool DecodePcx(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
   const TPixelFormat format = FormatOf(h);
   if (!AllocateBitmap(bitmap, h.Width, h.Height, format, message)) return false;
   std::vector<uint8_t> lines(lineBytes * size_t(h.Height));
-  if (!Unpack(input.Data.subspan(kHeaderSize), lines)) {
+  if (!ReadLines(h, input.Data.subspan(kHeaderSize), lines)) {
     message = "The PCX image data is truncated";
     return false;
   }

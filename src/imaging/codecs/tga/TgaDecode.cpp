@@ -57,8 +57,9 @@ bool ReadHeader(TByteReader& in, TTgaHeader& h, std::string& message) {
   return true;
 }
 
-TPaletteEntry MapEntry(std::span<const uint8_t> e, int bits) {
-  if (bits >= 24) return {e[2], e[1], e[0], 0};
+// Alpha: the entries' fourth byte is alpha (32-bit entries of a picture declaring alpha bits).
+TPaletteEntry MapEntry(std::span<const uint8_t> e, int bits, bool alpha) {
+  if (bits >= 24) return {e[2], e[1], e[0], uint8_t(bits == 32 && alpha ? 255 - e[3] : 0)};
   unsigned v = e[0] | (e[1] << 8);
   auto widen = [](unsigned c) { return uint8_t((c * 255 + 15) / 31); };
   return {widen((v >> 10) & 31), widen((v >> 5) & 31), widen(v & 31), 0};
@@ -73,7 +74,8 @@ bool ReadColorMap(TByteReader& in, const TTgaHeader& h, std::vector<TPaletteEntr
   if (h.Kind() != 1) return true;
   palette.assign(256, TPaletteEntry{});
   for (size_t i = 0; i < h.MapLength && h.MapFirst + i < 256; ++i)
-    palette[h.MapFirst + i] = MapEntry(map.subspan(i * entryBytes, entryBytes), h.MapEntryBits);
+    palette[h.MapFirst + i] =
+        MapEntry(map.subspan(i * entryBytes, entryBytes), h.MapEntryBits, (h.Descriptor & 0x0F) != 0);
   return true;
 }
 
