@@ -46,7 +46,7 @@ std::vector<uint8_t> WriteLayout(const TLayout& l) {
   TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, l.Photometric);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, l.Compression);
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  if (l.Samples == 2 || l.Samples == 4) {
+  if ((l.Samples == 2 || l.Samples == 4) && l.Photometric != PHOTOMETRIC_SEPARATED) {
     uint16_t extra = EXTRASAMPLE_UNASSALPHA;
     TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(1), &extra);
   }
@@ -115,6 +115,17 @@ TEST(TiffLayouts, DecodeToTheExpectedPixels) {
         EXPECT_EQ(p, (a << 24) | (r << 16) | (g << 8) | b) << l.Name << " " << x << "," << y;
       }
   }
+}
+
+// libtiff's check lets this layout through and its reader then gives up: the
+// file is refused when it is read, not when a task would resize it.
+TEST(TiffLayouts, CmykOf16BitsIsRefusedWhenRead) {
+  const std::vector<uint8_t> bytes =
+      WriteLayout({"cmyk16", 16, 4, PHOTOMETRIC_SEPARATED, COMPRESSION_NONE, false, pf32bit});
+  TGraphicPtr graphic;
+  std::string message;
+  EXPECT_FALSE(LoadGraphicFromStream(bytes, "tif", graphic, message));
+  EXPECT_EQ(message.rfind("Unsupported TIFF image", 0), 0u) << message;
 }
 
 }  // namespace

@@ -239,9 +239,18 @@ TBitmap To24Bits(const TBitmap& source) {
   return out;
 }
 
+// libtiff's check passes layouts its reader then cannot handle (CMYK of 16
+// bits): only beginning a read tells.
+bool RgbaReadable(TIFF* tif, char* why) {
+  TIFFRGBAImage image{};
+  if (!TIFFRGBAImageOK(tif, why) || !TIFFRGBAImageBegin(&image, tif, 0, why)) return false;
+  TIFFRGBAImageEnd(&image);
+  return true;
+}
+
 bool CheckRgba(TTiffMemory& file, std::string& message) {
   char why[1024] = {};
-  if (TIFFRGBAImageOK(file.Handle(), why)) return true;
+  if (RgbaReadable(file.Handle(), why)) return true;
   return Fail(message, file.Error(std::string("Unsupported TIFF image: ") + why));
 }
 
@@ -448,7 +457,7 @@ bool ReadableByBands(const TTiffMemory& file, const TTiffLayout& l) {
   const TRowKind kind = RowKindOf(tif, l);
   if (uint64_t(BandRows(tif, l, kind)) * l.Width * 4 > kMaxBandBytes) return false;
   char why[1024] = {};
-  if (kind == TRowKind::rkRgba && !TIFFRGBAImageOK(tif, why)) return false;
+  if (kind == TRowKind::rkRgba && !RgbaReadable(tif, why)) return false;
   const uint32_t pieces = TIFFNumberOfStrips(tif);
   for (uint32_t i = 0; i < pieces; ++i) {
     const uint64_t offset = TIFFGetStrileOffset(tif, i), bytes = TIFFGetStrileByteCount(tif, i);
