@@ -276,11 +276,12 @@ bool TResizeWorker::EncodeOutput(TJob& task, const std::string& fileName, const 
     if (!message.empty()) return false;
     ResizeBitmap(newWidth, newHeight, task.ResamplingFilter, bitmap, graphic);
   }
-  outcome.Error = ApplyWaterMark(task, bitmap, fileName);
-  if (task.BackgroundColor && !OutputKeepsAlpha(extension)) FlattenOnto(bitmap, *task.BackgroundColor);
+  // Colours converted to sRGB first, so the mark's and the background's, which are sRGB, stay as given.
   std::vector<std::string> warnings;
   const TMetadata metadata =
       PrepareOutputMetadata(task, extension, sourceMetadata_, pendingOrientation_, bitmap, warnings);
+  outcome.Error = ApplyWaterMark(task, bitmap, fileName);
+  if (task.BackgroundColor && !OutputKeepsAlpha(extension)) FlattenOnto(bitmap, *task.BackgroundColor);
   TGraphicPtr output;
   if (!MakeOutputGraphic(std::move(bitmap), output, extension, message, task.Quality) || !output) return false;
   const bool encoded = EncodeWithMetadata(*output, extension, task.Quality, metadata, bytes, message, warnings);

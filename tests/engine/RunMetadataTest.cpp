@@ -144,5 +144,30 @@ TEST(RunMetadata, ADamagedMetadataBlockCostsOnlyTheMetadata) {
   EXPECT_EQ(OutputPixels(dir / "broken_out.jpg").Width(), 10);
 }
 
+// The background (like a watermark) is given in sRGB: it is laid under the
+// picture after its colours are converted, not converted with them.
+TEST(RunMetadata, TheBackgroundKeepsItsColourInAConvertedOutput) {
+  TTempDir dir;
+  TBitmap clear;
+  clear.SetPixelFormat(pf32bit);
+  clear.SetSize(8, 8);  // fully transparent
+  std::vector<uint8_t> bytes;
+  std::string message;
+  ASSERT_TRUE(WritePng(clear, bytes, message)) << message;
+  TMetadata wide;
+  wide.Icc = testing::WideGamutProfile();
+  ASSERT_TRUE(EmbedMetadata(bytes, wide, message)) << message;
+  testing::WriteFileBytes(dir / "clear.png", bytes);
+  TResizer run({dir / "clear.png"}, dir / "out", 1, 50 * 1048576LL, true);
+  TJob& job = run.Tasks.Add();
+  job.Width = 8;
+  job.Extension = ".bmp";  // keeps no profile: converted
+  job.BackgroundColor = 0x3264C8;  // (200, 100, 50)
+  run.Start();
+  while (!run.IsFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(run.Errors().Count(), 0) << run.Errors().Get(0).Message;
+  EXPECT_EQ(OutputPixels(dir / "out/clear.bmp").GetPixel(4, 4) & 0xFFFFFFu, 0xC86432u);
+}
+
 }  // namespace
 }  // namespace scalora
