@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "BackgroundWork.h"
 #include "FolderTreeModel.h"
@@ -90,6 +91,26 @@ QStringList QtFilters(const QString& pairs) {
     filters.append(description + " (" + QString(parts[i + 1]).replace(';', ' ') + ")");
   }
   return filters;
+}
+
+// The deepest folder that holds every ticked folder and file.
+QString CommonFolder(const QStringList& folders, const QStringList& files) {
+  QStringList common;
+  bool first = true;
+  const auto meet = [&](const QString& folder) {
+    const QStringList parts = QDir::cleanPath(folder).split('/');
+    if (std::exchange(first, false)) {
+      common = parts;
+      return;
+    }
+    qsizetype same = 0;
+    while (same < common.size() && same < parts.size() && common[same] == parts[same]) ++same;
+    common.resize(same);
+  };
+  for (const QString& folder : folders) meet(folder);
+  for (const QString& file : files) meet(QFileInfo(file).path());
+  const QString joined = common.join('/');
+  return joined.isEmpty() ? QStringLiteral("/") : joined;
 }
 
 }  // namespace
@@ -458,10 +479,16 @@ scalora::TSubFolders TFileSelectPage::SubFolders() const {
   return subFolders;
 }
 
+// The folder structure kept is the one below the folder holding all that is
+// ticked: ticks spread over sub-folders (or set one by one on the way back
+// from the list view) keep it as a ticked parent does, and no two sources
+// share an output path.
 bool TFileSelectPage::FilesFromFolderView(QStringList& files, QHash<QString, QString>& foundIn) {
   QStringList folders;
   folderTree_->GetCheckedItems(folders, files);
+  const QString root = CommonFolder(folders, files);
   if (!FindImagesIn(folders, files, foundIn)) return false;
+  for (const QString& file : files) foundIn.insert(file, root);
   SortPathsIgnoringCase(files);
   return true;
 }

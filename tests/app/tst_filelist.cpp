@@ -127,7 +127,8 @@ class TFileListTest : public QObject {
                                              P("pics/sub/C.png")}));
   }
 
-  // Only files below a folder that was added or ticked have a sub-folder.
+  // Only files below a folder that was added have a sub-folder; in the folder
+  // view, files have theirs below the folder that holds all that is ticked.
   void filesFromFoldersCarryTheirSubFolders() {
     QVERIFY(files_.WriteImage("other/deep/er/e.png", 8, 6));
     const auto native = [this](const char* relative) { return P(relative).toStdString(); };
@@ -144,7 +145,26 @@ class TFileListTest : public QObject {
     page_->FolderTree()->SetChecked(P("other/deep/er/e.png"), false);
     TickInTree(P("other/deep"));
     page_->ShowListView();
-    QCOMPARE(page_->SubFolders(), (scalora::TSubFolders{{native("other/deep/er/e.png"), "er/"}}));
+    QCOMPARE(page_->SubFolders().at(native("other/deep/er/e.png")), std::string("other/deep/er/"));
+    QCOMPARE(page_->SubFolders().at(native("pics/a.png")), std::string("pics/"));
+  }
+
+  // Ticks spread over sub-folders, as a round trip through the list view sets
+  // them, keep the structure a ticked parent keeps: no two outputs share a path.
+  void theFolderViewKeepsTheStructureOfWhatIsTicked() {
+    for (const char* name : {"tree/a/x.png", "tree/b/x.png", "tree/c/x.png"}) QVERIFY(files_.WriteImage(name, 8, 6));
+    const auto native = [this](const char* relative) { return P(relative).toStdString(); };
+    page_->AddPaths({P("tree")});
+    page_->ShowFolderView();
+    page_->ShowListView();
+    const scalora::TSubFolders all = {
+        {native("tree/a/x.png"), "a/"}, {native("tree/b/x.png"), "b/"}, {native("tree/c/x.png"), "c/"}};
+    QCOMPARE(page_->SubFolders(), all);
+    page_->ShowFolderView();
+    page_->FolderTree()->SetChecked(P("tree/a/x.png"), false);
+    page_->ShowListView();
+    QCOMPARE(page_->SubFolders(),
+             (scalora::TSubFolders{{native("tree/b/x.png"), "b/"}, {native("tree/c/x.png"), "c/"}}));
   }
 
   void aDroppedFolderBringsItsImagesWithTheirSubFolders() {
