@@ -1,5 +1,6 @@
 // The whole window: how long the event loop goes unanswered while a
-// two-worker run goes on, and what an idle window costs in CPU.
+// two-worker run goes on and when a run ends with many errors, and what an
+// idle window costs in CPU.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -83,6 +85,33 @@ void EventLoopDuringRun(benchmark::State& state) {
   state.counters["worst_gap_ms"] = worst;
 }
 
+// Damaged files: the run is quick, and its end fills the error log with a line each.
+QStringList DamagedFiles(int count) {
+  QStringList made;
+  QDir().mkpath(Scratch().path() + "/damaged");
+  for (int i = 0; i < count; ++i) {
+    made << Scratch().path() + QString("/damaged/d%1.png").arg(i);
+    QFile file(made.last());
+    if (file.open(QIODevice::WriteOnly)) file.write("not a picture");
+  }
+  return made;
+}
+
+void EventLoopAtTheEndOfARunWithManyErrors(benchmark::State& state) {
+  const QStringList damaged = DamagedFiles(20000);
+  double worst = 0;
+  for (auto _ : state) {
+    auto window = ActivatedWindow();
+    window->AddPaths(damaged);
+    window->findChild<QLineEdit*>("JvDirectoryEdit1")->setText(Scratch().path() + "/out");
+    auto* processing = window->findChild<TProcessingPage*>("tsProcessing");
+    window->findChild<QAbstractButton*>("AdvGlowButton4")->click();
+    if (!processing->Running()) state.SkipWithError("the run did not start");
+    worst = std::max(worst, WorstTickGap([processing] { return !processing->Running(); }, 300000));
+  }
+  state.counters["worst_gap_ms"] = worst;
+}
+
 void IdleWindowCpu(benchmark::State& state) {
   double perSecond = 0;
   for (auto _ : state) {
@@ -100,6 +129,7 @@ void IdleWindowCpu(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(EventLoopDuringRun)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(EventLoopAtTheEndOfARunWithManyErrors)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(IdleWindowCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {

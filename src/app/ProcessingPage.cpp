@@ -298,16 +298,20 @@ void TProcessingPage::ShowReadBuffer(int64_t bufferedBytes) {
 
 void TProcessingPage::FinishRun() {
   Timer1->stop();
+  ShowElapsed();  // the run's time, without the time the log takes to fill
   scalora::TErrorMessages& errors = Resizer->Errors();
+  // One append for all lines: a line at a time lays the log out again each time,
+  // which froze the window for seconds after a run with thousands of errors.
+  QStringList lines;
   for (int i = 0; i < errors.Count(); ++i) {
     const scalora::TErrorMessage entry = errors.Get(i);
-    AddLogLine(FromCorePath(entry.FileName) + " - " + FromCorePath(entry.Message));
+    lines.append(FromCorePath(entry.FileName) + " - " + FromCorePath(entry.Message));
   }
+  if (!lines.isEmpty()) AddLogLine(lines.join('\n'));
   Label6->setToolTip(QString());
   QApplication::restoreOverrideCursor();
   Gauge1->setValue(0);
   SetRunControlsVisible(false);
-  ShowElapsed();
   const bool sourceFolders = lastOutputFolder_.isEmpty();
   Label17->setVisible(sourceFolders);
   Label20->setVisible(sourceFolders);
