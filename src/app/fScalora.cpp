@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -87,6 +88,27 @@ std::vector<std::string> ToCorePaths(const QStringList& paths) {
   for (const QString& path : paths) result.push_back(ToCorePath(path));
   return result;
 }
+
+// A navigation button: the window decides which one is pressed (SetNavButton),
+// so a click does not toggle it. Assistive technology activates a checkable
+// button by toggling it, without a click: that toggle is taken back and made
+// a click, so it shows the page or runs Finish as a click does.
+class TNavButton : public QToolButton {
+ public:
+  explicit TNavButton(QWidget* parent) : QToolButton(parent) {
+    setCheckable(true);
+    connect(this, &QToolButton::toggled, this, [this](bool on) {
+      {
+        const QSignalBlocker quiet(this);
+        setChecked(!on);
+      }
+      click();
+    });
+  }
+
+ protected:
+  void nextCheckState() override {}
+};
 
 }  // namespace
 
@@ -161,14 +183,13 @@ QWidget* TScaloraForm::MakeWelcomePage() {
 }
 
 QToolButton* TScaloraForm::MakeNavButton(const char* name, const char* caption, const char* hint, QWidget* page) {
-  auto* button = new QToolButton(this);
+  auto* button = new TNavButton(this);
   button->setObjectName(name);
   Retranslated(this, [=, this] {
     button->setText(tr(caption));
     button->setAccessibleName(tr(caption).remove('&').trimmed());
     SetHint(button, tr(hint));
   });
-  button->setCheckable(true);
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   button->setMinimumHeight(34);
@@ -394,7 +415,10 @@ bool TScaloraForm::MovesAlongNavColumn(QObject* watched, int key) {
 }
 
 void TScaloraForm::SetNavButton(QAbstractButton* button) {
-  for (QToolButton* other : NavButtons) other->setChecked(other == button);
+  for (QToolButton* other : NavButtons) {
+    const QSignalBlocker quiet(other);  // not a toggle to act on
+    other->setChecked(other == button);
+  }
 }
 
 void TScaloraForm::ShowHint(const QString& text) {

@@ -185,6 +185,13 @@ class FirstStartTest : public QObject {
     QVERIFY(!NavButton(*window, "AdvGlowButton6")->isChecked());
     NavButton(*window, "AdvGlowButton3")->click();
     QVERIFY2(NavButton(*window, "AdvGlowButton3")->isChecked(), "a second click keeps it pressed");
+    // A screen reader toggles a checkable button; that must show the page as a click does.
+    QAccessibleInterface* settings = QAccessible::queryAccessibleInterface(NavButton(*window, "AdvGlowButton7"));
+    QVERIFY(settings && settings->actionInterface());
+    settings->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(CurrentPage(*window)->objectName(), QString("tsAppOptions"));
+    QVERIFY(NavButton(*window, "AdvGlowButton7")->isChecked());
+    QVERIFY(!NavButton(*window, "AdvGlowButton3")->isChecked());
   }
 
   void everyControlHasAnAccessibleName() {
