@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
 #include <QPointer>
 #include <QRegion>
 #include <QToolButton>
@@ -107,12 +108,30 @@ QRegion OutlineRegion(const QImage& outline) {
   return region;
 }
 
+namespace {
+
+// The skin's pictures are light whatever the desktop's colours: the light text
+// of a dark theme would vanish on them, so a skinned window keeps light colours
+// with dark text. Buttons keep the desktop's, as some styles paint their
+// ground in the theme's colours whatever the palette; so does the highlight.
+QPalette SkinPalette(const QPalette& desktop) {
+  QPalette light(QColor(0xEF, 0xEF, 0xEF));
+  for (QPalette::ColorRole role : {QPalette::Button, QPalette::ButtonText, QPalette::Highlight,
+                                   QPalette::HighlightedText})
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+      light.setColor(group, role, desktop.color(group, role));
+  return light;
+}
+
+}  // namespace
+
 TWindowChrome::TWindowChrome(QWidget* window, const QString& skin)
     : QObject(window),
       window_(window),
       background_(QPixmap::fromImage(SkinPicture(skin + "-background.png"))),
       drag_(new TqlmFormDrag(window)) {
   window->setWindowFlag(Qt::FramelessWindowHint);
+  window->setPalette(SkinPalette(window->palette()));
   const QImage outline = SkinPicture(skin + "-outline.png");
   if (!outline.isNull()) {
     window->setFixedSize(outline.size());

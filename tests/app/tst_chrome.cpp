@@ -59,6 +59,19 @@ class ChromeTest : public QObject {
     QVERIFY(window.mask().contains(QPoint(308, 231)));
   }
 
+  // The skin is light: a dark desktop theme must not give it light text.
+  void aDarkDesktopKeepsTheSkinReadable() {
+    const QPalette desktop = QApplication::palette();
+    QApplication::setPalette(QPalette(QColor(0x30, 0x30, 0x30)));
+    QWidget window;
+    TWindowChrome chrome(&window, "main");
+    QLabel label("text", &window);
+    const int text = qGray(label.palette().color(QPalette::WindowText).rgb());
+    const int ground = qGray(label.palette().color(QPalette::Window).rgb());
+    QApplication::setPalette(desktop);
+    QVERIFY2(text < 64 && ground > 192, qPrintable(QString("text %1 on %2").arg(text).arg(ground)));
+  }
+
   void canDragAt_data() {
     QTest::addColumn<bool>("useMask");
     QTest::addColumn<bool>("emptyMask");
