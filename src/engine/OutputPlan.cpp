@@ -1,7 +1,10 @@
 #include "engine/OutputPlan.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -124,6 +127,11 @@ void TOutputPlan::Prepare(const TResizeTasks& tasks, const std::string& outputFo
       }
       std::string extension;
       std::string path = OutputPath(tasks.Items(task), outputFolder, files_[size_t(file)], extension);
+      // Decided now, so a dry run foresees it and no picture is decoded in vain.
+      if (ExtractFileName(path).size() > NAME_MAX || path.size() >= PATH_MAX) {
+        refusals_[{file, task}] = std::strerror(ENAMETOOLONG);
+        continue;
+      }
       folders_.insert(ExtractFilePath(path));
       TFileId existing;
       const bool exists = IdOf(path, existing);

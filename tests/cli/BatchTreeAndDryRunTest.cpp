@@ -179,6 +179,11 @@ TEST(DryRun, TellsWhatWouldNotBeWrittenAndWhichFilesCannotBeRead) {
   ASSERT_EQ(lines.size(), 2u) << output;
   EXPECT_EQ(lines[0].back(), "(not written: Writing Encapsulated Postscript images is not supported)");
   EXPECT_EQ(lines[1].back(), "(not written: Cannot assign a bitmap to a metafile)");
+  // A name the file system cannot hold is foreseen too.
+  const std::string suffix(252, 's');  // "a" + suffix + ".bmp": 257 bytes
+  EXPECT_EQ(RunBatchTool({"--dry-run", "--width", "9", "--suffix", suffix, dir / "a.bmp"}, output), 0) << output;
+  ASSERT_EQ(DryRunLines(output).size(), 1u) << output;
+  EXPECT_EQ(DryRunLines(output)[0].back(), "(not written: File name too long)");
   // A report is a file too: a dry run refuses to write one.
   EXPECT_EQ(RunBatchTool({"--dry-run", "--report", dir / "r.jsonl", "--width", "9", dir / "a.bmp"}, output), 2);
   EXPECT_FALSE(fs::exists(dir / "r.jsonl"));
