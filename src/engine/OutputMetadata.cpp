@@ -34,6 +34,8 @@ bool ConvertedToSrgb(const TJob& task, const std::string& extension, const TMeta
   return false;
 }
 
+bool IsTiffExtension(const std::string& lower) { return lower == ".tif" || lower == ".tiff"; }
+
 }  // namespace
 
 TMetadata PrepareOutputMetadata(const TJob& task, const std::string& extension, const TMetadata& source,
@@ -61,7 +63,10 @@ bool EncodeWithMetadata(const TGraphic& output, const std::string& extension, in
     if (!EncodeExifTags(encoded, warning)) warnings.push_back(warning);
     return WriteAvifCarrying(*output.Raster(), quality, encoded, bytes, message);
   }
-  if (!output.SaveToBytes(bytes, message)) return false;
+  const bool tiffAtDpi = metadata.DpiX > 0 && output.Raster() && IsTiffExtension(LowerCase(extension));
+  if (!(tiffAtDpi ? WriteTiffAtDpi(*output.Raster(), metadata.DpiX, metadata.DpiY, bytes, message)
+                  : output.SaveToBytes(bytes, message)))
+    return false;
   std::string warning;
   EmbedMetadata(bytes, metadata, warning);  // the output stands without its metadata
   if (!warning.empty()) warnings.push_back(warning);

@@ -169,5 +169,29 @@ TEST(RunMetadata, TheBackgroundKeepsItsColourInAConvertedOutput) {
   EXPECT_EQ(OutputPixels(dir / "out/clear.bmp").GetPixel(4, 4) & 0xFFFFFFu, 0xC86432u);
 }
 
+// A TIFF states its print size in tags of its picture, which the metadata cannot set.
+TEST(RunMetadata, ATiffOutputKeepsThePrintResolution) {
+  TTempDir dir;
+  TBitmap picture;
+  picture.SetSize(8, 8);
+  std::vector<uint8_t> bytes;
+  std::string message;
+  ASSERT_TRUE(WritePng(picture, bytes, message)) << message;
+  TMetadata stated;
+  stated.DpiX = stated.DpiY = 300;
+  ASSERT_TRUE(EmbedMetadata(bytes, stated, message)) << message;
+  testing::WriteFileBytes(dir / "print.png", bytes);
+  TResizer run({dir / "print.png"}, dir / "out", 1, 50 * 1048576LL, true);
+  TJob& job = run.Tasks.Add();
+  job.Width = 4;
+  job.Extension = ".tif";
+  run.Start();
+  while (!run.IsFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(run.Errors().Count(), 0) << run.Errors().Get(0).Message;
+  const TMetadata back = OutputMetadata(dir / "out/print.tif");
+  EXPECT_NEAR(back.DpiX, 300, 0.01);  // PNG counts whole dots per metre
+  EXPECT_NEAR(back.DpiY, 300, 0.01);
+}
+
 }  // namespace
 }  // namespace scalora

@@ -65,6 +65,10 @@ bool WriteBmp(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& m
 bool WriteJpeg(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
 bool WriteTga(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
 bool WriteTiff(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
+/// WriteTiff stating a print resolution in dots per inch, which a TIFF keeps in
+/// tags of its picture rather than in its metadata.
+bool WriteTiffAtDpi(const TBitmap& bitmap, double dpiX, double dpiY, std::vector<uint8_t>& bytes,
+                    std::string& message);
 bool WritePng(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
 bool WriteGif(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);
 bool WritePpm(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message);

@@ -26,6 +26,13 @@ void SwapRedBlue(uint8_t* row, int width, int channels) {
   for (int x = 0; x < width; ++x, row += channels) std::swap(row[0], row[2]);
 }
 
+void WriteResolution(TIFF* tif, double dpiX, double dpiY) {
+  if (dpiX <= 0 || dpiY <= 0) return;
+  TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(dpiX));
+  TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(dpiY));
+  TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+}
+
 bool WriteFields(TIFF* tif, const TBitmap& bitmap, bool palette, bool alpha) {
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(bitmap.Width()));
   TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(bitmap.Height()));
@@ -53,6 +60,11 @@ bool WriteFields(TIFF* tif, const TBitmap& bitmap, bool palette, bool alpha) {
 }  // namespace
 
 bool WriteTiff(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& message) {
+  return WriteTiffAtDpi(bitmap, 0, 0, bytes, message);
+}
+
+bool WriteTiffAtDpi(const TBitmap& bitmap, double dpiX, double dpiY, std::vector<uint8_t>& bytes,
+                    std::string& message) {
   if (bitmap.Empty()) {
     message = "The image is empty";
     return false;
@@ -66,6 +78,7 @@ bool WriteTiff(const TBitmap& bitmap, std::vector<uint8_t>& bytes, std::string& 
     message = file.Error("The TIFF image cannot be written");
     return false;
   }
+  WriteResolution(tif, dpiX, dpiY);
   std::vector<uint8_t> row(size_t(bitmap.Width()) * size_t(channels));
   for (int y = 0; y < bitmap.Height(); ++y) {
     uint8_t* data;
