@@ -70,6 +70,14 @@ bool IsLayoutTag(const Exiv2::Exifdatum& datum) {
          std::find(kLayoutTags.begin(), kLayoutTags.end(), tag) != kLayoutTags.end();
 }
 
+// A camera maker's own preview of the stored picture: it would show the
+// original, unresized and unmarked, inside an output that is neither.
+bool IsMakerPreview(const Exiv2::Exifdatum& datum) {
+  const std::string tag = datum.tagName();
+  return datum.groupName() == "NikonPreview" || tag.find("Preview") != std::string::npos ||
+         tag.find("Thumbnail") != std::string::npos;
+}
+
 // What every plain TIFF's first directory says of its picture besides the layout.
 constexpr std::array<std::string_view, 6> kPictureTags = {"ImageWidth", "ImageLength", "Orientation",
                                                           "XResolution", "YResolution", "ResolutionUnit"};
@@ -215,6 +223,7 @@ std::shared_ptr<const TExifTags> ExifForOutput(const TMetadata& source, const TC
   }
   Exiv2::ExifThumb(exif).erase();
   EraseIf(exif, IsLayoutTag);
+  EraseIf(exif, IsMakerPreview);
   SetIfPresent(exif, "Exif.Image.ImageWidth", uint32_t(options.Width));
   SetIfPresent(exif, "Exif.Image.ImageLength", uint32_t(options.Height));
   exif["Exif.Photo.PixelXDimension"] = uint32_t(options.Width);

@@ -136,6 +136,25 @@ TEST(Metadata, WhatNoLongerFitsTheOutputIsLeftOut) {
   }
 }
 
+// A maker's preview would show the original, unresized and unmarked, inside the output.
+TEST(Metadata, MakersPreviewsAreLeftOut) {
+  Exiv2::ExifData exif;
+  exif["Exif.Image.Make"] = "NIKON CORPORATION";
+  exif["Exif.Image.Model"] = "NIKON D50";
+  exif["Exif.Nikon3.ShutterCount"] = uint32_t(15319);
+  exif["Exif.NikonPreview.JPEGInterchangeFormatLength"] = uint32_t(26283);
+  exif["Exif.NikonPreview.JPEGInterchangeFormat"] = uint32_t(0);
+  Exiv2::Blob blob;
+  Exiv2::ExifParser::encode(blob, nullptr, 0, Exiv2::bigEndian, exif);
+  TMetadata source;
+  source.Exif = blob;
+  ASSERT_NE(MetadataValue(source, "Exif.NikonPreview.JPEGInterchangeFormatLength"), "");
+  std::string warning;
+  const TMetadata carried = MetadataForOutput(source, Options(mmKeep), warning);
+  EXPECT_EQ(MetadataValue(carried, "Exif.NikonPreview.JPEGInterchangeFormatLength"), "");
+  EXPECT_EQ(MetadataValue(carried, "Exif.Nikon3.ShutterCount"), "15319");
+}
+
 // Only where the XMP lacks them: the XMP is the newer statement of the same fields.
 TEST(Metadata, FormatsWithoutIptcGetItsFieldsAsXmp) {
   TMetadata source = CameraMetadata();
