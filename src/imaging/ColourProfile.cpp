@@ -3,7 +3,9 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -62,6 +64,72 @@ bool IsSrgbProfile(std::span<const uint8_t> icc) {
   for (cmsTagSignature tag : {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag})
     if (!SameCurve(profile.get(), srgb.get(), tag)) return false;
   return true;
+}
+
+namespace {
+
+struct TPrimaries {
+  int Code;
+  cmsCIExyYTRIPLE Colorants;
+  cmsCIExyY White;
+};
+
+constexpr cmsCIExyY kD65{0.3127, 0.3290, 1.0};
+// H.273 colour primaries: BT.709 (sRGB's), BT.601 625 and 525 lines, BT.2020, DCI-P3, Display P3.
+const TPrimaries kPrimaries[] = {
+    {1, {{0.640, 0.330, 1}, {0.300, 0.600, 1}, {0.150, 0.060, 1}}, kD65},
+    {5, {{0.640, 0.330, 1}, {0.290, 0.600, 1}, {0.150, 0.060, 1}}, kD65},
+    {6, {{0.630, 0.340, 1}, {0.310, 0.595, 1}, {0.155, 0.070, 1}}, kD65},
+    {9, {{0.708, 0.292, 1}, {0.170, 0.797, 1}, {0.131, 0.046, 1}}, kD65},
+    {11, {{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}}, {0.314, 0.351, 1.0}},
+    {12, {{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}}, kD65},
+};
+
+constexpr int kUnstated = 2;
+constexpr int kSrgbPrimaries = 1;
+constexpr int kSrgbTransfer = 13;
+
+// The curve from stored values to light for an H.273 transfer code; null for
+// codes without a plain curve. Curves of type 4: Y = (aX + b)^g above d, cX below.
+cmsToneCurve* TransferCurve(int transfer) {
+  const auto parametric = [](std::initializer_list<double> values) {
+    return cmsBuildParametricToneCurve(nullptr, 4, std::data(values));
+  };
+  switch (transfer) {
+    case kUnstated:
+    case kSrgbTransfer: return parametric({2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045});
+    case 1:
+    case 6:
+    case 14:
+    case 15: return parametric({1 / 0.45, 1 / 1.099, 0.099 / 1.099, 1 / 4.5, 0.081});  // BT.709's camera curve undone
+    case 4: return cmsBuildGamma(nullptr, 2.2);
+    case 5: return cmsBuildGamma(nullptr, 2.8);
+    case 8: return cmsBuildGamma(nullptr, 1.0);
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> ProfileForColourCodes(int primaries, int transfer) {
+  if (primaries == kUnstated) primaries = kSrgbPrimaries;
+  if (primaries == kSrgbPrimaries && (transfer == kSrgbTransfer || transfer == kUnstated)) return {};
+  const auto known = std::find_if(std::begin(kPrimaries), std::end(kPrimaries),
+                                  [primaries](const TPrimaries& p) { return p.Code == primaries; });
+  cmsToneCurve* curve = TransferCurve(transfer);
+  if (known == std::end(kPrimaries) || !curve) {
+    if (curve) cmsFreeToneCurve(curve);
+    return {};
+  }
+  SilenceLibrary();
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  const TProfile profile(cmsCreateRGBProfile(&known->White, &known->Colorants, curves));
+  cmsFreeToneCurve(curve);
+  cmsUInt32Number size = 0;
+  if (!profile || !cmsSaveProfileToMem(profile.get(), nullptr, &size)) return {};
+  std::vector<uint8_t> icc(size);
+  if (!cmsSaveProfileToMem(profile.get(), icc.data(), &size)) return {};
+  return icc;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "imaging/Bitmap.h"
 
@@ -11,6 +12,12 @@ namespace scalora {
 
 /// True when Icc is sRGB itself or an RGB profile that matches it.
 bool IsSrgbProfile(std::span<const uint8_t> icc);
+
+/// An RGB profile for pictures whose colours are stated by primaries and
+/// transfer codes (ITU-T H.273, as AVIF, HEIF and video have them) rather than
+/// a profile. Empty for sRGB's own codes, unstated ones, and those without a
+/// plain profile (HDR transfers).
+std::vector<uint8_t> ProfileForColourCodes(int primaries, int transfer);
 
 /// Converts Bitmap's colours from the RGB or gray profile Icc to sRGB
 /// (relative colorimetric, black point compensated), alpha untouched; other

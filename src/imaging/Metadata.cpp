@@ -17,6 +17,7 @@
 
 #include <zlib.h>
 
+#include "imaging/ColourProfile.h"
 #include "imaging/MetadataBlocks.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/common/ByteReader.h"
@@ -376,6 +377,19 @@ std::string_view ProfileColourSpace(std::span<const uint8_t> icc) {
 
 bool IsRgbProfile(std::span<const uint8_t> icc) { return ProfileColourSpace(icc) == "RGB "; }
 
+namespace {
+
+// Colours stated by codes instead of a profile get the profile they stand for,
+// so outputs are converted or carry it as they would a stored one.
+TMetadata WithColourCodes(std::span<const uint8_t> file, TMetadata metadata) {
+  int primaries = 0, transfer = 0;
+  if (metadata.Icc.empty() && AvifColourCodes(file, primaries, transfer))
+    metadata.Icc = ProfileForColourCodes(primaries, transfer);
+  return metadata;
+}
+
+}  // namespace
+
 TMetadata ReadMetadata(std::span<const uint8_t> file, std::string& warning) {
   SetUpLibrary();
   TMetadata metadata;
@@ -388,10 +402,10 @@ TMetadata ReadMetadata(std::span<const uint8_t> file, std::string& warning) {
   try {
     image = OpenImage(file);
   } catch (...) {
-    return metadata;  // a format the library does not know: nothing else to carry
+    return WithColourCodes(file, metadata);  // a format the library does not know: nothing else to carry
   }
   std::string failure;
-  if (!image || Guarded([&] { ReadBlocks(*image, metadata); }, "", failure)) return metadata;
+  if (!image || Guarded([&] { ReadBlocks(*image, metadata); }, "", failure)) return WithColourCodes(file, metadata);
   // The library gives up on the whole file for one damaged block: read the others without it.
   for (TMetadataBlock kind : {TMetadataBlock::mbExif, TMetadataBlock::mbIcc, TMetadataBlock::mbIptc,
                               TMetadataBlock::mbXmp}) {

@@ -55,6 +55,9 @@ bool DecodePng(const TDecodeInput& input, TGraphicPtr& graphic, std::string& mes
 bool DecodeGed(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
 bool DecodeWebp(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
 bool DecodeAvif(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
+/// The colour primaries and transfer codes (ITU-T H.273) of an AVIF file that
+/// states its colours by them instead of an ICC profile; false for any other file.
+bool AvifColourCodes(std::span<const uint8_t> file, int& primaries, int& transfer);
 bool DecodeHeif(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
 bool DecodeJxl(const TDecodeInput& input, TGraphicPtr& graphic, std::string& message);
 

@@ -3,12 +3,16 @@
 // read again, and damaged or oversized files refused with a reason.
 #include <gtest/gtest.h>
 
+#include <avif/avif.h>
+
 #include <cstdlib>
 
 #include "CodecTestUtil.h"
 #include "common/TestUtil.h"
+#include "imaging/ColourProfile.h"
 #include "imaging/FormatRegistry.h"
 #include "imaging/ImageLimits.h"
+#include "imaging/Metadata.h"
 #include "imaging/Orientation.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/png/Png.h"
@@ -128,6 +132,34 @@ TEST(PhotoFormats, OurWebpAndAvifReadBackWithTheirAlpha) {
       }
     }
   }
+}
+
+// An AVIF in Display P3 stated by codes, as phones and browsers write them.
+std::vector<uint8_t> DisplayP3Avif() {
+  avifImage* image = avifImageCreate(8, 8, 8, AVIF_PIXEL_FORMAT_YUV444);
+  avifImageAllocatePlanes(image, AVIF_PLANES_YUV);
+  image->colorPrimaries = 12;
+  image->transferCharacteristics = AVIF_TRANSFER_CHARACTERISTICS_SRGB;
+  avifEncoder* encoder = avifEncoderCreate();
+  avifRWData output = AVIF_DATA_EMPTY;
+  EXPECT_EQ(avifEncoderWrite(encoder, image, &output), AVIF_RESULT_OK);
+  std::vector<uint8_t> bytes(output.data, output.data + output.size);
+  avifRWDataFree(&output);
+  avifEncoderDestroy(encoder);
+  avifImageDestroy(image);
+  return bytes;
+}
+
+// The profile its codes stand for is the source's, so outputs are converted or carry it.
+TEST(PhotoFormats, AnAvifStatingItsColoursByCodesHasTheirProfile) {
+  std::string warning;
+  const TMetadata p3 = ReadMetadata(DisplayP3Avif(), warning);
+  EXPECT_FALSE(p3.Icc.empty());
+  EXPECT_FALSE(IsSrgbProfile(p3.Icc));
+  std::vector<uint8_t> ours;
+  std::string message;
+  ASSERT_TRUE(WriteAvif(Reference("photo.png"), ours, message)) << message;
+  EXPECT_TRUE(ReadMetadata(ours, warning).Icc.empty()) << "sRGB's own codes need no profile";
 }
 
 TEST(PhotoFormats, DamagedAndOversizedFilesAreRefusedWithAReason) {

@@ -64,6 +64,26 @@ TEST(ColourProfile, SrgbToItselfChangesNothingAndBadProfilesAreRefused) {
   }
 }
 
+// Colours stated by H.273 codes (AVIF, HEIF) instead of a profile.
+TEST(ColourProfile, ColourCodesStandForTheProfileTheyName) {
+  const std::pair<int, int> none[] = {{1, 13}, {2, 2}, {1, 2}, {2, 13}, {12, 16}, {9, 18}, {99, 13}, {12, 99}};
+  for (const auto& [primaries, transfer] : none)
+    EXPECT_TRUE(ProfileForColourCodes(primaries, transfer).empty()) << primaries << "/" << transfer;
+  // Display P3: grey stays grey, the green beyond sRGB loses its red and blue.
+  const std::vector<uint8_t> p3 = ProfileForColourCodes(12, 13);
+  ASSERT_FALSE(p3.empty());
+  EXPECT_FALSE(IsSrgbProfile(p3));
+  TBitmap bitmap = Swatches(pf24bit);
+  std::string message;
+  ASSERT_TRUE(ConvertToSrgb(bitmap, p3, message)) << message;
+  for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(Channel(bitmap, 0, c) - 128), 1);
+  EXPECT_LT(Channel(bitmap, 1, 2), 20 - 5);
+  // sRGB's primaries with a linear transfer: mid grey is lighter in sRGB.
+  bitmap = Swatches(pf24bit);
+  ASSERT_TRUE(ConvertToSrgb(bitmap, ProfileForColourCodes(1, 8), message)) << message;
+  EXPECT_NEAR(Channel(bitmap, 0, 1), 188, 2);
+}
+
 // A gray picture (equal B, G, R) under a linear gray profile: mid gray is
 // lighter in sRGB, and gray stays gray.
 TEST(ColourProfile, GrayProfilesConvertTheGrayOfEachPixel) {

@@ -89,6 +89,18 @@ bool DecodeAvif(const TDecodeInput& input, TGraphicPtr& graphic, std::string& me
   return true;
 }
 
+bool AvifColourCodes(std::span<const uint8_t> file, int& primaries, int& transfer) {
+  const avifROData data{file.data(), file.size()};
+  if (!avifPeekCompatibleFileType(&data)) return false;
+  std::unique_ptr<avifDecoder, TDecoderDeleter> decoder(avifDecoderCreate());
+  if (!decoder || avifDecoderSetIOMemory(decoder.get(), file.data(), file.size()) != AVIF_RESULT_OK ||
+      avifDecoderParse(decoder.get()) != AVIF_RESULT_OK || decoder->image->icc.size > 0)
+    return false;
+  primaries = decoder->image->colorPrimaries;
+  transfer = decoder->image->transferCharacteristics;
+  return true;
+}
+
 bool WriteAvif(const TBitmap& source, std::vector<uint8_t>& bytes, std::string& message) {
   return WriteAvifAt(source, kDefaultQuality, bytes, message);
 }
