@@ -266,11 +266,14 @@ int MergeReports(const std::string& target, const std::vector<std::string>& repo
     err << "scalora-batch: cannot write " << target << ": " << WriteErrorText(code) << '\n';
     return beErrors;
   }
-  const int64_t failed = totals.Counts[int(TOutcomeStatus::osFailed)] + totals.Collisions;
+  const int64_t failed = totals.Counts[int(TOutcomeStatus::osFailed)];
   out << "Merged " << reports.size() << " reports into " << target << ": " << totals.Lines << " lines, "
       << totals.Counts[int(TOutcomeStatus::osWritten)] << " written, " << totals.Counts[int(TOutcomeStatus::osSkipped)]
-      << " skipped, " << failed << " failed\n";
-  return failed > 0 ? beErrors : beSuccess;
+      << " skipped, " << failed << " failed";
+  // Counted apart, so the counts add up to the lines.
+  if (totals.Collisions > 0) out << "; " << totals.Collisions << " of the written ones were written more than once";
+  out << '\n';
+  return failed + totals.Collisions > 0 ? beErrors : beSuccess;
 }
 
 }  // namespace scalora

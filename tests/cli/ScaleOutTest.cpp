@@ -207,8 +207,14 @@ TEST(Report, MergeRefusesMissingAndBadReportsAndCountsNamesWrittenTwice) {
   EXPECT_NE(err.str().find("bad.jsonl:2: not a report line"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "all"));
   EXPECT_EQ(MergeReports(dir / "all", {dir / "one.jsonl"}, out, err), beSuccess);
+  out.str("");
   EXPECT_EQ(MergeReports(dir / "all", {dir / "one.jsonl", dir / "one.jsonl"}, out, err), beErrors);
   EXPECT_NE(err.str().find("out/a.png: written more than once"), std::string::npos);
+  // The counts add up to the lines; the names written twice are told apart.
+  EXPECT_NE(out.str().find(": 2 lines, 2 written, 0 skipped, 0 failed; 1 of the written ones were written more "
+                           "than once\n"),
+            std::string::npos)
+      << out.str();
 }
 
 TEST(FileLists, FailedSourcesComeBackForARetry) {
