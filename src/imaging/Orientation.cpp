@@ -16,6 +16,7 @@ namespace {
 
 constexpr uint16_t kOrientationTag = 0x0112;
 constexpr uint16_t kShortType = 3;
+constexpr uint16_t kLongType = 4;  // not what the standard says, but some writers use it and readers accept it
 
 bool HasAt(std::span<const uint8_t> data, size_t at, const char* magic, size_t length) {
   return data.size() >= length && at <= data.size() - length && std::memcmp(data.data() + at, magic, length) == 0;
@@ -265,8 +266,9 @@ int TiffBlockOrientation(std::span<const uint8_t> block) {
   for (size_t i = 0; i < count && entries + 12 * (i + 1) <= block.size(); ++i) {
     size_t entry = entries + 12 * i;
     if (tiff.U16(entry) != kOrientationTag) continue;
-    if (tiff.U16(entry + 2) != kShortType || tiff.U32(entry + 4) != 1) return kUpright;
-    return ValidOrientation(tiff.U16(entry + 8));
+    const uint16_t type = tiff.U16(entry + 2);
+    if ((type != kShortType && type != kLongType) || tiff.U32(entry + 4) != 1) return kUpright;
+    return ValidOrientation(type == kShortType ? tiff.U16(entry + 8) : tiff.U32(entry + 8));
   }
   return kUpright;
 }

@@ -39,14 +39,15 @@ TEST(Orientation, DamagedTiffBlocksReadUpright) {
   std::vector<uint8_t> hugeCount = good;
   hugeCount[8] = 0xFF, hugeCount[9] = 0xFF;
   std::vector<uint8_t> longType = good;
-  longType[24] = 4;  // the orientation as LONG is not the tag's type
+  longType[24] = 4;  // the orientation as LONG: not the tag's type, but viewers turn such pictures
   std::vector<uint8_t> twoValues = good;
   twoValues[26] = 2;
   std::vector<uint8_t> noMark = good;
   noMark[0] = 'X';
-  for (auto* block : {&farDirectory, &longType, &twoValues, &noMark}) damaged.push_back(*block);
+  for (auto* block : {&farDirectory, &twoValues, &noMark}) damaged.push_back(*block);
   for (size_t i = 0; i < damaged.size(); ++i) EXPECT_EQ(TiffBlockOrientation(damaged[i]), 1) << i;
   EXPECT_EQ(TiffBlockOrientation(hugeCount), 6) << "a count past the end stops at the end";
+  EXPECT_EQ(TiffBlockOrientation(longType), 6);
 }
 
 TEST(Orientation, FoundInEveryContainer) {
