@@ -111,6 +111,28 @@ cmsToneCurve* TransferCurve(int transfer) {
 
 }  // namespace
 
+namespace {
+
+std::vector<uint8_t> RgbProfile(const cmsCIExyY& white, const cmsCIExyYTRIPLE& colorants, cmsToneCurve* curve) {
+  SilenceLibrary();
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  const TProfile profile(cmsCreateRGBProfile(&white, &colorants, curves));
+  cmsFreeToneCurve(curve);
+  cmsUInt32Number size = 0;
+  if (!profile || !cmsSaveProfileToMem(profile.get(), nullptr, &size)) return {};
+  std::vector<uint8_t> icc(size);
+  if (!cmsSaveProfileToMem(profile.get(), icc.data(), &size)) return {};
+  return icc;
+}
+
+}  // namespace
+
+std::vector<uint8_t> AdobeRgbProfile() {
+  static const std::vector<uint8_t> icc =
+      RgbProfile(kD65, {{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}}, cmsBuildGamma(nullptr, 563.0 / 256));
+  return icc;
+}
+
 std::vector<uint8_t> ProfileForColourCodes(int primaries, int transfer) {
   if (primaries == kUnstated) primaries = kSrgbPrimaries;
   if (primaries == kSrgbPrimaries && (transfer == kSrgbTransfer || transfer == kUnstated)) return {};
@@ -121,15 +143,7 @@ std::vector<uint8_t> ProfileForColourCodes(int primaries, int transfer) {
     if (curve) cmsFreeToneCurve(curve);
     return {};
   }
-  SilenceLibrary();
-  cmsToneCurve* curves[3] = {curve, curve, curve};
-  const TProfile profile(cmsCreateRGBProfile(&known->White, &known->Colorants, curves));
-  cmsFreeToneCurve(curve);
-  cmsUInt32Number size = 0;
-  if (!profile || !cmsSaveProfileToMem(profile.get(), nullptr, &size)) return {};
-  std::vector<uint8_t> icc(size);
-  if (!cmsSaveProfileToMem(profile.get(), icc.data(), &size)) return {};
-  return icc;
+  return RgbProfile(known->White, known->Colorants, curve);
 }
 
 namespace {

@@ -19,6 +19,10 @@ bool IsSrgbProfile(std::span<const uint8_t> icc);
 /// plain profile (HDR transfers).
 std::vector<uint8_t> ProfileForColourCodes(int primaries, int transfer);
 
+/// The Adobe RGB (1998) profile, for camera pictures that name that colour
+/// space only in their EXIF (the DCF option file) and hold no profile.
+std::vector<uint8_t> AdobeRgbProfile();
+
 /// Converts Bitmap's colours from the RGB or gray profile Icc to sRGB
 /// (relative colorimetric, black point compensated), alpha untouched; other
 /// formats are made 24-bit first. False with Message when Icc cannot be used.

@@ -177,10 +177,19 @@ void ReadExifDensity(const Exiv2::ExifData& exif, TMetadata& metadata) {
   SetDpi(metadata, x->toFloat() * perInch, y->toFloat() * perInch);
 }
 
+// A camera set to Adobe RGB says so only in its EXIF: colour space
+// "uncalibrated" and the DCF option file's interoperability index.
+bool NamesAdobeRgb(const Exiv2::ExifData& exif) {
+  const auto space = exif.findKey(Exiv2::ExifKey("Exif.Photo.ColorSpace"));
+  const auto index = exif.findKey(Exiv2::ExifKey("Exif.Iop.InteroperabilityIndex"));
+  return space != exif.end() && index != exif.end() && space->toLong() == 0xFFFF && index->toString() == "R03";
+}
+
 void ReadBlocks(Exiv2::Image& image, TMetadata& metadata) {
   image.readMetadata();
   if (image.iccProfileDefined()) metadata.Icc = ToBytes(*image.iccProfile());
   Exiv2::ExifData exif = std::move(image.exifData());  // the image goes with this read
+  if (metadata.Icc.empty() && NamesAdobeRgb(exif)) metadata.Icc = AdobeRgbProfile();
   ReadExifDensity(exif, metadata);
   Exiv2::ExifThumb(exif).erase();
   EraseIf(exif, IsLayoutTag);

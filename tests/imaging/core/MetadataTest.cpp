@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/MetadataFixtures.h"
+#include "imaging/ColourProfile.h"
 #include "imaging/FormatRegistry.h"
 #include "imaging/codecs/Codecs.h"
 
@@ -133,6 +134,27 @@ TEST(Metadata, WhatNoLongerFitsTheOutputIsLeftOut) {
     EXPECT_EQ(MetadataValue(carried, "Xmp.xmpNote.HasExtendedXMP"), "");
     EXPECT_EQ(MetadataValue(carried, "Exif.Iop.InteroperabilityIndex"), converted ? "R98" : "R03");
     EXPECT_EQ(MetadataValue(carried, "Xmp.photoshop.ICCProfileName"), converted ? "" : "Wide");
+  }
+}
+
+// A camera set to Adobe RGB names it only in its EXIF; its pictures are read as having that profile.
+TEST(Metadata, TheAdobeRgbOptionOfCamerasStandsForItsProfile) {
+  for (const uint16_t space : {uint16_t(0xFFFF), uint16_t(1)}) {
+    SCOPED_TRACE(space);
+    Exiv2::ExifData exif;
+    exif["Exif.Photo.ColorSpace"] = space;
+    exif["Exif.Iop.InteroperabilityIndex"] = space == 1 ? "R98" : "R03";
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, nullptr, 0, Exiv2::littleEndian, exif);
+    TMetadata stated;
+    stated.Exif = blob;
+    std::vector<uint8_t> jpeg;
+    std::string message, warning;
+    ASSERT_TRUE(WriteJpeg(Picture(), jpeg, message)) << message;
+    ASSERT_TRUE(EmbedMetadata(jpeg, stated, warning)) << warning;
+    const TMetadata back = ReadMetadata(jpeg, warning);
+    EXPECT_EQ(back.Icc.empty(), space == 1);
+    EXPECT_FALSE(IsSrgbProfile(back.Icc));
   }
 }
 
