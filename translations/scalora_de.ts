@@ -844,6 +844,10 @@ Stattdessen werden die Vorgaben gezeigt, mit ausgeschaltetem „Vorhandene Datei
         <source>Custom Height</source>
         <translation>Eigene Höhe</translation>
     </message>
+    <message>
+        <source>The task list was saved by another copy of Scalora after this one read it. Replace it with the tasks of this window?</source>
+        <translation>Die Aufgabenliste wurde von einem anderen Scalora-Fenster gespeichert, nachdem dieses sie gelesen hat. Soll sie durch die Aufgaben dieses Fensters ersetzt werden?</translation>
+    </message>
 </context>
 <context>
     <name>TWaterMartSettingsForm</name>

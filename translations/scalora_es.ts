@@ -844,6 +844,10 @@ Se muestran los valores predeterminados, con «Sobrescribir archivos existentes�
         <source>Custom Height</source>
         <translation>Alto personalizado</translation>
     </message>
+    <message>
+        <source>The task list was saved by another copy of Scalora after this one read it. Replace it with the tasks of this window?</source>
+        <translation>Otra copia de Scalora guardó la lista de tareas después de que esta la leyera. ¿Reemplazarla con las tareas de esta ventana?</translation>
+    </message>
 </context>
 <context>
     <name>TWaterMartSettingsForm</name>

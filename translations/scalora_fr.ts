@@ -844,6 +844,10 @@ Les valeurs par défaut sont affichées à la place, avec « Écraser les fichie
         <source>Custom Height</source>
         <translation>Hauteur personnalisée</translation>
     </message>
+    <message>
+        <source>The task list was saved by another copy of Scalora after this one read it. Replace it with the tasks of this window?</source>
+        <translation>La liste des tâches a été enregistrée par une autre copie de Scalora après que celle-ci l’a lue. La remplacer par les tâches de cette fenêtre ?</translation>
+    </message>
 </context>
 <context>
     <name>TWaterMartSettingsForm</name>

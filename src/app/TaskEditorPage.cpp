@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -85,6 +86,14 @@ TStretchFilter ItemToFilter(int entry) {
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 std::string TaskListFile() { return scalora::UserDataFolder() + "data/jobs.box"; }
+
+// Tells one version of the task list from another: its time and size.
+QString TaskListStamp() {
+  const QFileInfo file(FromUtf8(TaskListFile()));
+  if (!file.isFile()) return QString();
+  return QString::number(file.lastModified().toMSecsSinceEpoch()) + "/" + QString::number(file.size()) + "/" +
+         QString::number(file.metadataChangeTime().toMSecsSinceEpoch());
+}
 
 // A size field: a number above the range is taken and cut to the maximum
 // when interpreted, instead of losing the keystroke that made it too large.
@@ -510,6 +519,7 @@ void TTaskEditorPage::FillOutputFormats() {
 
 bool TTaskEditorPage::LoadTasks() {
   FreeAllTasks();
+  fileStamp_ = TaskListStamp();
   const std::string file = TaskListFile();
   if (!scalora::FileExists(file)) {
     AddNewTask();
@@ -571,14 +581,28 @@ bool TTaskEditorPage::SaveTasks(QString* error) {
     return false;
   }
   unreadableFile_.clear();  // moved aside or gone: nothing is left to protect
+  if (ChangedByAnotherCopy()) {
+    const auto answer = QMessageBox::question(
+        this, tr("Scalora"),
+        tr("The task list was saved by another copy of Scalora after this one read it. Replace it with the tasks "
+           "of this window?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) return true;
+  }
   try {
     scalora::PrivateUserDataFolder();  // made, or closed, 0700
     scalora::SaveTaskListFile(TaskListFile(), tasks_, taskList_->currentRow());
+    fileStamp_ = TaskListStamp();
     return true;
   } catch (const std::exception& failure) {
     if (error) *error = QString::fromUtf8(failure.what());
     return false;
   }
+}
+
+bool TTaskEditorPage::ChangedByAnotherCopy() const {
+  const QString now = TaskListStamp();
+  return !now.isEmpty() && now != fileStamp_;
 }
 
 void TTaskEditorPage::CommitEditor() {

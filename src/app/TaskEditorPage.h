@@ -34,6 +34,8 @@ class TTaskEditorPage : public QWidget {
   /// unreadable file aside and gives false.
   bool LoadTasks();
   /// Stores the editor and writes data/jobs.box atomically; false and the reason on failure.
+  /// When another copy of the program saved the file since this one read or
+  /// wrote it, asks first whether to replace it (no: it is kept, and true).
   bool SaveTasks(QString* error);
   /// Stores the controls into the task being shown.
   void CommitEditor();
@@ -76,11 +78,13 @@ class TTaskEditorPage : public QWidget {
   void CommitWhenFocusLeaves(QWidget* old, QWidget* now);
   void ReportLoadFailure(const QString& reason);
   bool MoveUnreadableFileAside(QString* error);
+  bool ChangedByAnotherCopy() const;
 
   scalora::TResizeTasks tasks_;  // one per row, in row order
   scalora::TJob* currentTask_ = nullptr;
   QString taskWord_;
   QString unreadableFile_;  // a task list that failed to load and is not yet kept aside
+  QString fileStamp_;       // of data/jobs.box when this copy last read or wrote it; empty: there was none
   std::function<bool(scalora::TJob&)> waterMarkEditor_;
 
   QListWidget* taskList_ = nullptr;

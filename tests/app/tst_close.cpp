@@ -118,6 +118,38 @@ class CloseTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
   }
 
+  // Two copies of the program: the one closed last must not drop, unasked, the
+  // tasks the other saved; asked again after it saved, it is not asked again.
+  void aTaskListSavedByAnotherCopyIsReplacedOnlyWhenAsked() {
+    const QString jobs = qEnvironmentVariable("SCALORA_HOME") + "/data/jobs.box";
+    for (const char* reply : {"&No", "&Yes"}) {
+      QFile::remove(jobs);
+      auto window = ShowActivatedWindow();
+      QTest::qWait(20);  // the other copy's file is told apart by its time too
+      scalora::TResizeTasks other;
+      other.Add().Caption = "from the other copy";
+      scalora::SaveTaskListFile(jobs.toStdString(), other, 0);
+      QStringList asked;
+      QTimer answer;
+      answer.setInterval(20);
+      connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        asked << box->text();
+        for (QAbstractButton* button : box->buttons())
+          if (button->text() == reply) button->click();
+      });
+      answer.start();
+      window->close();
+      QCOMPARE(asked.size(), 1);
+      QVERIFY2(asked[0].contains("another copy of Scalora"), qPrintable(asked[0]));
+      scalora::TResizeTasks saved;
+      scalora::LoadTaskListFile(jobs.toStdString(), saved);
+      QCOMPARE(saved.Items(0).Caption == "from the other copy", QString(reply) == "&No");
+      QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
+    }
+  }
+
   // A termination signal while the watermark dialog shows, or a help window
   // left open: the program must still end with its main window.
   void closingEndsTheWatermarkDialogAndTheHelpWindow() {
