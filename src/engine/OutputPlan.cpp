@@ -128,7 +128,8 @@ void TOutputPlan::Prepare(const TResizeTasks& tasks, const std::string& outputFo
       std::string extension;
       std::string path = OutputPath(tasks.Items(task), outputFolder, files_[size_t(file)], extension);
       // Decided now, so a dry run foresees it and no picture is decoded in vain.
-      if (ExtractFileName(path).size() > NAME_MAX || path.size() >= PATH_MAX) {
+      // The temporary file beside it needs room in the path too.
+      if (ExtractFileName(path).size() > NAME_MAX || ExtractFilePath(path).size() + kTempNameBytes >= PATH_MAX) {
         refusals_[{file, task}] = std::strerror(ENAMETOOLONG);
         continue;
       }
@@ -161,9 +162,9 @@ void TOutputPlan::RemoveStaleTempFiles() const {
 std::string TOutputPlan::Refusal(int fileIndex, int taskIndex, const std::string& outputPath, bool overwrite) const {
   auto it = refusals_.find({runToPlan_.at(size_t(fileIndex)), taskIndex});
   if (it != refusals_.end()) return it->second;
-  const bool wasFree = NameWasFree(fileIndex, taskIndex);
-  if ((overwrite && !wasFree) || !FileExists(outputPath)) return "";
-  return wasFree ? kNameTakenDuringRun : kFileAlreadyExists;
+  // With overwriting, a name taken since Prepare is refused when the output is renamed into place.
+  if (overwrite || !FileExists(outputPath)) return "";
+  return NameWasFree(fileIndex, taskIndex) ? kNameTakenDuringRun : kFileAlreadyExists;
 }
 
 // The source, and the task too when the other claimant's task is a different one.

@@ -80,7 +80,8 @@ class TOutputPlan {
   void RemoveStaleTempFiles() const;
   /// Empty when the output of the task for the file may be written at OutputPath,
   /// else the error text: kFileAlreadyExists for an existing one without Overwrite,
-  /// kNameTakenDuringRun for one that did not exist when Prepare looked.
+  /// kNameTakenDuringRun for one that did not exist when Prepare looked (with
+  /// Overwrite, writing it refuses that).
   std::string Refusal(int fileIndex, int taskIndex, const std::string& outputPath, bool overwrite) const;
   /// True when nothing was at the output's path when Prepare looked: a file there
   /// later came from elsewhere (another program, or on a file system that ignores

@@ -92,11 +92,18 @@ void TResizeWorker::PlanOutputs(const TResizerFile& file) {
   refusals_.assign(size_t(resizer_.Tasks.Count()), std::string());
   for (int i = 0; i < resizer_.Tasks.Count(); ++i) {
     const TJob& task = resizer_.Tasks.Items(i);
+    if (!task.Enabled) continue;
     std::string extension;
-    if (task.Enabled)
-      refusals_[size_t(i)] =
-          resizer_.Outputs().Refusal(file.Index, i, OutputPath(task, file.FileName, extension), resizer_.Overwrite);
+    const std::string path = OutputPath(task, file.FileName, extension);
+    std::string& refusal = refusals_[size_t(i)];
+    refusal = resizer_.Outputs().Refusal(file.Index, i, path, resizer_.Overwrite);
+    // A folder that cannot be made fails the output before its picture is decoded.
+    if (refusal.empty() && NeedsFolder(path)) refusal = FolderCannotBeMade(ExtractFilePath(path));
   }
+}
+
+bool TResizeWorker::NeedsFolder(const std::string& outputPath) const {
+  return !resizer_.OutputFolder.empty() && !madeFolders_.count(ExtractFilePath(outputPath));
 }
 
 bool TResizeWorker::Writes(int taskIndex) const {
@@ -293,9 +300,11 @@ bool TResizeWorker::EncodeOutput(TJob& task, const std::string& fileName, const 
 
 bool TResizeWorker::WriteOutput(int taskIndex, const TResizerFile& file, const std::string& outputPath,
                                 const std::vector<uint8_t>& bytes, std::string& message) {
-  // Folders are made only now, so a run that writes nothing there leaves no empty
-  // ones, and one that cannot be made fails its outputs alone.
-  if (!resizer_.OutputFolder.empty()) ForceFolders(ExtractFilePath(outputPath));
+  // Folders are made only now, so a run that writes nothing there leaves no empty ones.
+  if (NeedsFolder(outputPath)) {
+    ForceFolders(ExtractFilePath(outputPath));
+    madeFolders_.insert(ExtractFilePath(outputPath));
+  }
   const TExistingOutput existing = resizer_.Outputs().NameWasFree(file.Index, taskIndex) ? TExistingOutput::eoRefuse
                                    : resizer_.Overwrite                                    ? TExistingOutput::eoReplace
                                                                                            : TExistingOutput::eoKeep;

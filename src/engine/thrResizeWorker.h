@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "imaging/Metadata.h"
@@ -78,6 +79,8 @@ class TResizeWorker {
   bool EncodeOutput(TJob& task, const std::string& fileName, const TGraphic& graphic, TBitmap* resized,
                     const std::string& outputPath, const std::string& extension, std::vector<uint8_t>& bytes,
                     TTaskOutcome& outcome, std::string& message);
+  /// True when the folder of an output into the output folder is not known to be there yet.
+  bool NeedsFolder(const std::string& outputPath) const;
   /// Puts one task's output at OutputPath (throws naming a folder it cannot make).
   bool WriteOutput(int taskIndex, const TResizerFile& file, const std::string& outputPath,
                    const std::vector<uint8_t>& bytes, std::string& message);
@@ -93,6 +96,7 @@ class TResizeWorker {
   bool fileFailed_ = false;
   TMetadata sourceMetadata_;    // of the file being processed
   std::vector<std::string> refusals_;  // per task, for the file being processed: why it writes nothing, or ""
+  std::unordered_set<std::string> madeFolders_;  // output folders this worker made or found
   int pendingOrientation_ = 1;  // what its stored pixels still need to show upright
   std::chrono::steady_clock::time_point fileStart_;
   std::atomic<bool> done_{false};

@@ -74,11 +74,13 @@ int WriteAll(int fd, std::span<const uint8_t> bytes) {
   return 0;
 }
 
-// A replaced file keeps its permission bits; gives 0 or errno.
+// A replaced file keeps its permission bits; gives 0 or errno. File systems
+// that keep no permission bits (FAT, some FUSE ones) refuse to change them.
 int KeepPermissions(int fd, const std::string& target) {
   struct stat st {};
   if (stat(target.c_str(), &st) != 0) return 0;  // a new file keeps the umask's bits
-  return fchmod(fd, st.st_mode & 0777) == 0 ? 0 : errno;
+  if (fchmod(fd, st.st_mode & 0777) == 0 || errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP) return 0;
+  return errno;
 }
 
 // Gives 0 or the errno of the first failure; Fd is closed in every case.
@@ -95,9 +97,20 @@ int MoveIntoPlace(const std::string& temp, const std::string& path, TReplaceMode
   if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
   // File systems without the no-replace rename: a hard link fails on an existing name too.
-  if (link(temp.c_str(), path.c_str()) != 0) return errno;
-  unlink(temp.c_str());
-  return 0;
+  if (link(temp.c_str(), path.c_str()) == 0) {
+    unlink(temp.c_str());
+    return 0;
+  }
+  if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+  // Nor hard links (some FUSE file systems): an exclusive create claims the
+  // name, and the rename then replaces only that claim.
+  const int claim = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (claim < 0) return errno;
+  close(claim);
+  if (rename(temp.c_str(), path.c_str()) == 0) return 0;
+  const int error = errno;
+  unlink(path.c_str());
+  return error;
 }
 
 void SyncFolderOf(const std::string& path) {

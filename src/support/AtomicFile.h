@@ -12,6 +12,8 @@ enum class TSyncMode { smNoSync, smSyncToDisk };
 /// Temporary files are named kTempFilePrefix + creator's pid + "-" + 6 random
 /// characters + ".tmp", whatever the length of the name they become.
 inline constexpr const char* kTempFilePrefix = ".scalora-";
+/// The most bytes a temporary file's name takes (a pid has at most 10 digits).
+inline constexpr size_t kTempNameBytes = 9 + 10 + 1 + 6 + 4;
 /// A temporary file untouched for this long whose creator is gone was left by a killed writer.
 inline constexpr int kStaleTempSeconds = 60;
 

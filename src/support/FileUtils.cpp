@@ -98,14 +98,44 @@ void NoteUnreadable(std::vector<std::string>* unreadable, const std::string& pat
 
 constexpr const char* kOutputMark = "user.scalora.output";
 
-// Why Folder could not be made or entered, for the error that names it.
-std::string FolderProblem(std::string folder) {
+std::string WithoutTrailingSlashes(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();  // "file/" does not stat as the file
+  return folder;
+}
+
+// What stands where Folder should be and keeps it from being used; "" when nothing does.
+std::string ObstacleAt(const std::string& folder) {
   struct stat st {};
   if (stat(folder.c_str(), &st) == 0)
     return S_ISDIR(st.st_mode) ? std::strerror(EACCES) : "a file of that name is in the way";
   if (lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return "a symbolic link to nothing is in the way";
+  return "";
+}
+
+// Why Folder could not be made or entered, for the error that names it.
+std::string FolderProblem(const std::string& path) {
+  const std::string folder = WithoutTrailingSlashes(path);
+  const std::string obstacle = ObstacleAt(folder);
+  if (!obstacle.empty()) return obstacle;
   return mkdir(folder.c_str(), 0777) != 0 ? std::strerror(errno) : "it was made only now";
+}
+
+std::string CannotCreate(const std::string& prefix, const std::string& why) {
+  return "Can not create Folder " + prefix + ": " + why;
+}
+
+// The folders of Path from the top, as ForceFolders makes them ("a/", "a/b/"), the root left out.
+std::vector<std::string> FolderPrefixes(const std::string& path) {
+  std::vector<std::string> segments = SplitSegments(path);
+  RemoveParentSegments(segments);
+  std::vector<std::string> prefixes;
+  std::string prefix;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    prefix += segments[i];
+    if (prefix.empty() || prefix.back() != '/') prefix += '/';
+    if (i > 0 || !segments[i].empty()) prefixes.push_back(prefix);
+  }
+  return prefixes;
 }
 
 }  // namespace
@@ -120,16 +150,25 @@ bool EnsureFolder(const std::string& folder, bool create) {
 
 bool ForceFolders(const std::string& path) {
   if (EnsureFolder(path, true)) return true;
-  std::vector<std::string> segments = SplitSegments(path);
-  RemoveParentSegments(segments);
-  std::string prefix;
-  for (size_t i = 0; i < segments.size(); ++i) {
-    prefix += segments[i];
-    if (prefix.empty() || prefix.back() != '/') prefix += '/';
-    if (i == 0 && segments[i].empty()) continue;  // the root
-    if (!EnsureFolder(prefix, true)) throw EScaloraError("Can not create Folder " + prefix + ": " + FolderProblem(prefix));
-  }
+  for (const std::string& prefix : FolderPrefixes(path))
+    if (!EnsureFolder(prefix, true)) throw EScaloraError(CannotCreate(prefix, FolderProblem(prefix)));
   return true;
+}
+
+std::string FolderCannotBeMade(const std::string& path) {
+  if (EnsureFolder(path, false)) return "";
+  std::string parent = path.starts_with('/') ? "/" : ".";
+  for (const std::string& prefix : FolderPrefixes(path)) {
+    if (EnsureFolder(prefix, false)) {
+      parent = prefix;
+      continue;
+    }
+    // The first level that is not there yet: made when its parent takes new entries.
+    const std::string obstacle = ObstacleAt(WithoutTrailingSlashes(prefix));
+    if (!obstacle.empty()) return CannotCreate(prefix, obstacle);
+    return access(parent.c_str(), W_OK | X_OK) == 0 ? "" : CannotCreate(prefix, std::strerror(errno));
+  }
+  return "";
 }
 
 bool IsPseudoFolder(const std::string& folder) {

@@ -15,6 +15,10 @@ bool EnsureFolder(const std::string& folder, bool create);
 /// ("Can not create Folder " + the failing prefix + ": " + why) when one cannot be made.
 bool ForceFolders(const std::string& path);
 
+/// "" when ForceFolders(Path) can be expected to succeed, else the error it would
+/// throw; nothing is made. Lets a run refuse outputs before their pictures are decoded.
+std::string FolderCannotBeMade(const std::string& path);
+
 /// Appends to List the files under Folder matching Mask, relative to Folder,
 /// breadth first; Recursive descends into sub-folders, never into the kernel's
 /// pseudo folders. Stop, when set, ends the search early. Unreadable, when set,
