@@ -123,6 +123,7 @@ bool SameWrittenFile(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty() || IsStreamTarget(a)) return false;
   namespace fs = std::filesystem;
   std::error_code ea, eb;
+  if (fs::equivalent(a, b, ea)) return true;  // also hard links and names a file system folds together
   const fs::path x = fs::weakly_canonical(fs::absolute(a, ea), ea), y = fs::weakly_canonical(fs::absolute(b, eb), eb);
   return !ea && !eb && x == y;
 }
@@ -284,6 +285,7 @@ struct TRunFiles {
   std::vector<std::string> Files;
   std::vector<std::string> Whole;
   TSubFolders SubFolders;  // of the whole list
+  TInputRoots Roots;       // with the tree kept: where each file was found, for the failed list
   std::vector<std::string> Kept;  // pictures named like outputs that the run must not replace
   std::vector<std::string> Unreadable;  // folders that could not be searched, "path: why"
 };
@@ -338,7 +340,7 @@ int RunFiles(const TBatchOptions& o, const TRunFiles& files, const TResizeTasks&
   WaitForRun(run, out, terminal && !o.Quiet);
   int failed = PrintReport(
       run, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), out, err, o.Quiet);
-  if (!record.Finish(files.Files, files.SubFolders, error)) {
+  if (!record.Finish(files.Files, files.Roots, error)) {
     err << Diagnostic(error);
     ++failed;
   }
@@ -366,7 +368,10 @@ bool GatherFiles(const TBatchOptions& o, const TResizeTasks& tasks, std::istream
     if (InShard(input, o.Shard)) files.Files.push_back(input.Path);
     files.Whole.push_back(input.Path);
   }
-  if (o.KeepTree && !o.OutputFolder.empty()) files.SubFolders = InputSubFolders(inputs);
+  if (o.KeepTree && !o.OutputFolder.empty()) {
+    files.SubFolders = InputSubFolders(inputs);
+    files.Roots = InputRoots(inputs);
+  }
   // Empty lists alone are nothing to do, as when a retry's failed list is empty.
   if (!files.Whole.empty() || paths.empty()) return true;
   error = "no supported image files found";
@@ -424,7 +429,7 @@ std::string BatchUsage() {
                     "value);\noptions given on their own apply to every --task") +
          OptionLine("-t, --tasks FILE", "run the ticked tasks of a task list saved by the window") +
          OptionLine("--save-tasks FILE", "also save the tasks as a task list (no PATH: only save)") +
-         "\nRun options:\n" + OptionLine("-o, --output DIR", "write the outputs into DIR (made when missing)") +
+         "\nRun options:\n" + OptionLine("-o, --output DIR", "write the outputs into DIR (made as outputs are written)") +
          OptionLine("-r, --recursive",
                     "take the pictures of sub-folders too; the output folder and\nearlier outputs of the run are "
                     "never taken") +

@@ -97,21 +97,29 @@ std::vector<TBatchInput> Distinct(std::vector<TBatchInput> files) {
   return distinct;
 }
 
-// A named path; ROOT/./REST is REST found under ROOT.
+// A named path; ROOT/./REST is REST found under ROOT. The last mark counts, as
+// ROOT may hold one itself (a folder given as "photos/./2024"); REST, from a
+// folder's listing, never does.
 TBatchInput NamedInput(const std::string& path) {
-  const size_t mark = path.find("/./");
-  if (mark == std::string::npos || mark == 0) return {path, "", true};
-  return {path.substr(0, mark + 1) + path.substr(mark + 3), path.substr(0, mark), true};
+  const size_t mark = path.rfind("/./");
+  if (mark == std::string::npos) return {path, "", true};
+  return {path.substr(0, mark + 1) + path.substr(mark + 3), mark == 0 ? "/" : path.substr(0, mark), true};
 }
 
 }  // namespace
 
-std::string ListEntry(const std::string& path, const TSubFolders& subFolders) {
-  auto it = subFolders.find(path);
-  if (it == subFolders.end()) return path;
-  const std::string below = it->second + ExtractFileName(path);
-  if (!path.ends_with("/" + below)) return path;
-  return path.substr(0, path.size() - below.size()) + "./" + below;
+std::string ListEntry(const std::string& path, const TInputRoots& roots) {
+  auto it = roots.find(path);
+  if (it == roots.end()) return path;
+  const std::string root = IncludeTrailingSlash(it->second);
+  return path.starts_with(root) ? root + "./" + path.substr(root.size()) : path;
+}
+
+TInputRoots InputRoots(const std::vector<TBatchInput>& inputs) {
+  TInputRoots roots;
+  for (const TBatchInput& input : inputs)
+    if (!input.Root.empty()) roots[input.Path] = input.Root;
+  return roots;
 }
 
 TSubFolders InputSubFolders(const std::vector<TBatchInput>& inputs) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/OutputPlan.h"
@@ -29,9 +30,13 @@ struct TBatchInput {
 /// The sub-folders the outputs of files found in folders go to when the folder tree is kept.
 TSubFolders InputSubFolders(const std::vector<TBatchInput>& inputs);
 
+/// The folder each input was found under, by path (inputs named on their own have none).
+using TInputRoots = std::unordered_map<std::string, std::string>;
+TInputRoots InputRoots(const std::vector<TBatchInput>& inputs);
+
 /// How a list names Path so that a later run given the list puts its outputs
-/// into the same sub-folder: ROOT/./SUB/NAME when SubFolders has one for it.
-std::string ListEntry(const std::string& path, const TSubFolders& subFolders);
+/// into the same sub-folder: ROOT/./REST when it was found under ROOT.
+std::string ListEntry(const std::string& path, const TInputRoots& roots);
 
 /// Paths with every folder replaced by its readable image files, each folder's
 /// files sorted by name without regard to case. Files found in folders are left

@@ -26,7 +26,8 @@ bool ReadEntries(std::istream& input, char separator, std::vector<std::string>& 
 bool ReadEntriesOf(const std::string& file, std::istream& input, char separator, std::vector<std::string>& paths,
                    std::string& error) {
   if (!ReadEntries(input, separator, paths)) {
-    error = "the file list " + file + " holds NUL bytes: give -0 to read a NUL-separated list";
+    error = "the file list " + file + " holds NUL bytes: give -0 to read a NUL-separated list (or save the list "
+            "as UTF-8 text)";
     return false;
   }
   if (input.bad()) error = "cannot read the file list " + file + ": read error";

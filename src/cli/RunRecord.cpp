@@ -1,6 +1,5 @@
 #include "cli/RunRecord.h"
 
-#include "cli/BatchInputs.h"
 #include "cli/FileList.h"
 
 namespace scalora {
@@ -20,13 +19,13 @@ void TRunRecord::Add(const TTaskOutcome& outcome) {
   failed_.insert(outcome.Source);
 }
 
-bool TRunRecord::Finish(const std::vector<std::string>& files, const TSubFolders& subFolders, std::string& error) {
+bool TRunRecord::Finish(const std::vector<std::string>& files, const TInputRoots& roots, std::string& error) {
   bool ok = !reporting_ || report_.Finish(error);
   if (failedListFile_.empty()) return ok;
   std::vector<std::string> failed;
   std::set<std::string> listed;
   for (const std::string& file : files)
-    if (failed_.count(file) && listed.insert(file).second) failed.push_back(ListEntry(file, subFolders));
+    if (failed_.count(file) && listed.insert(file).second) failed.push_back(ListEntry(file, roots));
   std::string listError;
   if (!WriteFileList(failedListFile_, nul_, failed, listError)) {
     error += (error.empty() ? "" : "; ") + listError;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/BatchInputs.h"
 #include "cli/Report.h"
-#include "engine/OutputPlan.h"
 
 namespace scalora {
 
@@ -19,8 +19,8 @@ class TRunRecord {
   /// May be called from any thread.
   void Add(const TTaskOutcome& outcome);
   /// Puts the report in place and writes the failed sources in the order of Files,
-  /// those with a sub-folder as ListEntry names them.
-  bool Finish(const std::vector<std::string>& files, const TSubFolders& subFolders, std::string& error);
+  /// those found under a folder in Roots as ListEntry names them.
+  bool Finish(const std::vector<std::string>& files, const TInputRoots& roots, std::string& error);
 
  private:
   TReportWriter report_;

@@ -251,24 +251,30 @@ TEST(FileLists, FailedSourcesComeBackForARetry) {
 }
 
 // A retry from the failed list of a run that kept the folder tree writes into the
-// same sub-folders, so it cannot take the name of an output in another one.
+// same sub-folders, so it cannot take the name of an output in another one;
+// also when the folder was given with a "/./" of its own.
 TEST(FileLists, ARetryOfAKeptTreeWritesWhereTheFirstRunWould) {
   TTempDir dir;
-  fs::create_directories(dir / "in/sub");
-  testing::WriteTestImage(dir / "in/b.png", 20, 20);
-  testing::WriteFileText(dir / "in/sub/b.png", "not a picture yet");
-  const std::vector<std::string> common = {"--width", "8", "--keep-tree", "-o", dir / "out"};
-  std::vector<std::string> first = common;
-  first.insert(first.end(), {"-r", "--failed-list", dir / "failed", dir / "in"});
-  EXPECT_EQ(RunBatch(first), beErrors);
-  EXPECT_EQ(testing::ReadFileText(dir / "failed"), dir / "in/./sub/b.png\n");
-  const std::vector<uint8_t> written = testing::ReadFileBytes(dir / "out/b.png");
-  testing::WriteTestImage(dir / "in/sub/b.png", 30, 20);
-  std::vector<std::string> retry = common;
-  retry.insert(retry.end(), {"--files-from", dir / "failed"});
-  EXPECT_EQ(RunBatch(retry), beSuccess);
-  EXPECT_EQ(testing::ReadFileBytes(dir / "out/b.png"), written);
-  EXPECT_TRUE(fs::exists(dir / "out/sub/b.png"));
+  for (const std::string& root : {dir / "in", dir / "in/", dir.Path() + "/./in"}) {
+    SCOPED_TRACE(root);
+    fs::remove_all(dir / "in");
+    fs::remove_all(dir / "out");
+    fs::create_directories(dir / "in/sub");
+    testing::WriteTestImage(dir / "in/b.png", 20, 20);
+    for (const char* name : {"in/sub/b.png", "in/top.png"}) testing::WriteFileText(dir / name, "not a picture yet");
+    const std::vector<std::string> common = {"-q", "--width", "8", "--keep-tree", "-o", dir / "out"};
+    std::vector<std::string> first = common;
+    first.insert(first.end(), {"-r", "--failed-list", dir / "failed", root});
+    EXPECT_EQ(RunBatch(first), beErrors);
+    const std::vector<uint8_t> written = testing::ReadFileBytes(dir / "out/b.png");
+    for (const char* name : {"in/sub/b.png", "in/top.png"}) testing::WriteTestImage(dir / name, 30, 20);
+    std::vector<std::string> retry = common;
+    retry.insert(retry.end(), {"--files-from", dir / "failed"});
+    EXPECT_EQ(RunBatch(retry), beSuccess) << testing::ReadFileText(dir / "failed");
+    EXPECT_EQ(testing::ReadFileBytes(dir / "out/b.png"), written);
+    EXPECT_TRUE(fs::exists(dir / "out/sub/b.png"));
+    EXPECT_TRUE(fs::exists(dir / "out/top.png"));
+  }
 }
 
 TEST(FileLists, EveryListGivenIsTaken) {
@@ -289,15 +295,21 @@ TEST(FileLists, EveryListGivenIsTaken) {
   EXPECT_EQ(testing::ReadFileText(dir / "failed"), "");
 }
 
-// Its outputs fail one by one, so the report and the failed list still tell the whole run.
+// Its outputs fail one by one (before their pictures are decoded), so the report
+// and the failed list still tell the whole run.
 TEST(FileLists, AnOutputFolderThatCannotBeMadeFailsItsOutputsOnTheRecord) {
   TTempDir dir;
   testing::WriteTestImage(dir / "a.png", 20, 20);
+  testing::WriteTestImage(dir / "b.png", 20, 20);
   EXPECT_EQ(RunBatch({"--width", "8", "-o", dir / "a.png/out", "--report", dir / "report", "--failed-list",
-                      dir / "failed", dir / "a.png"}),
+                      dir / "failed", dir / "a.png", dir / "b.png"}),
             beErrors);
-  EXPECT_EQ(testing::ReadFileText(dir / "failed"), dir / "a.png\n");
-  EXPECT_NE(testing::ReadFileText(dir / "report").find("Can not create Folder"), std::string::npos);
+  EXPECT_EQ(testing::ReadFileText(dir / "failed"), dir / "a.png\n" + dir / "b.png\n");
+  const std::string report = testing::ReadFileText(dir / "report");
+  const std::string error = "Can not create Folder " + dir / "a.png/: a file of that name is in the way";
+  size_t lines = 0;
+  for (size_t at = report.find(error); at != std::string::npos; at = report.find(error, at + 1)) ++lines;
+  EXPECT_EQ(lines, 2u) << report;
 }
 
 TEST(FileLists, LargeBatchOptionsAreDocumented) {
