@@ -98,6 +98,8 @@ void TResizer::PlanFile(const std::string& fileName, int index,
     std::string extension;
     output.OutputPath = outputs_.OutputPath(job, OutputFolder, fileName, extension);
     output.Refusal = outputs_.Refusal(index, task, output.OutputPath, Overwrite);
+    if (output.Refusal.empty() && !OutputFolder.empty())
+      output.Refusal = FolderCannotBeMade(ExtractFilePath(output.OutputPath));
     if (output.Refusal.empty()) output.Refusal = OutputFormatProblem(extension);
     try {
       job.ComputeTargetSize(output.SourceWidth, output.SourceHeight, output.Width, output.Height);

@@ -70,6 +70,7 @@ namespace {
 
 struct TPrimaries {
   int Code;
+  const char* Name;  // of the profile made for them
   cmsCIExyYTRIPLE Colorants;
   cmsCIExyY White;
 };
@@ -77,12 +78,12 @@ struct TPrimaries {
 constexpr cmsCIExyY kD65{0.3127, 0.3290, 1.0};
 // H.273 colour primaries: BT.709 (sRGB's), BT.601 625 and 525 lines, BT.2020, DCI-P3, Display P3.
 const TPrimaries kPrimaries[] = {
-    {1, {{0.640, 0.330, 1}, {0.300, 0.600, 1}, {0.150, 0.060, 1}}, kD65},
-    {5, {{0.640, 0.330, 1}, {0.290, 0.600, 1}, {0.150, 0.060, 1}}, kD65},
-    {6, {{0.630, 0.340, 1}, {0.310, 0.595, 1}, {0.155, 0.070, 1}}, kD65},
-    {9, {{0.708, 0.292, 1}, {0.170, 0.797, 1}, {0.131, 0.046, 1}}, kD65},
-    {11, {{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}}, {0.314, 0.351, 1.0}},
-    {12, {{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}}, kD65},
+    {1, "BT.709 primaries", {{0.640, 0.330, 1}, {0.300, 0.600, 1}, {0.150, 0.060, 1}}, kD65},
+    {5, "BT.601 625-line primaries", {{0.640, 0.330, 1}, {0.290, 0.600, 1}, {0.150, 0.060, 1}}, kD65},
+    {6, "BT.601 525-line primaries", {{0.630, 0.340, 1}, {0.310, 0.595, 1}, {0.155, 0.070, 1}}, kD65},
+    {9, "BT.2020 primaries", {{0.708, 0.292, 1}, {0.170, 0.797, 1}, {0.131, 0.046, 1}}, kD65},
+    {11, "DCI-P3", {{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}}, {0.314, 0.351, 1.0}},
+    {12, "Display P3", {{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}}, kD65},
 };
 
 constexpr int kUnstated = 2;
@@ -113,13 +114,20 @@ cmsToneCurve* TransferCurve(int transfer) {
 
 namespace {
 
-std::vector<uint8_t> RgbProfile(const cmsCIExyY& white, const cmsCIExyYTRIPLE& colorants, cmsToneCurve* curve) {
+// Named, so that viewers and tools that show a picture's profile tell what it is.
+std::vector<uint8_t> RgbProfile(const char* name, const cmsCIExyY& white, const cmsCIExyYTRIPLE& colorants,
+                                cmsToneCurve* curve) {
   SilenceLibrary();
   cmsToneCurve* curves[3] = {curve, curve, curve};
   const TProfile profile(cmsCreateRGBProfile(&white, &colorants, curves));
   cmsFreeToneCurve(curve);
+  if (!profile) return {};
+  cmsMLU* description = cmsMLUalloc(nullptr, 1);
+  cmsMLUsetASCII(description, "en", "US", name);
+  cmsWriteTag(profile.get(), cmsSigProfileDescriptionTag, description);
+  cmsMLUfree(description);
   cmsUInt32Number size = 0;
-  if (!profile || !cmsSaveProfileToMem(profile.get(), nullptr, &size)) return {};
+  if (!cmsSaveProfileToMem(profile.get(), nullptr, &size)) return {};
   std::vector<uint8_t> icc(size);
   if (!cmsSaveProfileToMem(profile.get(), icc.data(), &size)) return {};
   return icc;
@@ -129,7 +137,8 @@ std::vector<uint8_t> RgbProfile(const cmsCIExyY& white, const cmsCIExyYTRIPLE& c
 
 std::vector<uint8_t> AdobeRgbProfile() {
   static const std::vector<uint8_t> icc =
-      RgbProfile(kD65, {{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}}, cmsBuildGamma(nullptr, 563.0 / 256));
+      RgbProfile("Adobe RGB (1998) compatible", kD65, {{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}},
+                 cmsBuildGamma(nullptr, 563.0 / 256));
   return icc;
 }
 
@@ -143,7 +152,7 @@ std::vector<uint8_t> ProfileForColourCodes(int primaries, int transfer) {
     if (curve) cmsFreeToneCurve(curve);
     return {};
   }
-  return RgbProfile(known->White, known->Colorants, curve);
+  return RgbProfile(known->Name, known->White, known->Colorants, curve);
 }
 
 namespace {

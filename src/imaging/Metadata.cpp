@@ -388,12 +388,16 @@ bool IsRgbProfile(std::span<const uint8_t> icc) { return ProfileColourSpace(icc)
 
 namespace {
 
+constexpr int kPqTransfer = 16, kHlgTransfer = 18;
+
 // Colours stated by codes instead of a profile get the profile they stand for,
 // so outputs are converted or carry it as they would a stored one.
-TMetadata WithColourCodes(std::span<const uint8_t> file, TMetadata metadata) {
+TMetadata WithColourCodes(std::span<const uint8_t> file, TMetadata metadata, std::string& warning) {
   int primaries = 0, transfer = 0;
-  if (metadata.Icc.empty() && AvifColourCodes(file, primaries, transfer))
-    metadata.Icc = ProfileForColourCodes(primaries, transfer);
+  if (!metadata.Icc.empty() || !AvifColourCodes(file, primaries, transfer)) return metadata;
+  metadata.Icc = ProfileForColourCodes(primaries, transfer);
+  if (transfer == kPqTransfer || transfer == kHlgTransfer)
+    warning = "The picture is made for HDR displays (PQ or HLG); its colours are kept as stored, not converted";
   return metadata;
 }
 
@@ -411,10 +415,11 @@ TMetadata ReadMetadata(std::span<const uint8_t> file, std::string& warning) {
   try {
     image = OpenImage(file);
   } catch (...) {
-    return WithColourCodes(file, metadata);  // a format the library does not know: nothing else to carry
+    return WithColourCodes(file, metadata, warning);  // a format the library does not know: nothing else to carry
   }
   std::string failure;
-  if (!image || Guarded([&] { ReadBlocks(*image, metadata); }, "", failure)) return WithColourCodes(file, metadata);
+  if (!image || Guarded([&] { ReadBlocks(*image, metadata); }, "", failure))
+    return WithColourCodes(file, metadata, warning);
   // The library gives up on the whole file for one damaged block: read the others without it.
   for (TMetadataBlock kind : {TMetadataBlock::mbExif, TMetadataBlock::mbIcc, TMetadataBlock::mbIptc,
                               TMetadataBlock::mbXmp}) {

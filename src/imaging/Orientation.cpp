@@ -16,7 +16,8 @@ namespace {
 
 constexpr uint16_t kOrientationTag = 0x0112;
 constexpr uint16_t kShortType = 3;
-constexpr uint16_t kLongType = 4;  // not what the standard says, but some writers use it and readers accept it
+// Not the tag's type, but some writers use them and readers accept them.
+constexpr uint16_t kLongType = 4, kSignedShortType = 8, kSignedLongType = 9;
 
 bool HasAt(std::span<const uint8_t> data, size_t at, const char* magic, size_t length) {
   return data.size() >= length && at <= data.size() - length && std::memcmp(data.data() + at, magic, length) == 0;
@@ -267,8 +268,9 @@ int TiffBlockOrientation(std::span<const uint8_t> block) {
     size_t entry = entries + 12 * i;
     if (tiff.U16(entry) != kOrientationTag) continue;
     const uint16_t type = tiff.U16(entry + 2);
-    if ((type != kShortType && type != kLongType) || tiff.U32(entry + 4) != 1) return kUpright;
-    return ValidOrientation(type == kShortType ? tiff.U16(entry + 8) : tiff.U32(entry + 8));
+    const bool shortValue = type == kShortType || type == kSignedShortType;
+    if ((!shortValue && type != kLongType && type != kSignedLongType) || tiff.U32(entry + 4) != 1) return kUpright;
+    return ValidOrientation(shortValue ? tiff.U16(entry + 8) : tiff.U32(entry + 8));
   }
   return kUpright;
 }

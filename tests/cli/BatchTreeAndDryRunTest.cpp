@@ -184,6 +184,11 @@ TEST(DryRun, TellsWhatWouldNotBeWrittenAndWhichFilesCannotBeRead) {
   EXPECT_EQ(RunBatchTool({"--dry-run", "--width", "9", "--suffix", suffix, dir / "a.bmp"}, output), 0) << output;
   ASSERT_EQ(DryRunLines(output).size(), 1u) << output;
   EXPECT_EQ(DryRunLines(output)[0].back(), "(not written: File name too long)");
+  // So is an output folder that cannot be made.
+  EXPECT_EQ(RunBatchTool({"--dry-run", "--width", "9", "-o", dir / "a.bmp/out", dir / "a.bmp"}, output), 0) << output;
+  ASSERT_EQ(DryRunLines(output).size(), 1u) << output;
+  EXPECT_EQ(DryRunLines(output)[0].back(),
+            "(not written: Can not create Folder " + dir / "a.bmp/: a file of that name is in the way)");
   // A report is a file too: a dry run refuses to write one.
   EXPECT_EQ(RunBatchTool({"--dry-run", "--report", dir / "r.jsonl", "--width", "9", dir / "a.bmp"}, output), 2);
   EXPECT_FALSE(fs::exists(dir / "r.jsonl"));

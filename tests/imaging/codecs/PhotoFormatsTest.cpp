@@ -134,12 +134,12 @@ TEST(PhotoFormats, OurWebpAndAvifReadBackWithTheirAlpha) {
   }
 }
 
-// An AVIF in Display P3 stated by codes, as phones and browsers write them.
-std::vector<uint8_t> DisplayP3Avif() {
+// An AVIF whose colours are stated by codes, as phones and browsers write them.
+std::vector<uint8_t> ColourCodedAvif(uint16_t primaries, uint16_t transfer) {
   avifImage* image = avifImageCreate(8, 8, 8, AVIF_PIXEL_FORMAT_YUV444);
   avifImageAllocatePlanes(image, AVIF_PLANES_YUV);
-  image->colorPrimaries = 12;
-  image->transferCharacteristics = AVIF_TRANSFER_CHARACTERISTICS_SRGB;
+  image->colorPrimaries = primaries;
+  image->transferCharacteristics = transfer;
   avifEncoder* encoder = avifEncoderCreate();
   avifRWData output = AVIF_DATA_EMPTY;
   EXPECT_EQ(avifEncoderWrite(encoder, image, &output), AVIF_RESULT_OK);
@@ -153,9 +153,14 @@ std::vector<uint8_t> DisplayP3Avif() {
 // The profile its codes stand for is the source's, so outputs are converted or carry it.
 TEST(PhotoFormats, AnAvifStatingItsColoursByCodesHasTheirProfile) {
   std::string warning;
-  const TMetadata p3 = ReadMetadata(DisplayP3Avif(), warning);
+  const TMetadata p3 = ReadMetadata(ColourCodedAvif(12, AVIF_TRANSFER_CHARACTERISTICS_SRGB), warning);
   EXPECT_FALSE(p3.Icc.empty());
   EXPECT_FALSE(IsSrgbProfile(p3.Icc));
+  EXPECT_EQ(warning, "");
+  // HDR transfers have no plain profile: kept as stored, and said so.
+  EXPECT_TRUE(ReadMetadata(ColourCodedAvif(9, AVIF_TRANSFER_CHARACTERISTICS_SMPTE2084), warning).Icc.empty());
+  EXPECT_NE(warning.find("HDR"), std::string::npos) << warning;
+  warning.clear();
   std::vector<uint8_t> ours;
   std::string message;
   ASSERT_TRUE(WriteAvif(Reference("photo.png"), ours, message)) << message;

@@ -47,7 +47,10 @@ TEST(Orientation, DamagedTiffBlocksReadUpright) {
   for (auto* block : {&farDirectory, &twoValues, &noMark}) damaged.push_back(*block);
   for (size_t i = 0; i < damaged.size(); ++i) EXPECT_EQ(TiffBlockOrientation(damaged[i]), 1) << i;
   EXPECT_EQ(TiffBlockOrientation(hugeCount), 6) << "a count past the end stops at the end";
-  EXPECT_EQ(TiffBlockOrientation(longType), 6);
+  for (uint8_t type : {4, 8, 9}) {  // LONG, SSHORT, SLONG
+    longType[24] = type;
+    EXPECT_EQ(TiffBlockOrientation(longType), 6) << int(type);
+  }
 }
 
 TEST(Orientation, FoundInEveryContainer) {
