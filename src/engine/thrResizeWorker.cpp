@@ -10,6 +10,7 @@
 #include "engine/OutputPlan.h"
 #include "engine/WideText.h"
 #include "engine/clResizer.h"
+#include "imaging/ColourProfile.h"
 #include "imaging/FormatRegistry.h"
 #include "imaging/Orientation.h"
 #include "imaging/SizesFromOneDecode.h"
@@ -21,6 +22,19 @@
 namespace scalora {
 
 namespace {
+
+// An sRGB colour as a picture in the RGB profile Profile stores it (none: as it is).
+TColor InPictureColours(TColor colour, std::span<const uint8_t> profile) {
+  if (profile.empty()) return colour;
+  TBitmap swatch;
+  swatch.SetPixelFormat(pf24bit);
+  swatch.SetSize(1, 1);
+  uint8_t* bgr = swatch.ScanLine(0);
+  bgr[0] = uint8_t(colour >> 16), bgr[1] = uint8_t(colour >> 8), bgr[2] = uint8_t(colour);
+  std::string unused;
+  if (!ConvertFromSrgb(swatch, profile, unused)) return colour;
+  return TColor(bgr[2]) | TColor(bgr[1]) << 8 | TColor(bgr[0]) << 16;
+}
 
 std::string SideFilePath(const std::string& caption) {
   return UserDataFolder() + "debug/" + SideFileName(caption) + ".box";
@@ -283,12 +297,17 @@ bool TResizeWorker::EncodeOutput(TJob& task, const std::string& fileName, const 
     if (!message.empty()) return false;
     ResizeBitmap(newWidth, newHeight, task.ResamplingFilter, bitmap, graphic);
   }
-  // Colours converted to sRGB first, so the mark's and the background's, which are sRGB, stay as given.
+  // Colours converted to sRGB first, so the mark's and the background's, which are sRGB, stay as given;
+  // a picture that keeps another profile gets them in its colours.
   std::vector<std::string> warnings;
   const TMetadata metadata =
       PrepareOutputMetadata(task, extension, sourceMetadata_, pendingOrientation_, bitmap, warnings);
-  outcome.Error = ApplyWaterMark(task, bitmap, fileName);
-  if (task.BackgroundColor && !OutputKeepsAlpha(extension)) FlattenOnto(bitmap, *task.BackgroundColor);
+  const std::span<const uint8_t> ownColours = !metadata.Icc.empty() && !IsSrgbProfile(metadata.Icc)
+                                                  ? std::span<const uint8_t>(metadata.Icc)
+                                                  : std::span<const uint8_t>();
+  outcome.Error = ApplyWaterMark(task, bitmap, fileName, ownColours);
+  if (task.BackgroundColor && !OutputKeepsAlpha(extension))
+    FlattenOnto(bitmap, InPictureColours(*task.BackgroundColor, ownColours));
   TGraphicPtr output;
   if (!MakeOutputGraphic(std::move(bitmap), output, extension, message, task.Quality) || !output) return false;
   const bool encoded = EncodeWithMetadata(*output, extension, task.Quality, metadata, bytes, message, warnings);
@@ -311,7 +330,8 @@ bool TResizeWorker::WriteOutput(int taskIndex, const TResizerFile& file, const s
   return WriteFileReplacing(outputPath, bytes, existing, message);
 }
 
-std::string TResizeWorker::ApplyWaterMark(TJob& task, TBitmap& bitmap, const std::string& fileName) {
+std::string TResizeWorker::ApplyWaterMark(TJob& task, TBitmap& bitmap, const std::string& fileName,
+                                          std::span<const uint8_t> pictureProfile) {
   if (!task.UseWaterMark) return "";
   TqlmWaterMarkDrawer drawer;
   TBitmap mark;
@@ -331,7 +351,14 @@ std::string TResizeWorker::ApplyWaterMark(TJob& task, TBitmap& bitmap, const std
     }
     mark = *task.WaterMarkBitmap;
   }
-  if (task.UseWaterMark) drawer.DrawWatermark(bitmap, mark);
+  std::function<void(TBitmap&)> intoPictureColours;
+  if (!pictureProfile.empty()) {
+    intoPictureColours = [pictureProfile](TBitmap& prepared) {
+      std::string unused;  // a profile the picture's colours are kept in is a usable one
+      ConvertFromSrgb(prepared, pictureProfile, unused);
+    };
+  }
+  if (task.UseWaterMark) drawer.DrawWatermark(bitmap, mark, intoPictureColours);
   if (!unreadable) return "";
   const std::string error = "Watermark image could not be read: " + markFile;
   AddFileError(fileName, error);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -84,8 +85,10 @@ class TResizeWorker {
   /// Puts one task's output at OutputPath (throws naming a folder it cannot make).
   bool WriteOutput(int taskIndex, const TResizerFile& file, const std::string& outputPath,
                    const std::vector<uint8_t>& bytes, std::string& message);
-  /// Draws the task's watermark; the error of an unreadable watermark image, or "".
-  std::string ApplyWaterMark(TJob& task, TBitmap& bitmap, const std::string& fileName);
+  /// Draws the task's watermark, in the colours of PictureProfile when the picture
+  /// keeps one that is not sRGB; the error of an unreadable watermark image, or "".
+  std::string ApplyWaterMark(TJob& task, TBitmap& bitmap, const std::string& fileName,
+                             std::span<const uint8_t> pictureProfile);
   int64_t MillisecondsOnFile() const;
   /// Logs an error and marks the file being processed as failed.
   void AddFileError(const std::string& fileName, const std::string& message);

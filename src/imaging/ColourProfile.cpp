@@ -157,6 +157,11 @@ std::vector<uint8_t> ProfileForColourCodes(int primaries, int transfer) {
 
 namespace {
 
+void TransformRows(TBitmap& bitmap, cmsHTRANSFORM transform) {
+  for (int y = 0; y < bitmap.Height(); ++y)
+    cmsDoTransform(transform, bitmap.ScanLine(y), bitmap.ScanLine(y), cmsUInt32Number(bitmap.Width()));
+}
+
 // Gray pictures are held as equal B, G, R; the green channel is their gray.
 void GrayRowsToSrgb(TBitmap& bitmap, cmsHTRANSFORM transform) {
   const int step = bitmap.PixelFormat() == pf32bit ? 4 : 3;
@@ -194,8 +199,26 @@ bool ConvertToSrgb(TBitmap& bitmap, std::span<const uint8_t> icc, std::string& m
     GrayRowsToSrgb(bitmap, transform.get());
     return true;
   }
-  for (int y = 0; y < bitmap.Height(); ++y)
-    cmsDoTransform(transform.get(), bitmap.ScanLine(y), bitmap.ScanLine(y), cmsUInt32Number(bitmap.Width()));
+  TransformRows(bitmap, transform.get());
+  return true;
+}
+
+bool ConvertFromSrgb(TBitmap& bitmap, std::span<const uint8_t> icc, std::string& message) {
+  const TProfile profile = OpenProfile(icc);
+  if (!profile || cmsGetColorSpace(profile.get()) != cmsSigRgbData) {
+    message = kUnusable;
+    return false;
+  }
+  if (bitmap.PixelFormat() != pf24bit && bitmap.PixelFormat() != pf32bit) bitmap.SetPixelFormat(pf24bit);
+  const cmsUInt32Number type = bitmap.PixelFormat() == pf32bit ? TYPE_BGRA_8 : TYPE_BGR_8;
+  const TProfile srgb(cmsCreate_sRGBProfile());
+  const TTransform transform(cmsCreateTransform(srgb.get(), type, profile.get(), type, INTENT_RELATIVE_COLORIMETRIC,
+                                                cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_COPY_ALPHA));
+  if (!transform) {
+    message = kUnusable;
+    return false;
+  }
+  TransformRows(bitmap, transform.get());
   return true;
 }
 

@@ -28,6 +28,10 @@ std::vector<uint8_t> AdobeRgbProfile();
 /// formats are made 24-bit first. False with Message when Icc cannot be used.
 bool ConvertToSrgb(TBitmap& bitmap, std::span<const uint8_t> icc, std::string& message);
 
+/// Converts Bitmap's colours from sRGB to the RGB profile Icc, the other way
+/// round: for what is drawn onto a picture that keeps its own profile.
+bool ConvertFromSrgb(TBitmap& bitmap, std::span<const uint8_t> icc, std::string& message);
+
 /// CMYK samples to B, G, R through the picture's own CMYK profile Icc, as
 /// ConvertToSrgb does for RGB. Inverted: samples stored as Adobe stores them
 /// (255 is no ink). Rows of 4 pixel bytes get a fourth byte of 255. Not

@@ -304,8 +304,10 @@ uint32_t TqlmWaterMarkDrawer::BlendPixel(uint32_t w, uint32_t p) const {
   return p;
 }
 
-void TqlmWaterMarkDrawer::DrawWatermark(TBitmap& image, const TBitmap& watermark) const {
-  const TBitmap prepared = PrepareWatermark(image, watermark);
+void TqlmWaterMarkDrawer::DrawWatermark(TBitmap& image, const TBitmap& watermark,
+                                        const std::function<void(TBitmap&)>& intoImageColours) const {
+  TBitmap prepared = PrepareWatermark(image, watermark);
+  if (intoImageColours) intoImageColours(prepared);
   TRect source, dest;
   PlaceWatermark(image.Width(), image.Height(), prepared.Width(), prepared.Height(), source, dest);
   // Palette and 15/16-bit pictures become 32 bits: the mark's colours are not theirs.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "box/clRezizaz.h"
 #include "imaging/Bitmap.h"
@@ -46,7 +47,10 @@ class TqlmWaterMarkDrawer {
 
   /// Stamps Watermark (any pixel format, unchanged) onto Image in place. Image
   /// keeps its format when it is 24 or 32 bits; others become 32 bits.
-  void DrawWatermark(TBitmap& image, const TBitmap& watermark) const;
+  /// IntoImageColours, when set, converts the prepared mark (keyed, fitted, in
+  /// sRGB) into the colours of an image that keeps another profile.
+  void DrawWatermark(TBitmap& image, const TBitmap& watermark,
+                     const std::function<void(TBitmap&)>& intoImageColours = nullptr) const;
 
   /// The watermark ready to blend: 32 bits, keyed on its own colours, then
   /// grayscaled and fitted into the image's free area inside the margins as

@@ -1,14 +1,18 @@
 // What a run's outputs carry of their sources' metadata, and their colours.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <thread>
 
 #include "common/MetadataFixtures.h"
 #include "common/TestUtil.h"
 #include "engine/clResizer.h"
+#include "engine/WideText.h"
+#include "imaging/ColourProfile.h"
 #include "imaging/FormatRegistry.h"
 #include "imaging/codecs/Codecs.h"
+#include "imaging/qlmWaterMartDrawer.h"
 
 namespace scalora {
 namespace {
@@ -167,6 +171,46 @@ TEST(RunMetadata, TheBackgroundKeepsItsColourInAConvertedOutput) {
   while (!run.IsFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_EQ(run.Errors().Count(), 0) << run.Errors().Get(0).Message;
   EXPECT_EQ(OutputPixels(dir / "out/clear.bmp").GetPixel(4, 4) & 0xFFFFFFu, 0xC86432u);
+}
+
+// The mark is given in sRGB too: on a picture that keeps a wide-gamut profile it
+// is stamped in that profile's colours, so it shows as it should.
+TEST(RunMetadata, AWatermarkShowsItsColourOnAPictureKeepingItsProfile) {
+  TTempDir dir;
+  TBitmap picture, mark;
+  picture.SetSize(8, 8);
+  mark.SetSize(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) std::copy_n(std::array<uint8_t, 3>{60, 30, 200}.data(), 3, mark.ScanLine(y) + 3 * x);
+  std::vector<uint8_t> bytes, markBytes;
+  std::string message;
+  ASSERT_TRUE(WritePng(picture, bytes, message) && WriteBmp(mark, markBytes, message)) << message;
+  TMetadata wide;
+  wide.Icc = testing::WideGamutProfile();
+  ASSERT_TRUE(EmbedMetadata(bytes, wide, message)) << message;
+  testing::WriteFileBytes(dir / "wide.png", bytes);
+  testing::WriteFileBytes(dir / "mark.bmp", markBytes);
+  TResizer run({dir / "wide.png"}, dir / "out", 1, 50 * 1048576LL, true);
+  TJob& job = run.Tasks.Add();
+  job.Width = 8;
+  job.Extension = ".png";  // keeps the profile
+  job.UseWaterMark = true;
+  TqlmWaterMarkDrawer drawer;
+  drawer.SetTransparentMode(trNone);
+  drawer.SetGrayScaleWatermark(false);
+  drawer.SetOpacity(255);
+  drawer.SetShrinkToFit(false);
+  drawer.SaveToKey(job.WaterMarkData.get());
+  job.WaterMarkData->WriteWideString("WaterMarkFileName", Utf8ToUtf16(dir / "mark.bmp"));
+  run.Start();
+  while (!run.IsFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(run.Errors().Count(), 0) << run.Errors().Get(0).Message;
+  EXPECT_EQ(OutputMetadata(dir / "out/wide.png").Icc, testing::WideGamutProfile());
+  TBitmap shown = OutputPixels(dir / "out/wide.png");
+  shown.SetPixelFormat(pf24bit);
+  ASSERT_TRUE(ConvertToSrgb(shown, testing::WideGamutProfile(), message)) << message;
+  const uint8_t* stamped = shown.ScanLine(6) + 3 * 6;  // the mark sits bottom right
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(stamped[c], (std::array<int, 3>{60, 30, 200})[size_t(c)], 2) << c;
 }
 
 // A TIFF states its print size in tags of its picture, which the metadata cannot set.
