@@ -69,12 +69,12 @@ double ProcessCpuMs() {
   return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-void EventLoopDuringRun(benchmark::State& state) {
-  const QStringList photos = Photos();
+// The longest the event loop goes unanswered from Finish to the end of a run over Files on two workers.
+void WorstGapOfRuns(benchmark::State& state, const QStringList& files) {
   double worst = 0;
   for (auto _ : state) {
     auto window = ActivatedWindow();
-    window->AddPaths(photos);
+    window->AddPaths(files);
     window->findChild<QSpinBox*>("cxSpinEdit7")->setValue(2);
     window->findChild<QLineEdit*>("JvDirectoryEdit1")->setText(Scratch().path() + "/out");
     auto* processing = window->findChild<TProcessingPage*>("tsProcessing");
@@ -84,6 +84,8 @@ void EventLoopDuringRun(benchmark::State& state) {
   }
   state.counters["worst_gap_ms"] = worst;
 }
+
+void EventLoopDuringRun(benchmark::State& state) { WorstGapOfRuns(state, Photos()); }
 
 // Damaged files: the run is quick, and its end fills the error log with a line each.
 QStringList DamagedFiles(int count) {
@@ -97,20 +99,7 @@ QStringList DamagedFiles(int count) {
   return made;
 }
 
-void EventLoopAtTheEndOfARunWithManyErrors(benchmark::State& state) {
-  const QStringList damaged = DamagedFiles(20000);
-  double worst = 0;
-  for (auto _ : state) {
-    auto window = ActivatedWindow();
-    window->AddPaths(damaged);
-    window->findChild<QLineEdit*>("JvDirectoryEdit1")->setText(Scratch().path() + "/out");
-    auto* processing = window->findChild<TProcessingPage*>("tsProcessing");
-    window->findChild<QAbstractButton*>("AdvGlowButton4")->click();
-    if (!processing->Running()) state.SkipWithError("the run did not start");
-    worst = std::max(worst, WorstTickGap([processing] { return !processing->Running(); }, 300000));
-  }
-  state.counters["worst_gap_ms"] = worst;
-}
+void EventLoopAtTheEndOfARunWithManyErrors(benchmark::State& state) { WorstGapOfRuns(state, DamagedFiles(20000)); }
 
 void IdleWindowCpu(benchmark::State& state) {
   double perSecond = 0;

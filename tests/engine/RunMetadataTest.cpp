@@ -33,6 +33,27 @@ void WritePhoto(const std::string& path) {
   testing::WriteFileBytes(path, bytes);
 }
 
+// Picture as a PNG file at Path, carrying Metadata.
+void WritePngWith(const std::string& path, const TBitmap& picture, const TMetadata& metadata) {
+  std::vector<uint8_t> bytes;
+  std::string message;
+  ASSERT_TRUE(WritePng(picture, bytes, message)) << message;
+  ASSERT_TRUE(EmbedMetadata(bytes, metadata, message)) << message;
+  testing::WriteFileBytes(path, bytes);
+}
+
+TMetadata WideGamut() {
+  TMetadata metadata;
+  metadata.Icc = testing::WideGamutProfile();
+  return metadata;
+}
+
+void RunWithoutErrors(TResizer& run) {
+  run.Start();
+  while (!run.IsFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(run.Errors().Count(), 0) << run.Errors().Get(0).Message;
+}
+
 struct TTaskCase {
   const char* Suffix;
   const char* Extension;
@@ -86,9 +107,7 @@ TEST(RunMetadata, ProfileAndExifSurviveAResizeAsEachTaskAsks) {
     job.ConvertToSRGB = c.Srgb;
     job.IgnoreExifOrientation = c.Ignore;
   }
-  run.Start();
-  while (!run.IsFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_EQ(run.Errors().Count(), 0) << run.Errors().Get(0).Message;
+  RunWithoutErrors(run);
   ASSERT_EQ(run.Warnings().Count(), 0) << run.Warnings().Get(0).Message;
   const auto out = [&](const char* name) { return std::string(dir / name); };
 
@@ -155,21 +174,13 @@ TEST(RunMetadata, TheBackgroundKeepsItsColourInAConvertedOutput) {
   TBitmap clear;
   clear.SetPixelFormat(pf32bit);
   clear.SetSize(8, 8);  // fully transparent
-  std::vector<uint8_t> bytes;
-  std::string message;
-  ASSERT_TRUE(WritePng(clear, bytes, message)) << message;
-  TMetadata wide;
-  wide.Icc = testing::WideGamutProfile();
-  ASSERT_TRUE(EmbedMetadata(bytes, wide, message)) << message;
-  testing::WriteFileBytes(dir / "clear.png", bytes);
+  WritePngWith(dir / "clear.png", clear, WideGamut());
   TResizer run({dir / "clear.png"}, dir / "out", 1, 50 * 1048576LL, true);
   TJob& job = run.Tasks.Add();
   job.Width = 8;
   job.Extension = ".bmp";  // keeps no profile: converted
   job.BackgroundColor = 0x3264C8;  // (200, 100, 50)
-  run.Start();
-  while (!run.IsFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_EQ(run.Errors().Count(), 0) << run.Errors().Get(0).Message;
+  RunWithoutErrors(run);
   EXPECT_EQ(OutputPixels(dir / "out/clear.bmp").GetPixel(4, 4) & 0xFFFFFFu, 0xC86432u);
 }
 
@@ -182,14 +193,8 @@ TEST(RunMetadata, AWatermarkShowsItsColourOnAPictureKeepingItsProfile) {
   mark.SetSize(4, 4);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) std::copy_n(std::array<uint8_t, 3>{60, 30, 200}.data(), 3, mark.ScanLine(y) + 3 * x);
-  std::vector<uint8_t> bytes, markBytes;
-  std::string message;
-  ASSERT_TRUE(WritePng(picture, bytes, message) && WriteBmp(mark, markBytes, message)) << message;
-  TMetadata wide;
-  wide.Icc = testing::WideGamutProfile();
-  ASSERT_TRUE(EmbedMetadata(bytes, wide, message)) << message;
-  testing::WriteFileBytes(dir / "wide.png", bytes);
-  testing::WriteFileBytes(dir / "mark.bmp", markBytes);
+  WritePngWith(dir / "wide.png", picture, WideGamut());
+  WritePngWith(dir / "mark.png", mark, {});
   TResizer run({dir / "wide.png"}, dir / "out", 1, 50 * 1048576LL, true);
   TJob& job = run.Tasks.Add();
   job.Width = 8;
@@ -201,13 +206,12 @@ TEST(RunMetadata, AWatermarkShowsItsColourOnAPictureKeepingItsProfile) {
   drawer.SetOpacity(255);
   drawer.SetShrinkToFit(false);
   drawer.SaveToKey(job.WaterMarkData.get());
-  job.WaterMarkData->WriteWideString("WaterMarkFileName", Utf8ToUtf16(dir / "mark.bmp"));
-  run.Start();
-  while (!run.IsFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_EQ(run.Errors().Count(), 0) << run.Errors().Get(0).Message;
+  job.WaterMarkData->WriteWideString("WaterMarkFileName", Utf8ToUtf16(dir / "mark.png"));
+  RunWithoutErrors(run);
   EXPECT_EQ(OutputMetadata(dir / "out/wide.png").Icc, testing::WideGamutProfile());
   TBitmap shown = OutputPixels(dir / "out/wide.png");
   shown.SetPixelFormat(pf24bit);
+  std::string message;
   ASSERT_TRUE(ConvertToSrgb(shown, testing::WideGamutProfile(), message)) << message;
   const uint8_t* stamped = shown.ScanLine(6) + 3 * 6;  // the mark sits bottom right
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(stamped[c], (std::array<int, 3>{60, 30, 200})[size_t(c)], 2) << c;
@@ -218,20 +222,14 @@ TEST(RunMetadata, ATiffOutputKeepsThePrintResolution) {
   TTempDir dir;
   TBitmap picture;
   picture.SetSize(8, 8);
-  std::vector<uint8_t> bytes;
-  std::string message;
-  ASSERT_TRUE(WritePng(picture, bytes, message)) << message;
   TMetadata stated;
   stated.DpiX = stated.DpiY = 300;
-  ASSERT_TRUE(EmbedMetadata(bytes, stated, message)) << message;
-  testing::WriteFileBytes(dir / "print.png", bytes);
+  WritePngWith(dir / "print.png", picture, stated);
   TResizer run({dir / "print.png"}, dir / "out", 1, 50 * 1048576LL, true);
   TJob& job = run.Tasks.Add();
   job.Width = 4;
   job.Extension = ".tif";
-  run.Start();
-  while (!run.IsFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_EQ(run.Errors().Count(), 0) << run.Errors().Get(0).Message;
+  RunWithoutErrors(run);
   const TMetadata back = OutputMetadata(dir / "out/print.tif");
   EXPECT_NEAR(back.DpiX, 300, 0.01);  // PNG counts whole dots per metre
   EXPECT_NEAR(back.DpiY, 300, 0.01);
