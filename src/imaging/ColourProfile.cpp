@@ -142,6 +142,29 @@ std::vector<uint8_t> AdobeRgbProfile() {
   return icc;
 }
 
+std::vector<uint8_t> ProfileForPngGamma(double gamma, std::span<const double> chromaticities) {
+  constexpr double kSrgbLikeExponent = 2.2, kTolerance = 0.1;
+  const TPrimaries& srgb = kPrimaries[0];
+  cmsCIExyY white = srgb.White;
+  cmsCIExyYTRIPLE colorants = srgb.Colorants;
+  if (chromaticities.size() == 8) {
+    white = {chromaticities[0], chromaticities[1], 1.0};
+    colorants = {{chromaticities[2], chromaticities[3], 1},
+                 {chromaticities[4], chromaticities[5], 1},
+                 {chromaticities[6], chromaticities[7], 1}};
+  }
+  const auto near = [](double a, double b) { return std::fabs(a - b) < 0.002; };
+  const bool srgbPrimaries = near(white.x, srgb.White.x) && near(white.y, srgb.White.y) &&
+                             near(colorants.Red.x, srgb.Colorants.Red.x) &&
+                             near(colorants.Red.y, srgb.Colorants.Red.y) &&
+                             near(colorants.Green.x, srgb.Colorants.Green.x) &&
+                             near(colorants.Green.y, srgb.Colorants.Green.y) &&
+                             near(colorants.Blue.x, srgb.Colorants.Blue.x) &&
+                             near(colorants.Blue.y, srgb.Colorants.Blue.y);
+  if (gamma <= 0 || (srgbPrimaries && std::fabs(1 / gamma - kSrgbLikeExponent) < kTolerance)) return {};
+  return RgbProfile("PNG gAMA and cHRM", white, colorants, cmsBuildGamma(nullptr, 1 / gamma));
+}
+
 std::vector<uint8_t> ProfileForColourCodes(int primaries, int transfer) {
   if (primaries == kUnstated) primaries = kSrgbPrimaries;
   if (primaries == kSrgbPrimaries && (transfer == kSrgbTransfer || transfer == kUnstated)) return {};

@@ -19,6 +19,11 @@ bool IsSrgbProfile(std::span<const uint8_t> icc);
 /// plain profile (HDR transfers).
 std::vector<uint8_t> ProfileForColourCodes(int primaries, int transfer);
 
+/// An RGB profile for a PNG that states its colours by gAMA (Gamma, as stored:
+/// the encoding exponent) and, when Chromaticities is not empty, by cHRM
+/// (white x, y, then red, green and blue x, y). Empty when they amount to sRGB.
+std::vector<uint8_t> ProfileForPngGamma(double gamma, std::span<const double> chromaticities);
+
 /// The Adobe RGB (1998) profile, for camera pictures that name that colour
 /// space only in their EXIF (the DCF option file) and hold no profile.
 std::vector<uint8_t> AdobeRgbProfile();

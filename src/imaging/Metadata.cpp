@@ -149,21 +149,29 @@ void ReadJfifDensity(std::span<const uint8_t> file, TMetadata& metadata) {
   SetDpi(metadata, x * perInch, in.U16BE() * perInch);
 }
 
-// The resolution in a PNG's pHYs chunk, which comes before the image data.
-void ReadPngDensity(std::span<const uint8_t> file, TMetadata& metadata) {
+// Calls Visit with the type and data of each chunk of a PNG before its image
+// data, until Visit gives false.
+void VisitPngChunks(std::span<const uint8_t> file,
+                    const std::function<bool(std::string_view, TByteReader&)>& visit) {
   if (!IsPngSignature(file)) return;
   for (TByteReader in(file, 8); in.Ok() && in.Remaining() >= 12;) {
     const uint32_t length = in.U32BE();
     const std::span<const uint8_t> type = in.Bytes(4);
     const std::string_view name(reinterpret_cast<const char*>(type.data()), type.size());
-    if (name == "IDAT") return;
     TByteReader chunk(in.Bytes(length));
     in.Skip(4);  // the chunk's CRC
-    if (name != "pHYs" || length != 9) continue;
+    if (name == "IDAT" || !visit(name, chunk)) return;
+  }
+}
+
+// The resolution in a PNG's pHYs chunk.
+void ReadPngDensity(std::span<const uint8_t> file, TMetadata& metadata) {
+  VisitPngChunks(file, [&](std::string_view name, TByteReader& chunk) {
+    if (name != "pHYs" || chunk.Size() != 9) return true;
     const uint32_t x = chunk.U32BE(), y = chunk.U32BE();
     if (chunk.U8() == 1) SetDpi(metadata, x * kMetresPerInch, y * kMetresPerInch);  // per metre
-    return;
-  }
+    return false;
+  });
 }
 
 // The resolution the EXIF states, in its unit (inches unless it says centimetres).
@@ -392,7 +400,23 @@ constexpr int kPqTransfer = 16, kHlgTransfer = 18;
 
 // Colours stated by codes instead of a profile get the profile they stand for,
 // so outputs are converted or carry it as they would a stored one.
+// A PNG without a profile or sRGB chunk may state its colours by gAMA and cHRM.
+std::vector<uint8_t> PngGammaProfile(std::span<const uint8_t> file) {
+  double gamma = 0;
+  std::vector<double> chromaticities;
+  bool otherwise = false;
+  VisitPngChunks(file, [&](std::string_view name, TByteReader& chunk) {
+    otherwise = name == "sRGB" || name == "iCCP";
+    if (name == "gAMA" && chunk.Size() == 4) gamma = chunk.U32BE() / 100000.0;
+    if (name == "cHRM" && chunk.Size() == 32)
+      for (int i = 0; i < 8; ++i) chromaticities.push_back(chunk.U32BE() / 100000.0);
+    return !otherwise;
+  });
+  return otherwise ? std::vector<uint8_t>{} : ProfileForPngGamma(gamma, chromaticities);
+}
+
 TMetadata WithColourCodes(std::span<const uint8_t> file, TMetadata metadata, std::string& warning) {
+  if (metadata.Icc.empty()) metadata.Icc = PngGammaProfile(file);
   int primaries = 0, transfer = 0;
   if (!metadata.Icc.empty() || !AvifColourCodes(file, primaries, transfer)) return metadata;
   metadata.Icc = ProfileForColourCodes(primaries, transfer);

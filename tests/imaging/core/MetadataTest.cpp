@@ -4,6 +4,7 @@
 
 #include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "common/MetadataFixtures.h"
 #include "imaging/ColourProfile.h"
@@ -156,6 +157,35 @@ TEST(Metadata, TheAdobeRgbOptionOfCamerasStandsForItsProfile) {
     EXPECT_EQ(back.Icc.empty(), space == 1);
     EXPECT_FALSE(IsSrgbProfile(back.Icc));
   }
+}
+
+// A PNG chunk put right after the header chunk.
+std::vector<uint8_t> WithPngChunk(std::vector<uint8_t> png, const std::string& type, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> chunk = {0, 0, 0, uint8_t(data.size())};
+  chunk.insert(chunk.end(), type.begin(), type.end());
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  const uLong crc = crc32(0, chunk.data() + 4, uInt(chunk.size() - 4));
+  for (int shift : {24, 16, 8, 0}) chunk.push_back(uint8_t(crc >> shift));
+  png.insert(png.begin() + 33, chunk.begin(), chunk.end());
+  return png;
+}
+
+// A PNG may state its colours by gAMA (and cHRM) instead of a profile.
+TEST(Metadata, APngGammaOtherThanSrgbsStandsForAProfile) {
+  std::vector<uint8_t> png;
+  std::string message, warning;
+  ASSERT_TRUE(WritePng(Picture(), png, message)) << message;
+  const std::vector<uint8_t> linear = WithPngChunk(png, "gAMA", {0, 1, 0x86, 0xA0});  // 100000: gamma 1
+  const std::vector<uint8_t> usual = WithPngChunk(png, "gAMA", {0, 0, 0xB1, 0x8F});   // 45455: as sRGB
+  const TMetadata read = ReadMetadata(linear, warning);
+  ASSERT_FALSE(read.Icc.empty());
+  TBitmap grey;
+  grey.SetSize(1, 1);
+  std::fill_n(grey.ScanLine(0), 3, uint8_t(128));
+  ASSERT_TRUE(ConvertToSrgb(grey, read.Icc, message)) << message;
+  EXPECT_NEAR(grey.ScanLine(0)[1], 188, 2);  // light values stored as they are show lighter in sRGB
+  EXPECT_TRUE(ReadMetadata(usual, warning).Icc.empty());
+  EXPECT_TRUE(ReadMetadata(WithPngChunk(linear, "sRGB", {0}), warning).Icc.empty()) << "an sRGB chunk wins";
 }
 
 // A maker's preview would show the original, unresized and unmarked, inside the output.
