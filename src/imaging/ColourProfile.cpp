@@ -114,6 +114,9 @@ cmsToneCurve* TransferCurve(int transfer) {
 
 namespace {
 
+// The creation date and time in an ICC header.
+constexpr size_t kHeaderDate = 24, kHeaderDateEnd = 36;
+
 // Named, so that viewers and tools that show a picture's profile tell what it is.
 std::vector<uint8_t> RgbProfile(const char* name, const cmsCIExyY& white, const cmsCIExyYTRIPLE& colorants,
                                 cmsToneCurve* curve) {
@@ -129,7 +132,9 @@ std::vector<uint8_t> RgbProfile(const char* name, const cmsCIExyY& white, const 
   cmsUInt32Number size = 0;
   if (!cmsSaveProfileToMem(profile.get(), nullptr, &size)) return {};
   std::vector<uint8_t> icc(size);
-  if (!cmsSaveProfileToMem(profile.get(), icc.data(), &size)) return {};
+  if (!cmsSaveProfileToMem(profile.get(), icc.data(), &size) || icc.size() < kHeaderDateEnd) return {};
+  // The library dates the header now; a fixed date keeps outputs the same from run to run.
+  std::fill(icc.begin() + kHeaderDate, icc.begin() + kHeaderDateEnd, uint8_t(0));
   return icc;
 }
 

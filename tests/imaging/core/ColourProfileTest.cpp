@@ -5,7 +5,9 @@
 
 #include <lcms2.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "common/MetadataFixtures.h"
 
@@ -72,6 +74,8 @@ TEST(ColourProfile, ColourCodesStandForTheProfileTheyName) {
   // Display P3: grey stays grey, the green beyond sRGB loses its red and blue.
   const std::vector<uint8_t> p3 = ProfileForColourCodes(12, 13);
   ASSERT_FALSE(p3.empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // a second later: made again alike
+  EXPECT_EQ(ProfileForColourCodes(12, 13), p3) << "outputs carrying it must not change from run to run";
   EXPECT_FALSE(IsSrgbProfile(p3));
   TBitmap bitmap = Swatches(pf24bit);
   std::string message;
