@@ -87,7 +87,7 @@ QString FromUtf8(const std::string& text) { return QString::fromStdString(text);
 
 std::string TaskListFile() { return scalora::UserDataFolder() + "data/jobs.box"; }
 
-// Tells one version of the task list from another: its time and size.
+// Tells one version of the task list from another: its times and size.
 QString TaskListStamp() {
   const QFileInfo file(FromUtf8(TaskListFile()));
   if (!file.isFile()) return QString();

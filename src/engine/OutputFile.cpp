@@ -21,12 +21,12 @@ bool WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes,
   // stopped run from leaving a partial file, and a sync per image costs a batch dearly.
   const TReplaceMode mode =
       existing == TExistingOutput::eoReplace ? TReplaceMode::rmOverwrite : TReplaceMode::rmKeepExisting;
-  int error = WriteFileAtomically(path, bytes, mode, TSyncMode::smNoSync);
-  if (error == EEXIST)
-    message = existing == TExistingOutput::eoKeep ? kFileAlreadyExists : kNameTakenDuringRun;
-  else if (error != 0)
-    message = WriteErrorText(error);
-  if (error != 0) return false;
+  if (const int error = WriteFileAtomically(path, bytes, mode, TSyncMode::smNoSync); error != 0) {
+    message = error != EEXIST                        ? WriteErrorText(error)
+              : existing == TExistingOutput::eoKeep ? kFileAlreadyExists
+                                                     : kNameTakenDuringRun;
+    return false;
+  }
   // Lets a later run over the folder tell its earlier outputs from pictures of the user's.
   MarkAsOutput(path);
   return true;

@@ -191,6 +191,7 @@ std::string TResizeWorker::ReadSourceMetadata(const TResizerFile& file) {
   std::string warning;
   // Stripping outputs still need the profile, to convert their colours by it.
   if (AnyTaskWrites([](const TJob&) { return true; })) sourceMetadata_ = ReadMetadata(file.Data, warning);
+  sourceInSrgb_ = sourceMetadata_.Icc.empty() || IsSrgbProfile(sourceMetadata_.Icc);
   return warning;
 }
 
@@ -302,9 +303,9 @@ bool TResizeWorker::EncodeOutput(TJob& task, const std::string& fileName, const 
   std::vector<std::string> warnings;
   const TMetadata metadata =
       PrepareOutputMetadata(task, extension, sourceMetadata_, pendingOrientation_, bitmap, warnings);
-  const std::span<const uint8_t> ownColours = !metadata.Icc.empty() && !IsSrgbProfile(metadata.Icc)
-                                                  ? std::span<const uint8_t>(metadata.Icc)
-                                                  : std::span<const uint8_t>();
+  // The output's profile, when it carries one, is the source's.
+  const std::span<const uint8_t> ownColours =
+      sourceInSrgb_ ? std::span<const uint8_t>() : std::span<const uint8_t>(metadata.Icc);
   outcome.Error = ApplyWaterMark(task, bitmap, fileName, ownColours);
   if (task.BackgroundColor && !OutputKeepsAlpha(extension))
     FlattenOnto(bitmap, InPictureColours(*task.BackgroundColor, ownColours));

@@ -98,6 +98,7 @@ class TResizeWorker {
   int tasksDoneForFile_ = 0;
   bool fileFailed_ = false;
   TMetadata sourceMetadata_;    // of the file being processed
+  bool sourceInSrgb_ = true;    // its colours are sRGB (no profile, or an sRGB one)
   std::vector<std::string> refusals_;  // per task, for the file being processed: why it writes nothing, or ""
   std::unordered_set<std::string> madeFolders_;  // output folders this worker made or found
   int pendingOrientation_ = 1;  // what its stored pixels still need to show upright

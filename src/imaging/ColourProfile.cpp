@@ -4,6 +4,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <memory>
@@ -110,10 +111,6 @@ cmsToneCurve* TransferCurve(int transfer) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The creation date and time in an ICC header.
 constexpr size_t kHeaderDate = 24, kHeaderDateEnd = 36;
 
@@ -150,24 +147,16 @@ std::vector<uint8_t> AdobeRgbProfile() {
 std::vector<uint8_t> ProfileForPngGamma(double gamma, std::span<const double> chromaticities) {
   constexpr double kSrgbLikeExponent = 2.2, kTolerance = 0.1;
   const TPrimaries& srgb = kPrimaries[0];
-  cmsCIExyY white = srgb.White;
-  cmsCIExyYTRIPLE colorants = srgb.Colorants;
-  if (chromaticities.size() == 8) {
-    white = {chromaticities[0], chromaticities[1], 1.0};
-    colorants = {{chromaticities[2], chromaticities[3], 1},
-                 {chromaticities[4], chromaticities[5], 1},
-                 {chromaticities[6], chromaticities[7], 1}};
-  }
-  const auto near = [](double a, double b) { return std::fabs(a - b) < 0.002; };
-  const bool srgbPrimaries = near(white.x, srgb.White.x) && near(white.y, srgb.White.y) &&
-                             near(colorants.Red.x, srgb.Colorants.Red.x) &&
-                             near(colorants.Red.y, srgb.Colorants.Red.y) &&
-                             near(colorants.Green.x, srgb.Colorants.Green.x) &&
-                             near(colorants.Green.y, srgb.Colorants.Green.y) &&
-                             near(colorants.Blue.x, srgb.Colorants.Blue.x) &&
-                             near(colorants.Blue.y, srgb.Colorants.Blue.y);
+  // In cHRM's order: white, red, green, blue, each x then y.
+  const std::array<double, 8> srgbPoints = {srgb.White.x,          srgb.White.y,          srgb.Colorants.Red.x,
+                                            srgb.Colorants.Red.y,  srgb.Colorants.Green.x, srgb.Colorants.Green.y,
+                                            srgb.Colorants.Blue.x, srgb.Colorants.Blue.y};
+  const std::span<const double> p = chromaticities.size() == 8 ? chromaticities : std::span<const double>(srgbPoints);
+  const bool srgbPrimaries = std::equal(p.begin(), p.end(), srgbPoints.begin(),
+                                        [](double a, double b) { return std::fabs(a - b) < 0.002; });
   if (gamma <= 0 || (srgbPrimaries && std::fabs(1 / gamma - kSrgbLikeExponent) < kTolerance)) return {};
-  return RgbProfile("PNG gAMA and cHRM", white, colorants, cmsBuildGamma(nullptr, 1 / gamma));
+  return RgbProfile("PNG gAMA and cHRM", {p[0], p[1], 1.0}, {{p[2], p[3], 1}, {p[4], p[5], 1}, {p[6], p[7], 1}},
+                    cmsBuildGamma(nullptr, 1 / gamma));
 }
 
 std::vector<uint8_t> ProfileForColourCodes(int primaries, int transfer) {
@@ -175,12 +164,9 @@ std::vector<uint8_t> ProfileForColourCodes(int primaries, int transfer) {
   if (primaries == kSrgbPrimaries && (transfer == kSrgbTransfer || transfer == kUnstated)) return {};
   const auto known = std::find_if(std::begin(kPrimaries), std::end(kPrimaries),
                                   [primaries](const TPrimaries& p) { return p.Code == primaries; });
+  if (known == std::end(kPrimaries)) return {};
   cmsToneCurve* curve = TransferCurve(transfer);
-  if (known == std::end(kPrimaries) || !curve) {
-    if (curve) cmsFreeToneCurve(curve);
-    return {};
-  }
-  return RgbProfile(known->Name, known->White, known->Colorants, curve);
+  return curve ? RgbProfile(known->Name, known->White, known->Colorants, curve) : std::vector<uint8_t>{};
 }
 
 namespace {

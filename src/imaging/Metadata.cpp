@@ -398,8 +398,6 @@ namespace {
 
 constexpr int kPqTransfer = 16, kHlgTransfer = 18;
 
-// Colours stated by codes instead of a profile get the profile they stand for,
-// so outputs are converted or carry it as they would a stored one.
 // A PNG without a profile or sRGB chunk may state its colours by gAMA and cHRM.
 std::vector<uint8_t> PngGammaProfile(std::span<const uint8_t> file) {
   double gamma = 0;
@@ -415,7 +413,10 @@ std::vector<uint8_t> PngGammaProfile(std::span<const uint8_t> file) {
   return otherwise ? std::vector<uint8_t>{} : ProfileForPngGamma(gamma, chromaticities);
 }
 
-TMetadata WithColourCodes(std::span<const uint8_t> file, TMetadata metadata, std::string& warning) {
+// Colours stated otherwise than by a profile (PNG gamma, AVIF colour codes) get
+// the profile they stand for, so outputs are converted or carry it as they
+// would a stored one.
+TMetadata WithImpliedProfile(std::span<const uint8_t> file, TMetadata metadata, std::string& warning) {
   if (metadata.Icc.empty()) metadata.Icc = PngGammaProfile(file);
   int primaries = 0, transfer = 0;
   if (!metadata.Icc.empty() || !AvifColourCodes(file, primaries, transfer)) return metadata;
@@ -439,11 +440,11 @@ TMetadata ReadMetadata(std::span<const uint8_t> file, std::string& warning) {
   try {
     image = OpenImage(file);
   } catch (...) {
-    return WithColourCodes(file, metadata, warning);  // a format the library does not know: nothing else to carry
+    return WithImpliedProfile(file, metadata, warning);  // a format the library does not know: nothing else to carry
   }
   std::string failure;
   if (!image || Guarded([&] { ReadBlocks(*image, metadata); }, "", failure))
-    return WithColourCodes(file, metadata, warning);
+    return WithImpliedProfile(file, metadata, warning);
   // The library gives up on the whole file for one damaged block: read the others without it.
   for (TMetadataBlock kind : {TMetadataBlock::mbExif, TMetadataBlock::mbIcc, TMetadataBlock::mbIptc,
                               TMetadataBlock::mbXmp}) {

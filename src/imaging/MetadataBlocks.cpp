@@ -1,5 +1,6 @@
 #include "imaging/MetadataBlocks.h"
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -39,19 +40,21 @@ TKind PngChunkKind(std::string_view type, std::span<const uint8_t> data) {
   return std::nullopt;
 }
 
-// Segments up to the scan's start, which ends the metadata; the rest is copied as it is.
-std::vector<uint8_t> JpegWithout(std::span<const uint8_t> file, TMetadataBlock kind) {
-  std::vector<uint8_t> kept(file.begin(), file.begin() + 2);
+// Reads the next block from In and gives its kind; false at the end of the
+// blocks. A block that runs past the file leaves In failed.
+using TNextBlock = std::function<bool(TByteReader& in, TKind& kind)>;
+
+// File with its blocks of Kind taken out; Header bytes come first, and all
+// after the last block is copied as it is. Empty when none was taken out.
+std::vector<uint8_t> Without(std::span<const uint8_t> file, size_t header, TMetadataBlock kind,
+                             const TNextBlock& next) {
+  std::vector<uint8_t> kept(file.begin(), file.begin() + std::ptrdiff_t(header));
   bool removed = false;
-  TByteReader in(file, 2);
-  while (in.Remaining() >= 4 && file[in.Pos()] == 0xFF && file[in.Pos() + 1] != 0xDA) {
-    const size_t start = in.Pos();
-    in.Skip(1);
-    const uint8_t marker = in.U8();
-    const uint16_t length = in.U16BE();
-    const std::span<const uint8_t> payload = in.Bytes(length >= 2 ? length - 2 : 0);
-    if (!in.Ok() || length < 2) return {};
-    if (JpegSegmentKind(marker, payload) == kind)
+  TByteReader in(file, header);
+  TKind blockKind;
+  for (size_t start = in.Pos(); next(in, blockKind); start = in.Pos()) {
+    if (!in.Ok()) return {};
+    if (blockKind == kind)
       removed = true;
     else
       kept.insert(kept.end(), file.begin() + std::ptrdiff_t(start), file.begin() + std::ptrdiff_t(in.Pos()));
@@ -60,26 +63,30 @@ std::vector<uint8_t> JpegWithout(std::span<const uint8_t> file, TMetadataBlock k
   return removed ? kept : std::vector<uint8_t>{};
 }
 
+// Segments up to the scan's start, which ends the metadata.
+std::vector<uint8_t> JpegWithout(std::span<const uint8_t> file, TMetadataBlock kind) {
+  return Without(file, 2, kind, [file](TByteReader& in, TKind& segmentKind) {
+    if (in.Remaining() < 4 || file[in.Pos()] != 0xFF || file[in.Pos() + 1] == 0xDA) return false;
+    in.Skip(1);
+    const uint8_t marker = in.U8();
+    const uint16_t length = in.U16BE();
+    if (length < 2) in.Skip(in.Remaining() + 1);  // no segment is shorter than its length field
+    segmentKind = JpegSegmentKind(marker, in.Bytes(length >= 2 ? length - 2 : 0));
+    return true;
+  });
+}
+
 std::vector<uint8_t> PngWithout(std::span<const uint8_t> file, TMetadataBlock kind) {
   constexpr size_t kSignature = 8;
-  std::vector<uint8_t> kept(file.begin(), file.begin() + kSignature);
-  bool removed = false;
-  TByteReader in(file, kSignature);
-  while (in.Remaining() >= 12) {
-    const size_t start = in.Pos();
+  return Without(file, kSignature, kind, [](TByteReader& in, TKind& chunkKind) {
+    if (in.Remaining() < 12) return false;
     const uint32_t length = in.U32BE();
     const std::span<const uint8_t> type = in.Bytes(4);
     const std::span<const uint8_t> data = in.Bytes(length);
     in.Skip(4);  // the CRC
-    if (!in.Ok()) return {};
-    const std::string_view name(reinterpret_cast<const char*>(type.data()), type.size());
-    if (PngChunkKind(name, data) == kind)
-      removed = true;
-    else
-      kept.insert(kept.end(), file.begin() + std::ptrdiff_t(start), file.begin() + std::ptrdiff_t(in.Pos()));
-  }
-  kept.insert(kept.end(), file.begin() + std::ptrdiff_t(in.Pos()), file.end());
-  return removed ? kept : std::vector<uint8_t>{};
+    chunkKind = PngChunkKind(std::string_view(reinterpret_cast<const char*>(type.data()), type.size()), data);
+    return true;
+  });
 }
 
 }  // namespace
